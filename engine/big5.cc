@@ -1,0 +1,65 @@
+#include "engine/big5.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
+namespace zelvant {
+namespace {
+
+struct Big5Code {
+  std::uint32_t codePoint;
+  std::uint16_t big5;
+};
+
+constexpr Big5Code kTable[] = {
+#include "engine/big5_table.inc"
+};
+
+// Decodes one UTF-8 sequence at text[pos]; returns its length (1 for a stray byte).
+int decodeUtf8(std::string_view text, std::size_t pos, std::uint32_t* codePoint) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(pos);
+  int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (length == 1 || pos + static_cast<std::size_t>(length) > text.size()) {
+    *codePoint = lead;
+    return 1;
+  }
+  std::uint32_t value = lead & (0x7Fu >> length);
+  for (int i = 1; i < length; ++i) value = (value << 6) | (byte(pos + i) & 0x3Fu);
+  *codePoint = value;
+  return length;
+}
+
+}  // namespace
+
+bool isAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string toBig5(std::string_view utf8) {
+  if (isAscii(utf8)) return std::string(utf8);
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+      out += utf8[pos++];
+      continue;
+    }
+    std::uint32_t codePoint = 0;
+    pos += static_cast<std::size_t>(decodeUtf8(utf8, pos, &codePoint));
+    const auto* found = std::lower_bound(
+        std::begin(kTable), std::end(kTable), codePoint,
+        [](const Big5Code& entry, std::uint32_t cp) { return entry.codePoint < cp; });
+    if (found == std::end(kTable) || found->codePoint != codePoint) {
+      out += '?';
+      continue;
+    }
+    out += static_cast<char>(found->big5 >> 8);
+    out += static_cast<char>(found->big5 & 0xFF);
+  }
+  return out;
+}
+
+}  // namespace zelvant

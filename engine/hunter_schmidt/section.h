@@ -1,0 +1,15 @@
+// The Hunter & Schmidt section of the report.
+#ifndef ZELVANT_ENGINE_HUNTER_SCHMIDT_SECTION_H_
+#define ZELVANT_ENGINE_HUNTER_SCHMIDT_SECTION_H_
+
+#include "engine/analysis.h"
+#include "engine/report.h"
+
+namespace zelvant::hunter_schmidt {
+
+// Appends the section, setting hunterSchmidtForm as it goes; leaves it at 1 (rhi).
+void writeHunterSchmidtSection(Analysis& a, Report& report);
+
+}  // namespace zelvant::hunter_schmidt
+
+#endif  // ZELVANT_ENGINE_HUNTER_SCHMIDT_SECTION_H_

@@ -1,0 +1,57 @@
+// The report being written: texts appended in order, Big5 encoded, lines ending
+// CR LF. Every label, bar and field is appended as it is computed, so a run
+// that ends with a fault leaves the report as far as it was written.
+#ifndef ZELVANT_ENGINE_REPORT_H_
+#define ZELVANT_ENGINE_REPORT_H_
+
+#include <string>
+#include <string_view>
+
+#include "engine/single.h"
+
+namespace zelvant {
+
+class Report {
+ public:
+  // A report kept in memory (tests, benchmarks).
+  Report();
+  // Creates the report file `path` (replacing an old one). Ends the run with
+  // pathOrFileAccess when it cannot be created.
+  explicit Report(const std::string& path);
+  ~Report();  // closes the file, ignoring errors (close() reports them)
+  Report(const Report&) = delete;
+  Report& operator=(const Report&) = delete;
+
+  // Appends a text of the system (UTF-8 in the sources, Big5 in the report).
+  void write(std::string_view text);
+  // Appends the 11-character field of a stored value, rounding it in place
+  // (table cells n1 and n2, sumN1, sumN2).
+  void field(float& stored);
+  // Appends the field of a computed value (a temporary is rounded, not the value).
+  void field(Single value);
+  // Appends `count` copies of `character` (a rule).
+  void rule(std::string_view character, int count);
+  void endLine();  // CR LF
+
+  // Writes out everything appended and closes the file. Ends the run with
+  // pathOrFileAccess when a write fails. Idempotent.
+  void close();
+
+  // The bytes appended so far (a memory report; for a file, those not yet
+  // written out).
+  const std::string& contents() const { return buffer_; }
+  // Total bytes appended.
+  long long size() const { return written_ + static_cast<long long>(buffer_.size()); }
+
+ private:
+  void flushBuffer();
+
+  std::string buffer_;
+  long long written_ = 0;
+  int fd_ = -1;
+  bool toFile_ = false;
+};
+
+}  // namespace zelvant
+
+#endif  // ZELVANT_ENGINE_REPORT_H_

@@ -1,0 +1,46 @@
+// Run-time faults that end an analysis run with one of the system's fixed
+// messages, and the exceptions that carry them to the driver.
+//
+// Statistics, the formatter and the loader never recover from a fault: they
+// throw, the driver catches, writes the message and returns the exit status.
+// Throwing (rather than calling exit()) lets the report file be closed with
+// everything written before the fault.
+#ifndef ZELVANT_ENGINE_RUN_TIME_ERROR_H_
+#define ZELVANT_ENGINE_RUN_TIME_ERROR_H_
+
+#include <string>
+#include <string_view>
+
+namespace zelvant {
+
+enum class RunTimeError {
+  fileNotFound,
+  noMoreData,
+  subscriptOutOfRange,
+  illegalFunctionCall,
+  divisionByZero,
+  overflow,
+  pathOrFileAccess,
+};
+
+// The exact message text of an error (UTF-8; the console and the report
+// convert it to their own encoding).
+std::string_view messageText(RunTimeError error);
+
+// A run-time fault: the run ends with messageText(error).
+struct RunTimeFault {
+  RunTimeError error;
+};
+
+// The program ends with a message of its own (a rejected data file, the
+// formatter's overflow of its field, a refused report name). The message has
+// already been written when this is thrown.
+struct ProgramEnd {
+  int exitStatus;
+};
+
+[[noreturn]] void endRun(RunTimeError error);
+
+}  // namespace zelvant
+
+#endif  // ZELVANT_ENGINE_RUN_TIME_ERROR_H_

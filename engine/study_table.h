@@ -1,0 +1,44 @@
+// The table of studies: k rows of six single-precision cells, filled once by
+// the loader and afterwards changed only by the formatter's in-place rounding
+// of the n1 and n2 cells that the report sections print.
+#ifndef ZELVANT_ENGINE_STUDY_TABLE_H_
+#define ZELVANT_ENGINE_STUDY_TABLE_H_
+
+#include <array>
+#include <cassert>
+#include <vector>
+
+namespace zelvant {
+
+// Columns of the two-group layout; the correlation layout keeps 0 in columns
+// 1 to 3 and the study's r in column 4.
+enum Column : int { m1 = 1, m2 = 2, s1 = 3, s2 = 4, n1 = 5, n2 = 6, r = 4 };
+
+class StudyTable {
+ public:
+  // The capacity: six single cells a row must fit in 65536 bytes.
+  static constexpr int kCapacity = 2730;
+
+  StudyTable() = default;
+  // REQUIRES: 0 <= rows <= kCapacity. All cells 0.
+  explicit StudyTable(int rows) : rows_(static_cast<std::size_t>(rows)) {}
+
+  int rowCount() const { return static_cast<int>(rows_.size()); }
+
+  // 1-based study index and column.
+  float& cell(int study, int column) {
+    assert(study >= 1 && study <= rowCount() && column >= 1 && column <= 6);
+    return rows_[static_cast<std::size_t>(study - 1)][static_cast<std::size_t>(column - 1)];
+  }
+  float cell(int study, int column) const {
+    assert(study >= 1 && study <= rowCount() && column >= 1 && column <= 6);
+    return rows_[static_cast<std::size_t>(study - 1)][static_cast<std::size_t>(column - 1)];
+  }
+
+ private:
+  std::vector<std::array<float, 6>> rows_;
+};
+
+}  // namespace zelvant
+
+#endif  // ZELVANT_ENGINE_STUDY_TABLE_H_

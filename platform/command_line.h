@@ -1,0 +1,30 @@
+// The command-line argument of an analysis program.
+#ifndef ZELVANT_PLATFORM_COMMAND_LINE_H_
+#define ZELVANT_PLATFORM_COMMAND_LINE_H_
+
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+
+namespace zelvant {
+
+struct CommandLineArgument {
+  // The program's arguments joined by single blanks, leading blanks removed
+  // (trailing blanks kept): the name the data file is opened by.
+  std::string asGiven;
+  // asGiven with the letters a to z upper-cased: what the screen shows and
+  // what names the report.
+  std::string text;
+};
+
+CommandLineArgument commandLineArgument(int argc, const char* const* argv,
+                                        ConsoleEncoding encoding);
+
+// Upper-cases a to z. In Big5 the two bytes of a double-byte character stay
+// untouched (its second byte may look like a letter); UTF-8 has no such bytes.
+std::string upperCased(std::string_view text, ConsoleEncoding encoding);
+
+}  // namespace zelvant
+
+#endif  // ZELVANT_PLATFORM_COMMAND_LINE_H_
