@@ -82,7 +82,7 @@ std::string numberText(float v) {
     text += digits.substr(1);
   }
   const int exponent = e + n - 1;
-  char tail[8];
+  char tail[16];
   std::snprintf(tail, sizeof tail, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
   return text + tail;
 }

@@ -10,7 +10,7 @@
 
 namespace zelvant {
 
-class Analysis;
+struct Analysis;
 
 enum class RecordLayout { twoGroup, correlation };
 enum class TestDirection { directional, nonDirectional };

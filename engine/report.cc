@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "engine/big5.h"
+#include "platform/big5.h"
 #include "engine/number_formatter.h"
 
 namespace zelvant {

@@ -1,4 +1,4 @@
-#include "engine/big5.h"
+#include "platform/big5.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,7 +13,7 @@ struct Big5Code {
 };
 
 constexpr Big5Code kTable[] = {
-#include "engine/big5_table.inc"
+#include "platform/big5_table.inc"
 };
 
 // Decodes one UTF-8 sequence at text[pos]; returns its length (1 for a stray byte).

@@ -1,8 +1,8 @@
 // The system's texts are written in the sources as UTF-8; the report file and
 // a Big5 console take them in Big5. The table holds exactly the characters the
 // texts use (tools/gen_big5_table.py regenerates it).
-#ifndef ZELVANT_ENGINE_BIG5_H_
-#define ZELVANT_ENGINE_BIG5_H_
+#ifndef ZELVANT_PLATFORM_BIG5_H_
+#define ZELVANT_PLATFORM_BIG5_H_
 
 #include <string>
 #include <string_view>
@@ -21,4 +21,4 @@ constexpr bool isBig5LeadByte(unsigned char byte) { return byte >= 0x81 && byte 
 
 }  // namespace zelvant
 
-#endif  // ZELVANT_ENGINE_BIG5_H_
+#endif  // ZELVANT_PLATFORM_BIG5_H_

@@ -1,0 +1,216 @@
+#include "engine/loader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/number_formatter.h"
+#include "engine/run_time_error.h"
+
+namespace zelvant {
+namespace {
+
+constexpr char kCtrlZ = '\x1A';
+
+std::string readDataFile(const std::string& fileName) {
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    endRun(errno == ENOENT || errno == ENOTDIR ? RunTimeError::fileNotFound
+                                               : RunTimeError::pathOrFileAccess);
+  }
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  // Only a regular file is a data file: a directory, a pipe or a device is not.
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) endRun(RunTimeError::pathOrFileAccess);
+  std::string bytes;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) endRun(RunTimeError::pathOrFileAccess);
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (static_cast<long long>(bytes.size()) > kMaxDataFileBytes) break;
+  }
+  return bytes;
+}
+
+// The lines of the data: each ends at CR LF, at a lone CR or at a lone LF; the
+// last may lack its line end.
+std::vector<std::string_view> splitLines(std::string_view data) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (std::size_t pos = 0; pos < data.size(); ++pos) {
+    const char c = data[pos];
+    if (c != '\r' && c != '\n') continue;
+    lines.push_back(data.substr(start, pos - start));
+    if (c == '\r' && pos + 1 < data.size() && data[pos + 1] == '\n') ++pos;
+    start = pos + 1;
+  }
+  if (start < data.size()) lines.push_back(data.substr(start));
+  return lines;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// An item of the stream and where it stands.
+struct Item {
+  std::string_view text;
+  int line;      // 1-based
+  int position;  // 1-based within its line
+};
+
+// Splits a line into its items. Blanks before and after an item are skipped;
+// a comma after them belongs to the same separator, so "12 , 10" is two items
+// and "12,,10" three. An empty line is one empty item.
+template <typename Visit>
+int forEachItem(std::string_view line, Visit visit) {
+  int count = 0;
+  std::size_t pos = 0;
+  for (;;) {
+    while (pos < line.size() && isBlank(line[pos])) ++pos;
+    const std::size_t start = pos;
+    while (pos < line.size() && line[pos] != ',' && !isBlank(line[pos])) ++pos;
+    visit(line.substr(start, pos - start), ++count);
+    while (pos < line.size() && isBlank(line[pos])) ++pos;
+    if (pos >= line.size()) return count;
+    if (line[pos] == ',') ++pos;
+  }
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A decimal number: an optional sign, digits with an optional point (".5" and
+// "5." included), an optional exponent of E or e, a sign and digits.
+bool isDecimalNumber(std::string_view text) {
+  std::size_t pos = 0;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+  std::size_t digits = 0;
+  while (pos < text.size() && isDigit(text[pos])) ++pos, ++digits;
+  if (pos < text.size() && text[pos] == '.') {
+    ++pos;
+    while (pos < text.size() && isDigit(text[pos])) ++pos, ++digits;
+  }
+  if (digits == 0) return false;
+  if (pos < text.size() && (text[pos] == 'E' || text[pos] == 'e')) {
+    ++pos;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+    std::size_t exponentDigits = 0;
+    while (pos < text.size() && isDigit(text[pos])) ++pos, ++exponentDigits;
+    if (exponentDigits == 0) return false;
+  }
+  return pos == text.size();
+}
+
+[[noreturn]] void reject(Console& console, const std::string& message) {
+  console.writeEndingMessage(message);
+  throw ProgramEnd{1};
+}
+
+// The item's value, straight to the nearest single. Ends the load on an item
+// that is not a number or beyond the single range.
+float itemValue(const Item& item, Console& console) {
+  if (item.text.empty()) return 0.0f;
+  if (!isDecimalNumber(item.text)) {
+    reject(console, "第" + std::to_string(item.line) + "筆資料的第" +
+                        std::to_string(item.position) + "項不是數字");
+  }
+  const std::string text(item.text);
+  const float value = std::strtof(text.c_str(), nullptr);
+  if (std::isinf(value)) endRun(RunTimeError::overflow);
+  return value;
+}
+
+}  // namespace
+
+std::unique_ptr<Analysis> loadStudyTable(const ProgramConfig& config, const std::string& fileName,
+                                         Console& console, Speaker& speaker) {
+  const std::string bytes = readDataFile(fileName);
+  if (static_cast<long long>(bytes.size()) > kMaxDataFileBytes) {
+    reject(console, "資料檔太大,無法讀取");
+  }
+  return loadStudyTableFromBytes(config, bytes, console, speaker);
+}
+
+std::unique_ptr<Analysis> loadStudyTableFromBytes(const ProgramConfig& config,
+                                                  std::string_view bytes, Console& console,
+                                                  Speaker& speaker) {
+  // The old end-of-file mark of stored files ends the data.
+  const std::string_view data = bytes.substr(0, bytes.find(kCtrlZ));
+  const std::vector<std::string_view> lines = splitLines(data);
+
+  // First line: its commas give the record width.
+  if (lines.empty()) endRun(RunTimeError::noMoreData);
+  int commas = 0;
+  if (lines.front().empty()) {
+    console.writeLine("資料檔格式有誤");
+  } else {
+    for (char c : lines.front()) commas += c == ',' ? 1 : 0;
+  }
+
+  // Every line is a study, an empty one too.
+  if (lines.size() > static_cast<std::size_t>(StudyTable::kCapacity)) {
+    endRun(RunTimeError::subscriptOutOfRange);
+  }
+  const int k = static_cast<int>(lines.size());
+  auto analysis = std::make_unique<Analysis>(
+      Analysis{config, StudyTable(k), static_cast<float>(k), 0.0f, 0.0f, 0, 0, speaker});
+  Analysis& a = *analysis;
+  a.rosenthalForm = 0;
+  a.hunterSchmidtForm = 0;
+
+  const bool correlation = config.layout == RecordLayout::correlation;
+  if (correlation ? commas != 2 : commas != 4 && commas != 5) {
+    reject(console, correlation ? "每筆資料應是3項" : "每筆資料非5項就是6項");
+  }
+  const int width = commas + 1;
+
+  // The stream of items, as far as the table needs it, and each line's count.
+  const std::size_t needed = static_cast<std::size_t>(k) * static_cast<std::size_t>(width);
+  std::vector<Item> items;
+  items.reserve(needed);
+  std::vector<int> itemsOfLine(lines.size());
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    itemsOfLine[l] = forEachItem(lines[l], [&](std::string_view text, int position) {
+      if (items.size() < needed) items.push_back(Item{text, static_cast<int>(l) + 1, position});
+    });
+  }
+
+  std::size_t next = 0;
+  for (int i = 1; i <= k; ++i) {
+    console.write(numberForm(static_cast<float>(i)) + " ");
+    for (int j = 1; j <= 6; ++j) {
+      if (correlation && j <= 3) continue;  // columns 1 to 3 stay 0
+      if (!correlation && j == 4 && width == 5) {
+        a.table.cell(i, 4) = a.table.cell(i, 3);  // one SD serves both groups
+        continue;
+      }
+      if (next >= items.size()) endRun(RunTimeError::noMoreData);
+      a.table.cell(i, j) = itemValue(items[next++], console);
+      console.write(numberForm(a.table.cell(i, j)) + " ");
+    }
+    console.endLine();
+    a.sumN1 = (Single(a.table.cell(i, Column::n1)) + Single(a.sumN1)).value();
+    a.sumN2 = (Single(a.table.cell(i, Column::n2)) + Single(a.sumN2)).value();
+  }
+
+  // Items read across line ends would shift every later row: each line must
+  // have held exactly one record.
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    if (itemsOfLine[l] != width) {
+      reject(console, "第" + std::to_string(l + 1) + "筆資料有" + std::to_string(itemsOfLine[l]) +
+                          "項,應是" + std::to_string(width) + "項");
+    }
+  }
+  return analysis;
+}
+
+}  // namespace zelvant
