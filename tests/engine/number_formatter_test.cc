@@ -60,7 +60,7 @@ TEST(NumberText, FixedAndExponentFormBoundaries) {
     float v;
     const char* text;
   } cases[] = {
-      {1e-7f, " .0000001"},     // e = -7, n = 1: fixed
+      {1e-7f, " .0000001"},   // e = -7, n = 1: fixed
       {1.5e-7f, " 1.5E-07"},  // e = -8: the fixed form needs |e| <= 7
       {1e-8f, " 1E-08"},
       {0.01428571f, " 1.428571E-02"},
