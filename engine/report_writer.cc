@@ -58,8 +58,7 @@ void writeSummaryBox(Analysis& a, Report& report, std::string_view header,
   boxLine(report, header);
   boxLine(report, kJunction);
   boxValueRow(
-      report, [&] { return ho::dPlus(a); }, [&] { return ro::Zrc2(a); },
-      [&] { return hs::r(a); });
+      report, [&] { return ho::dPlus(a); }, [&] { return ro::Zrc2(a); }, [&] { return hs::r(a); });
   boxValueRow(
       report, [&] { return ho::sigmaDPlusSquared(a); }, [&] { return ro::r(a); },
       [&] { return hs::sigmaR(a); });

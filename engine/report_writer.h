@@ -28,8 +28,7 @@ Single zOfChiSquare(const Analysis& a, Single x);
 
 // Appends one summary box (13 lines of 62 bytes), every value computed afresh
 // with the mode flags as they are set.
-void writeSummaryBox(Analysis& a, Report& report, std::string_view header,
-                     BoxCorrelation rowThree);
+void writeSummaryBox(Analysis& a, Report& report, std::string_view header, BoxCorrelation rowThree);
 
 // Appends the whole report: the three method sections, three empty lines, the
 // rule of 180 "=", the rhi and rci summary boxes and the supplementary results.

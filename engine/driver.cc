@@ -1,0 +1,114 @@
+#include "engine/driver.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <string>
+
+#include "engine/loader.h"
+#include "engine/number_formatter.h"
+#include "engine/report_writer.h"
+#include "engine/run_time_error.h"
+#include "platform/system_platform.h"
+
+namespace zelvant {
+namespace {
+
+// The handler of the 3-second timer: a short tone, touching no data.
+void timerBeep(Speaker& speaker) { speaker.tone(1000, 0.1f); }
+
+// Switches the timer off when the report is done or a fault ends the run.
+class ArmedTimer {
+ public:
+  ArmedTimer(PeriodicTimer& timer, Speaker& speaker) : timer_(timer) {
+    timer_.start(std::chrono::milliseconds(3000), [&speaker] { timerBeep(speaker); });
+  }
+  ~ArmedTimer() { timer_.stop(); }
+  ArmedTimer(const ArmedTimer&) = delete;
+  ArmedTimer& operator=(const ArmedTimer&) = delete;
+
+ private:
+  PeriodicTimer& timer_;
+};
+
+// Whether the two names are one existing file (a data file named X.prn).
+bool sameFile(const std::string& first, const std::string& second) {
+  struct stat a {};
+  struct stat b {};
+  return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 &&
+         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void showProgressScreen(const ProgramConfig& config, const CommandLineArgument& argument,
+                        Platform& platform) {
+  Console& console = platform.console;
+  console.locate(10, 15);
+  console.write(config.title);
+  console.writeName(argument.text);
+  console.write("程式執行中......每隔三秒鐘會發出聲音,直到結束。");
+  console.endLine();
+  const DateTimeText start = platform.clock.now();
+  console.locate(11, 25);
+  console.write("開始時間=" + start.date + "    " + start.time);
+  console.endLine();
+}
+
+void playEndSweep(Platform& platform) {
+  constexpr std::string_view kEndMessage = "我是正常結束的,請放心!!!";
+  for (int hz = 100; hz <= 20000; hz += 200) {
+    platform.speaker.tone(hz, 0.1f);
+    platform.console.writeLine(kEndMessage);
+  }
+  for (int hz = 20000; hz >= 300; hz -= 200) {
+    platform.speaker.tone(hz, 0.1f);
+    platform.console.writeLine(kEndMessage);
+  }
+}
+
+}  // namespace
+
+int runAnalysisProgram(const ProgramConfig& config, const CommandLineArgument& argument,
+                       Platform& platform) {
+  Console& console = platform.console;
+  console.clear();
+  if (argument.asGiven.empty()) {
+    console.writeEndingMessage("命令格式錯誤");
+    console.writeEndingMessage("C:\\>zelvant 資料檔名");
+    return kExitUsage;
+  }
+  try {
+    const std::string reportName = reportFileName(argument);
+    if (sameFile(argument.asGiven, reportName)) {
+      console.writeEndingMessage("報表檔名與資料檔相同,資料檔不會被覆蓋,請更改資料檔名");
+      return kExitFailure;
+    }
+    std::unique_ptr<Analysis> analysis =
+        loadStudyTable(config, argument.asGiven, console, platform.speaker);
+    console.clear();
+    {
+      ArmedTimer timer(platform.timer, platform.speaker);
+      showProgressScreen(config, argument, platform);
+      writeReport(*analysis, reportName);
+    }
+    playEndSweep(platform);
+    return kExitReport;
+  } catch (const RunTimeFault& fault) {
+    console.writeEndingMessage(messageText(fault.error));
+    return kExitFailure;
+  } catch (const FieldOverflow&) {
+    console.clear();
+    console.writeEndingMessage("資料超出位數,導致格式失效!");
+    platform.speaker.beep();
+    return kExitFailure;
+  } catch (const ProgramEnd& end) {
+    return end.exitStatus;
+  }
+}
+
+int runAnalysisProgram(const ProgramConfig& config, int argc, char** argv) {
+  SystemPlatform system;
+  const CommandLineArgument argument = commandLineArgument(argc, argv, system.encoding());
+  return runAnalysisProgram(config, argument, system.platform());
+}
+
+}  // namespace zelvant

@@ -1,0 +1,28 @@
+// The main routine of the three analysis programs: take the data file name
+// from the command line, load the study table, show the progress screen with
+// its periodic beep while the report is written, and play the end sweep.
+#ifndef ZELVANT_ENGINE_DRIVER_H_
+#define ZELVANT_ENGINE_DRIVER_H_
+
+#include "engine/program_config.h"
+#include "platform/command_line.h"
+#include "platform/platform.h"
+
+namespace zelvant {
+
+// Exit statuses: 0 after a complete report, 2 after the usage text, 1 after a
+// rejected data file, a refused report name or a run-time fault.
+inline constexpr int kExitReport = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+// One run on the given argument and platform. Returns the exit status.
+int runAnalysisProgram(const ProgramConfig& config, const CommandLineArgument& argument,
+                       Platform& platform);
+
+// The program's main: the real platform and the process's arguments.
+int runAnalysisProgram(const ProgramConfig& config, int argc, char** argv);
+
+}  // namespace zelvant
+
+#endif  // ZELVANT_ENGINE_DRIVER_H_
