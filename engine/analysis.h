@@ -7,6 +7,7 @@
 #ifndef ZELVANT_ENGINE_ANALYSIS_H_
 #define ZELVANT_ENGINE_ANALYSIS_H_
 
+#include "engine/memo.h"
 #include "engine/program_config.h"
 #include "engine/study_table.h"
 #include "platform/speaker.h"
@@ -33,6 +34,9 @@ struct Analysis {
   int rosenthalForm = 0;
   int hunterSchmidtForm = 0;
   Speaker& speaker;  // selector faults beep before the program ends
+  // The store of the fast evaluation; none: every value is computed as
+  // defined, afresh at each use.
+  Memo* memo = nullptr;
 
   int k() const { return table.rowCount(); }
 };
@@ -40,6 +44,22 @@ struct Analysis {
 // A selector outside its range, a programming error no input can cause:
 // sounds `beeps` beeps and ends the program.
 [[noreturn]] void selectorFault(const Analysis& analysis, int beeps);
+
+// A per-study or pooled value through the store of the fast evaluation, if any.
+template <typename Compute>
+Single kept(const Analysis& a, PerStudyValue id, int form, int i, Compute compute) {
+  return a.memo ? a.memo->perStudy(id, form, i, compute) : compute();
+}
+template <typename Compute>
+Single kept(const Analysis& a, PooledValue id, int form, Compute compute) {
+  return a.memo ? a.memo->pooled(id, form, compute) : compute();
+}
+
+class Report;
+// Appends the field of a stored value (an n1 or n2 cell, sumN1, sumN2),
+// rounding it in place; a rounding that changes it changes the table, so
+// the store of the fast evaluation starts afresh.
+void fieldOfStored(Analysis& a, Report& report, float& stored);
 
 }  // namespace zelvant
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/loader.h"
+#include "engine/memo.h"
 #include "engine/number_formatter.h"
 #include "engine/report_writer.h"
 #include "engine/run_time_error.h"
@@ -84,6 +85,9 @@ int runAnalysisProgram(const ProgramConfig& config, const CommandLineArgument& a
     }
     std::unique_ptr<Analysis> analysis =
         loadStudyTable(config, argument.asGiven, console, platform.speaker);
+    // The fast evaluation: every value computed once per state of its inputs.
+    Memo memo(analysis->k());
+    analysis->memo = &memo;
     console.clear();
     {
       ArmedTimer timer(platform.timer, platform.speaker);

@@ -23,8 +23,8 @@ LeadingDigits exactLeadingDigits(double value) {
   // it tells the cut 8 digits unless a carry may have run into them; then the
   // full exact expansion decides (a float has at most 112 significant digits).
   char buffer[160];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                              std::chars_format::scientific, 16);
+  auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 16);
   *result.ptr = '\0';
   // buffer: d.dddddddddddddddde[+-]XX
   bool tailIsZero = true;

@@ -13,16 +13,31 @@ Single sizeSumPlus(const Analysis& a, int i, float c) {
 
 // The term of study j in the weighted totals.
 Single weightedTerm(const Analysis& a, int j, int selector) {
-  const Single d = di(a, j);
-  const Single variance = sigmaDiSquared(a, j);
-  switch (selector) {
-    case 1:
-      return 1.0f / variance;
-    case 2:
-      return d / variance;
-    default:
-      return d * d / variance;
-  }
+  const auto id =
+      static_cast<PerStudyValue>(static_cast<int>(PerStudyValue::weightedTerm1) + selector - 1);
+  return kept(a, id, 0, j, [&] {
+    const Single d = di(a, j);
+    const Single variance = sigmaDiSquared(a, j);
+    switch (selector) {
+      case 1:
+        return 1.0f / variance;
+      case 2:
+        return d / variance;
+      default:
+        return d * d / variance;
+    }
+  });
+}
+
+Single fullWeightedSum(const Analysis& a, int selector) {
+  const auto id =
+      static_cast<PooledValue>(static_cast<int>(PooledValue::weightedSum1) + selector - 1);
+  return kept(a, id, 0, [&] {
+    Single total = 0.0f;
+    const int k = a.k();
+    for (int j = 1; j <= k; ++j) total = total + weightedTerm(a, j, selector);
+    return total;
+  });
 }
 
 }  // namespace
@@ -56,9 +71,11 @@ Single s(const Analysis& a, int i) {
 }
 
 Single sigmaDiSquared(const Analysis& a, int i) {
-  const Single first = sizeSum(a, i) / (cellOf(a, i, n2) * cellOf(a, i, n1));
-  const Single d = di(a, i);
-  return first + d * d / (sizeSum(a, i) * 2.0f);
+  return kept(a, PerStudyValue::sigmaDiSquared, 0, i, [&] {
+    const Single first = sizeSum(a, i) / (cellOf(a, i, n2) * cellOf(a, i, n1));
+    const Single d = di(a, i);
+    return first + d * d / (sizeSum(a, i) * 2.0f);
+  });
 }
 
 Single ri(const Analysis& a, int i) {
@@ -69,8 +86,10 @@ Single ri(const Analysis& a, int i) {
 }
 
 Single zcli(const Analysis& a, int i) {
-  const Single d = di(a, i);
-  return d / sqrt(Single(2.0f));
+  return kept(a, PerStudyValue::zcli, 0, i, [&] {
+    const Single d = di(a, i);
+    return d / sqrt(Single(2.0f));
+  });
 }
 
 Single diBound(const Analysis& a, int i, int selector) {
@@ -88,9 +107,7 @@ Single wi(const Analysis& a, int i) {
 
 Single weightedSum(const Analysis& a, int i, int selector) {
   if (selector < 1 || selector > 3) selectorFault(a, 3);
-  Single total = 0.0f;
-  const int k = a.k();
-  for (int j = 1; j <= k; ++j) total = total + weightedTerm(a, j, selector);
+  Single total = fullWeightedSum(a, selector);
   if (i != 0) total = total - weightedTerm(a, i, selector);
   return total;
 }

@@ -18,19 +18,24 @@ inline Single cellOf(const Analysis& a, int i, int column) { return a.table.cell
 
 // --- The replaceable statistics, read through the configuration. ---
 inline Single gi(const Analysis& a, int i) { return a.config.statistics.gi(a, i); }
-inline Single di(const Analysis& a, int i) { return a.config.statistics.di(a, i); }
+inline Single di(const Analysis& a, int i) {
+  return kept(a, PerStudyValue::di, 0, i, [&] { return a.config.statistics.di(a, i); });
+}
 // The standardized mean difference as the Rosenthal and Hunter & Schmidt
 // statistics, ri and the Wai weight read it (printed under "di" there).
 inline Single rosenthalDi(const Analysis& a, int i) {
-  return a.config.statistics.rosenthalDi(a, i);
+  return kept(a, PerStudyValue::rosenthalDi, 0, i,
+              [&] { return a.config.statistics.rosenthalDi(a, i); });
 }
 // The study's correlation in the form rosenthalForm selects.
 inline Single rosenthalCorrelation(const Analysis& a, int i) {
-  return a.config.statistics.rosenthalCorrelation(a, i);
+  return kept(a, PerStudyValue::rosenthalCorrelation, a.rosenthalForm, i,
+              [&] { return a.config.statistics.rosenthalCorrelation(a, i); });
 }
 // The study's correlation in the form hunterSchmidtForm selects.
 inline Single hunterSchmidtCorrelation(const Analysis& a, int i) {
-  return a.config.statistics.hunterSchmidtCorrelation(a, i);
+  return kept(a, PerStudyValue::hunterSchmidtCorrelation, a.hunterSchmidtForm, i,
+              [&] { return a.config.statistics.hunterSchmidtCorrelation(a, i); });
 }
 
 // --- Two-group formulas of the replaceable statistics. ---
@@ -62,11 +67,11 @@ Single wi(const Analysis& a, int i);
 // loop when i is not 0. REQUIRES: 0 <= i <= k. Another selector beeps three
 // times and ends the program.
 Single weightedSum(const Analysis& a, int i, int selector);
-Single twi(const Analysis& a, int i);    // weightedSum(i, 1)
-Single twdi(const Analysis& a, int i);   // weightedSum(i, 2)
-Single twdsi(const Analysis& a, int i);  // weightedSum(i, 3)
-Single dPlusI(const Analysis& a, int i);  // d+(i) = twdi / twi
-Single ei(const Analysis& a, int i);      // di - d+(i)
+Single twi(const Analysis& a, int i);             // weightedSum(i, 1)
+Single twdi(const Analysis& a, int i);            // weightedSum(i, 2)
+Single twdsi(const Analysis& a, int i);           // weightedSum(i, 3)
+Single dPlusI(const Analysis& a, int i);          // d+(i) = twdi / twi
+Single ei(const Analysis& a, int i);              // di - d+(i)
 Single sigmaEiSquared(const Analysis& a, int i);  // 1 / twi + σdi^2
 Single standardizedEi(const Analysis& a, int i);  // ei / sqrt(σei^2)
 Single Qi(const Analysis& a, int i);              // twdsi - twdi * twdi / twi

@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
-#include "platform/big5.h"
 #include "engine/number_formatter.h"
+#include "platform/big5.h"
 
 namespace zelvant {
 namespace {

@@ -27,8 +27,8 @@ void writeHedgesOlkinSection(Analysis& a, Report& report) {
   ruleLine(report, "─", 80);
   for (int i = 1; i <= k; ++i) {
     report.write(studyNumberField(i));
-    report.field(a.table.cell(i, n1));
-    report.field(a.table.cell(i, n2));
+    fieldOfStored(a, report, a.table.cell(i, n1));
+    fieldOfStored(a, report, a.table.cell(i, n2));
     report.field(s(a, i));
     report.field(gi(a, i));
     report.field(di(a, i));
@@ -42,8 +42,8 @@ void writeHedgesOlkinSection(Analysis& a, Report& report) {
   }
   ruleLine(report, "─", 80);
   report.write("   Σ");
-  report.field(a.sumN1);
-  report.field(a.sumN2);
+  fieldOfStored(a, report, a.sumN1);
+  fieldOfStored(a, report, a.sumN2);
   report.endLine();
   ruleLine(report, "-", 80);
   report.write(

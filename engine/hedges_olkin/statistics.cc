@@ -6,8 +6,10 @@
 namespace zelvant::hedges_olkin {
 
 Single dPlus(const Analysis& a) {
-  const Single weighted = weightedSum(a, 0, 2);
-  return weighted / weightedSum(a, 0, 1);
+  return kept(a, PooledValue::dPlus, 0, [&] {
+    const Single weighted = weightedSum(a, 0, 2);
+    return weighted / weightedSum(a, 0, 1);
+  });
 }
 
 Single sigmaDPlusSquared(const Analysis& a) { return 1.0f / weightedSum(a, 0, 1); }
