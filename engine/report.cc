@@ -1,9 +1,13 @@
 #include "engine/report.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "engine/number_formatter.h"
 #include "platform/big5.h"
@@ -11,13 +15,56 @@
 namespace zelvant {
 namespace {
 constexpr std::size_t kFlushSize = 1 << 16;
+
+// The report is written to a temporary file beside it and renamed into place
+// when the run ends, so that a report being written never replaces a good one
+// while the run goes on. A run ended by a signal removes its temporary file
+// and leaves the old report as it was.
+char pendingTemporary[4096];
+std::atomic<bool> temporaryPending{false};
+
+extern "C" void removeTemporaryAndDie(int signalNumber) {
+  if (temporaryPending.load()) ::unlink(pendingTemporary);
+  ::signal(signalNumber, SIG_DFL);
+  ::raise(signalNumber);
+}
+
+void guardTemporary(const std::string& temporary) {
+  static const bool installed = [] {
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+      struct sigaction action {};
+      action.sa_handler = removeTemporaryAndDie;
+      sigemptyset(&action.sa_mask);
+      struct sigaction previous {};
+      ::sigaction(signalNumber, nullptr, &previous);
+      // A signal ignored by whoever started us stays ignored.
+      if (previous.sa_handler != SIG_IGN) ::sigaction(signalNumber, &action, nullptr);
+    }
+    return true;
+  }();
+  (void)installed;
+  temporaryPending.store(false);
+  std::snprintf(pendingTemporary, sizeof pendingTemporary, "%s", temporary.c_str());
+  temporaryPending.store(true);
+}
+
 }  // namespace
 
 Report::Report() = default;
 
-Report::Report(const std::string& path) : toFile_(true) {
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+Report::Report(const std::string& path) : toFile_(true), path_(path) {
+  if (path.size() + 32 >= sizeof pendingTemporary) endRun(RunTimeError::pathOrFileAccess);
+  const std::size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    temporary_ = directory + "." + name + "." + std::to_string(::getpid()) + "." +
+                 std::to_string(attempt) + ".tmp";
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
   if (fd_ < 0) endRun(RunTimeError::pathOrFileAccess);
+  guardTemporary(temporary_);
 }
 
 Report::~Report() {
@@ -61,9 +108,8 @@ void Report::flushBuffer() {
     const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      ::close(fd_);
-      fd_ = -1;
       buffer_.clear();
+      finish();
       endRun(RunTimeError::pathOrFileAccess);
     }
     done += static_cast<std::size_t>(n);
@@ -72,12 +118,20 @@ void Report::flushBuffer() {
   buffer_.clear();
 }
 
+bool Report::finish() {
+  if (fd_ < 0) return true;
+  bool ok = ::close(fd_) == 0;
+  fd_ = -1;
+  ok = ::rename(temporary_.c_str(), path_.c_str()) == 0 && ok;
+  if (!ok) ::unlink(temporary_.c_str());
+  temporaryPending.store(false);
+  return ok;
+}
+
 void Report::close() {
   if (fd_ < 0) return;
   flushBuffer();
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) endRun(RunTimeError::pathOrFileAccess);
+  if (!finish()) endRun(RunTimeError::pathOrFileAccess);
 }
 
 }  // namespace zelvant

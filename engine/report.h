@@ -15,8 +15,10 @@ class Report {
  public:
   // A report kept in memory (tests, benchmarks).
   Report();
-  // Creates the report file `path` (replacing an old one). Ends the run with
-  // pathOrFileAccess when it cannot be created.
+  // Creates the report file `path`: written to a temporary file in the same
+  // directory and renamed to `path` (replacing an old report) when it is
+  // closed, also when a fault ends the run. Ends the run with pathOrFileAccess
+  // when it cannot be created.
   explicit Report(const std::string& path);
   ~Report();  // closes the file, ignoring errors (close() reports them)
   Report(const Report&) = delete;
@@ -45,11 +47,15 @@ class Report {
 
  private:
   void flushBuffer();
+  // Closes the temporary file and renames it into place; false on failure.
+  bool finish();
 
   std::string buffer_;
   long long written_ = 0;
   int fd_ = -1;
   bool toFile_ = false;
+  std::string path_;
+  std::string temporary_;
 };
 
 }  // namespace zelvant
