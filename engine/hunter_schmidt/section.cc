@@ -1,0 +1,109 @@
+// The Hunter & Schmidt section: the study table with both correlation forms
+// side by side, the totals in each form and the confidence bounds in each
+// form.
+#include "engine/hunter_schmidt/section.h"
+
+#include "engine/hunter_schmidt/statistics.h"
+#include "engine/number_formatter.h"
+#include "engine/per_study.h"
+#include "engine/study_table.h"
+
+namespace zelvant::hunter_schmidt {
+namespace {
+
+void line(Report& report, std::string_view text) {
+  report.write(text);
+  report.endLine();
+}
+
+void ruleLine(Report& report, int count) {
+  report.rule("─", count);
+  report.endLine();
+}
+
+void studyRow(Analysis& a, Report& report, int i) {
+  a.hunterSchmidtForm = form::kHunterSchmidtRci;
+  report.write(studyNumberField(i));
+  report.field(a.table.cell(i, n1));
+  report.field(a.table.cell(i, n2));
+  report.field(s(a, i));
+  report.field(ai(a, i));
+  report.field(pi(a, i));
+  report.field(qi(a, i));
+  report.field(rosenthalDi(a, i));
+  report.field(ri(a, i));
+  report.field(hunterSchmidtCorrelation(a, i));
+  report.field(hunterSchmidtErrorVariance(a, i));
+  a.hunterSchmidtForm = form::kHunterSchmidtRhi;
+  report.field(hunterSchmidtCorrelation(a, i));
+  report.field(hunterSchmidtErrorVariance(a, i));
+  report.endLine();
+}
+
+void totalsRow(Analysis& a, Report& report, int hunterSchmidtForm, std::string_view label) {
+  a.hunterSchmidtForm = hunterSchmidtForm;
+  report.write(label);
+  report.field(r(a));
+  report.field(rc(a));
+  report.field(mean(a, 1));
+  report.field(mean(a, 2));
+  report.field(fisherZ(a, 1));
+  report.field(fisherZ(a, 2));
+  report.field(sigmaR(a));
+  report.field(sigmaESquared(a));
+  report.field(sigmaPSquared(a));
+  report.field(sigmaEcSquared(a));
+  report.field(z(a));
+  report.field(xSquared(a));
+  report.field(spool(a, 1));
+  report.field(spool(a, 2));
+  report.endLine();
+}
+
+void boundsRow(Analysis& a, Report& report, int hunterSchmidtForm, std::string_view label) {
+  a.hunterSchmidtForm = hunterSchmidtForm;
+  report.write(label);
+  for (int selector = 1; selector <= 4; ++selector) report.field(c8(a, selector));
+  for (int selector = 1; selector <= 4; ++selector) report.field(c15(a, selector));
+  for (int selector = 1; selector <= 4; ++selector) report.field(c16(a, selector));
+  report.endLine();
+}
+
+}  // namespace
+
+void writeHunterSchmidtSection(Analysis& a, Report& report) {
+  for (int i = 0; i < 3; ++i) report.endLine();
+  report.rule("=", 180);
+  report.endLine();
+  line(report, "                             Hunter&Schmidt(1990)");
+  ruleLine(report, 68);
+  line(report,
+       "  Study       n1         n2         s        ai         pi         qi         di"
+       "         ri        rci     σei^2       rhi     σrei^2");
+  ruleLine(report, 68);
+  const int k = a.k();
+  for (int i = 1; i <= k; ++i) studyRow(a, report, i);
+  ruleLine(report, 68);
+  report.write("   Σ");
+  report.field(a.sumN1);
+  report.field(a.sumN2);
+  report.endLine();
+  ruleLine(report, 68);
+  line(report, "Hunter&Schmidt(1990)=Total=========>");
+  ruleLine(report, 88);
+  // After "B" stand four ideographic blanks.
+  line(report,
+       "          r          rc         A          B　　　　  zr         zrc      σr        σe^2"
+       "      σp^2      σec^2        z        x^2     Spool1^2    Spool2^2");
+  totalsRow(a, report, form::kHunterSchmidtRci, "rci");
+  totalsRow(a, report, form::kHunterSchmidtRhi, "rhi");
+  ruleLine(report, 88);
+  ruleLine(report, 68);
+  line(report,
+       "     Ｃ８-> down 1.96 up   Ｃ８-> down 2.58 up    Ｃ15-> down 1.96 up  Ｃ15-> down 2.58 up"
+       "  Ｃ16-> down 1.96 up    Ｃ16-> down 2.58 up");
+  boundsRow(a, report, form::kHunterSchmidtRci, "rci");
+  boundsRow(a, report, form::kHunterSchmidtRhi, "rhi");
+}
+
+}  // namespace zelvant::hunter_schmidt

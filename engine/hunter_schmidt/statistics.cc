@@ -1,0 +1,204 @@
+// The Hunter & Schmidt statistics. The study's correlation is read through
+// hunterSchmidtCorrelation (the form hunterSchmidtForm selects) and its d
+// through rosenthalDi. Nothing is stored: a pooled value used inside another
+// is computed afresh by every statistic that uses it and for every term of a
+// sum.
+#include "engine/hunter_schmidt/statistics.h"
+
+#include "engine/per_study.h"
+#include "engine/study_table.h"
+
+namespace zelvant::hunter_schmidt {
+namespace {
+
+// n1 + n2 of study i.
+Single sizeSum(const Analysis& a, int i) { return cellOf(a, i, n1) + cellOf(a, i, n2); }
+// n1 + n2 - 1 of study i, evaluated as (n2 + -1) + n1.
+Single sizeSumLessOne(const Analysis& a, int i) {
+  return (cellOf(a, i, n2) + -1.0f) + cellOf(a, i, n1);
+}
+// Σn1 + Σn2 of the loader's running totals.
+Single totalSize(const Analysis& a) { return Single(a.sumN1) + a.sumN2; }
+
+// The deviation of study i's correlation from the pooled r, squared.
+Single squaredDeviation(const Analysis& a, int i) {
+  const Single correlation = hunterSchmidtCorrelation(a, i);
+  const Single deviation = correlation - r(a);
+  return deviation * deviation;
+}
+
+// (u * u - 1) * v * v + 1, the radicand of rc and of the corrected bounds.
+Single correctionTerm(Single u, Single v) { return (u * u - 1.0f) * (v * v) + 1.0f; }
+
+Single boundConstant(int selector) { return selector <= 2 ? Single(1.96f) : Single(2.58f); }
+
+}  // namespace
+
+Single pi(const Analysis& a, int i) {
+  const Single size1 = cellOf(a, i, n1);
+  return size1 / (size1 + cellOf(a, i, n2));
+}
+
+Single qi(const Analysis& a, int i) { return 1.0f - pi(a, i); }
+
+Single ai(const Analysis& a, int i) {
+  const Single q = qi(a, i);
+  const Single p = pi(a, i);
+  return sqrt(0.25f / (q * p));
+}
+
+Single hunterSchmidtErrorVariance(const Analysis& a, int i) {
+  const Single correlation = hunterSchmidtCorrelation(a, i);
+  const Single complement = 1.0f - correlation * correlation;
+  return complement * complement / sizeSumLessOne(a, i);
+}
+
+Single r(const Analysis& a) {
+  Single total = 0.0f;
+  const int k = a.k();
+  for (int j = 1; j <= k; ++j) total = total + sizeSum(a, j) * hunterSchmidtCorrelation(a, j);
+  return total / totalSize(a);
+}
+
+Single sigmaR(const Analysis& a) {
+  Single total = 0.0f;
+  const int k = a.k();
+  for (int j = 1; j <= k; ++j) total = total + sizeSum(a, j) * squaredDeviation(a, j);
+  return total / totalSize(a);
+}
+
+Single sigmaESquared(const Analysis& a) {
+  Single total = 0.0f;
+  const int k = a.k();
+  for (int j = 1; j <= k; ++j) total = total + sizeSum(a, j) * hunterSchmidtErrorVariance(a, j);
+  return total / totalSize(a);
+}
+
+Single sigmaPSquared(const Analysis& a) {
+  const Single observed = sigmaR(a);
+  return observed - sigmaESquared(a);
+}
+
+Single z(const Analysis& a) {
+  const Single pooled = r(a);
+  return pooled / sqrt(sigmaR(a));
+}
+
+Single xSquared(const Analysis& a) {
+  Single total = 0.0f;
+  const int k = a.k();
+  for (int j = 1; j <= k; ++j) total = total + sizeSumLessOne(a, j) * squaredDeviation(a, j);
+  const Single pooled = r(a);
+  const Single complement = 1.0f - pooled * pooled;
+  return total / (complement * complement);
+}
+
+Single mean(const Analysis& a, int selector) {
+  if (selector < 1 || selector > 2) selectorFault(a, 1);
+  Single total = 0.0f;
+  const int k = a.k();
+  for (int j = 1; j <= k; ++j) {
+    if (selector == 1) {
+      total = total + hunterSchmidtCorrelation(a, j);
+    } else {
+      total = total + cellOf(a, j, n1) * hunterSchmidtCorrelation(a, j);
+    }
+  }
+  return selector == 1 ? total / a.studyCount : total / a.sumN1;
+}
+
+Single fisherZ(const Analysis& a, int selector) {
+  if (selector < 1 || selector > 2) selectorFault(a, 1);
+  const Single v = selector == 1 ? r(a) : rc(a);
+  const Single quotient = (v + 1.0f) / (1.0f - v);
+  return log(quotient) * 0.5f;
+}
+
+Single spool(const Analysis& a, int selector) {
+  if (selector < 1 || selector > 2) selectorFault(a, 1);
+  const int sizeColumn = selector == 1 ? n1 : n2;
+  const int sdColumn = selector == 1 ? s1 : s2;
+  Single total = 0.0f;
+  const int k = a.k();
+  for (int j = 1; j <= k; ++j) {
+    const Single sd = cellOf(a, j, sdColumn);
+    total = total + (cellOf(a, j, sizeColumn) - 1.0f) * (sd * sd);
+  }
+  const Single sizes = selector == 1 ? a.sumN1 : a.sumN2;
+  return total / (sizes - a.studyCount);
+}
+
+Single sdRatio(const Analysis& a) {
+  const Single first = sqrt(spool(a, 1));
+  return first / sqrt(spool(a, 2));
+}
+
+Single rc(const Analysis& a) {
+  const Single u = sdRatio(a);
+  const Single pooled = r(a);
+  return u / sqrt(correctionTerm(u, pooled)) * pooled;
+}
+
+Single restrictionFactor(const Analysis& a) {
+  const Single u = sdRatio(a);
+  const Single pooled = r(a);
+  return 1.0f / correctionTerm(u, pooled);
+}
+
+Single correctionRatio(const Analysis& a) {
+  const Single corrected = rc(a);
+  return corrected / r(a);
+}
+
+Single sigmaEcSquared(const Analysis& a) {
+  const Single ratio = correctionRatio(a);
+  const Single factor = restrictionFactor(a);
+  return ratio * ratio * (factor * factor);
+}
+
+Single c8(const Analysis& a, int selector) {
+  if (selector < 1 || selector > 4) selectorFault(a, 1);
+  const Single x = boundConstant(selector);
+  if (selector % 2 == 1) {
+    const Single pooled = r(a);
+    return pooled - sqrt(sigmaESquared(a)) * x;
+  }
+  const Single sigma = sqrt(sigmaESquared(a));
+  return sigma * x + r(a);
+}
+
+Single c15(const Analysis& a, int selector) {
+  if (selector < 1 || selector > 4) selectorFault(a, 1);
+  const Single x = boundConstant(selector);
+  Single pooled = 0.0f;
+  Single bound = 0.0f;
+  if (selector % 2 == 1) {
+    pooled = r(a);
+    bound = pooled - sqrt(sigmaESquared(a)) * x;
+  } else {
+    const Single sigma = sqrt(sigmaESquared(a));
+    pooled = r(a);
+    bound = sigma * x + pooled;
+  }
+  const Single u = sdRatio(a);
+  return bound / sqrt(correctionTerm(u, pooled)) * u;
+}
+
+Single c16(const Analysis& a, int selector) {
+  if (selector < 1 || selector > 4) selectorFault(a, 1);
+  const Single x = boundConstant(selector);
+  Single corrected = 0.0f;
+  Single bound = 0.0f;
+  if (selector % 2 == 1) {
+    corrected = rc(a);
+    bound = corrected - sqrt(sigmaEcSquared(a)) * x;
+  } else {
+    const Single sigma = sqrt(sigmaEcSquared(a));
+    corrected = rc(a);
+    bound = sigma * x + corrected;
+  }
+  const Single u = sdRatio(a);
+  return bound / sqrt(correctionTerm(u, corrected)) * u;
+}
+
+}  // namespace zelvant::hunter_schmidt
