@@ -24,8 +24,8 @@ void ruleLine(Report& report, int count) {
 void studyRow(Analysis& a, Report& report, int i) {
   a.hunterSchmidtForm = form::kHunterSchmidtRci;
   report.write(studyNumberField(i));
-  report.field(a.table.cell(i, n1));
-  report.field(a.table.cell(i, n2));
+  fieldOfStored(a, report, a.table.cell(i, n1));
+  fieldOfStored(a, report, a.table.cell(i, n2));
   report.field(s(a, i));
   report.field(ai(a, i));
   report.field(pi(a, i));
@@ -85,8 +85,8 @@ void writeHunterSchmidtSection(Analysis& a, Report& report) {
   for (int i = 1; i <= k; ++i) studyRow(a, report, i);
   ruleLine(report, 68);
   report.write("   Σ");
-  report.field(a.sumN1);
-  report.field(a.sumN2);
+  fieldOfStored(a, report, a.sumN1);
+  fieldOfStored(a, report, a.sumN2);
   report.endLine();
   ruleLine(report, 68);
   line(report, "Hunter&Schmidt(1990)=Total=========>");

@@ -48,30 +48,38 @@ Single ai(const Analysis& a, int i) {
 }
 
 Single hunterSchmidtErrorVariance(const Analysis& a, int i) {
-  const Single correlation = hunterSchmidtCorrelation(a, i);
-  const Single complement = 1.0f - correlation * correlation;
-  return complement * complement / sizeSumLessOne(a, i);
+  return kept(a, PerStudyValue::errorVariance, a.hunterSchmidtForm, i, [&] {
+    const Single correlation = hunterSchmidtCorrelation(a, i);
+    const Single complement = 1.0f - correlation * correlation;
+    return complement * complement / sizeSumLessOne(a, i);
+  });
 }
 
 Single r(const Analysis& a) {
-  Single total = 0.0f;
-  const int k = a.k();
-  for (int j = 1; j <= k; ++j) total = total + sizeSum(a, j) * hunterSchmidtCorrelation(a, j);
-  return total / totalSize(a);
+  return kept(a, PooledValue::hunterSchmidtR, a.hunterSchmidtForm, [&] {
+    Single total = 0.0f;
+    const int k = a.k();
+    for (int j = 1; j <= k; ++j) total = total + sizeSum(a, j) * hunterSchmidtCorrelation(a, j);
+    return total / totalSize(a);
+  });
 }
 
 Single sigmaR(const Analysis& a) {
-  Single total = 0.0f;
-  const int k = a.k();
-  for (int j = 1; j <= k; ++j) total = total + sizeSum(a, j) * squaredDeviation(a, j);
-  return total / totalSize(a);
+  return kept(a, PooledValue::hunterSchmidtSigmaR, a.hunterSchmidtForm, [&] {
+    Single total = 0.0f;
+    const int k = a.k();
+    for (int j = 1; j <= k; ++j) total = total + sizeSum(a, j) * squaredDeviation(a, j);
+    return total / totalSize(a);
+  });
 }
 
 Single sigmaESquared(const Analysis& a) {
-  Single total = 0.0f;
-  const int k = a.k();
-  for (int j = 1; j <= k; ++j) total = total + sizeSum(a, j) * hunterSchmidtErrorVariance(a, j);
-  return total / totalSize(a);
+  return kept(a, PooledValue::hunterSchmidtSigmaE, a.hunterSchmidtForm, [&] {
+    Single total = 0.0f;
+    const int k = a.k();
+    for (int j = 1; j <= k; ++j) total = total + sizeSum(a, j) * hunterSchmidtErrorVariance(a, j);
+    return total / totalSize(a);
+  });
 }
 
 Single sigmaPSquared(const Analysis& a) {
@@ -114,8 +122,10 @@ Single fisherZ(const Analysis& a, int selector) {
   return log(quotient) * 0.5f;
 }
 
-Single spool(const Analysis& a, int selector) {
-  if (selector < 1 || selector > 2) selectorFault(a, 1);
+namespace {
+
+// Σ((n - 1) * sd * sd) / (Σn - k) of group 1 or 2.
+Single pooledVariance(const Analysis& a, int selector) {
   const int sizeColumn = selector == 1 ? n1 : n2;
   const int sdColumn = selector == 1 ? s1 : s2;
   Single total = 0.0f;
@@ -128,15 +138,25 @@ Single spool(const Analysis& a, int selector) {
   return total / (sizes - a.studyCount);
 }
 
+}  // namespace
+
+Single spool(const Analysis& a, int selector) {
+  if (selector < 1 || selector > 2) selectorFault(a, 1);
+  const PooledValue id = selector == 1 ? PooledValue::spool1 : PooledValue::spool2;
+  return kept(a, id, 0, [&] { return pooledVariance(a, selector); });
+}
+
 Single sdRatio(const Analysis& a) {
   const Single first = sqrt(spool(a, 1));
   return first / sqrt(spool(a, 2));
 }
 
 Single rc(const Analysis& a) {
-  const Single u = sdRatio(a);
-  const Single pooled = r(a);
-  return u / sqrt(correctionTerm(u, pooled)) * pooled;
+  return kept(a, PooledValue::hunterSchmidtRc, a.hunterSchmidtForm, [&] {
+    const Single u = sdRatio(a);
+    const Single pooled = r(a);
+    return u / sqrt(correctionTerm(u, pooled)) * pooled;
+  });
 }
 
 Single restrictionFactor(const Analysis& a) {
