@@ -1,0 +1,104 @@
+#include "engine/rosenthal/section.h"
+
+#include <string_view>
+
+#include "engine/number_formatter.h"
+#include "engine/per_study.h"
+#include "engine/rosenthal/statistics.h"
+#include "engine/study_table.h"
+
+namespace zelvant::rosenthal {
+namespace {
+
+constexpr std::string_view kRuleCharacter = "─";
+
+void ruleLine(Report& report, int count) {
+  report.rule(kRuleCharacter, count);
+  report.endLine();
+}
+
+void textLine(Report& report, std::string_view text) {
+  report.write(text);
+  report.endLine();
+}
+
+// The per-study table in the form rosenthalForm currently selects, with its
+// sum line.
+void writeStudyTable(Analysis& a, Report& report, std::string_view header) {
+  textLine(report, "                             Rosenthal(1991)");
+  ruleLine(report, 74);
+  textLine(report, header);
+  ruleLine(report, 74);
+  const int k = a.k();
+  for (int i = 1; i <= k; ++i) {
+    report.write(studyNumberField(i));
+    report.field(a.table.cell(i, n1));
+    report.field(a.table.cell(i, n2));
+    report.field(n(a, i));
+    report.field(s(a, i));
+    report.field(rosenthalDi(a, i));
+    report.field(zri(a, i));
+    report.field(zrc1i(a, i));
+    report.field(zrc2i(a, i));
+    report.field(rosenthalCorrelation(a, i));
+    report.field(rc1i(a, i));
+    report.field(rc2i(a, i));
+    report.field(ti(a, i));
+    report.field(zi(a, i));
+    report.endLine();
+  }
+  ruleLine(report, 74);
+  report.write(" Σ");
+  report.field(a.sumN1);
+  report.field(a.sumN2);
+  report.endLine();
+  ruleLine(report, 74);
+}
+
+// One totals row in the form rosenthalForm currently selects.
+void writeTotalsRow(const Analysis& a, Report& report, std::string_view label) {
+  report.write(label);
+  report.field(Zrc2(a));
+  report.field(r(a));
+  report.field(meanZ(a, 1));
+  report.field(meanR(a, 1));
+  report.field(meanZ(a, 2));
+  report.field(meanR(a, 2));
+  report.field(upDown(a, 1));
+  report.field(upDown(a, 2));
+  for (int selector = 1; selector <= 4; ++selector) report.field(Nfs(a, selector));
+  report.field(Z(a));
+  report.field(xSquared(a));
+  report.endLine();
+}
+
+}  // namespace
+
+void writeRosenthalSection(Analysis& a, Report& report) {
+  for (int i = 0; i < 3; ++i) report.endLine();
+  report.rule("=", 180);
+  report.endLine();
+
+  a.rosenthalForm = form::kRosenthalRhi;
+  writeStudyTable(a, report,
+                  "Study         n1         n2      n            s         di         zri       "
+                  "zrc1i     zrc2i        rhi       rc1i       rc2i       ti         zi");
+  a.rosenthalForm = form::kRosenthalRci;
+  writeStudyTable(a, report,
+                  "Study         n1         n2      n            s         di         zri       "
+                  "zrc1i     zrc2i        rci       rc1i       rc2i       ti         zi");
+
+  textLine(report, "Rosenthal(1991)=Total===================>");
+  ruleLine(report, 76);
+  textLine(report,
+           "           Zrc2          r         A          ra          B          rb        up      "
+           "down       Nfs.01      Nfs.05    Nfs.20     Nfs.50        Z        x^2    ");
+  a.rosenthalForm = form::kRosenthalRci;
+  writeTotalsRow(a, report, "rci    ");
+  a.rosenthalForm = form::kRosenthalRhi;
+  writeTotalsRow(a, report, "rhi    ");
+  ruleLine(report, 76);
+  a.rosenthalForm = form::kRosenthalRhi;
+}
+
+}  // namespace zelvant::rosenthal

@@ -1,0 +1,462 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config/programs.h"
+#include "engine/hedges_olkin/statistics.h"
+#include "engine/number_formatter.h"
+#include "engine/per_study.h"
+#include "engine/report.h"
+#include "engine/rosenthal/section.h"
+#include "engine/rosenthal/statistics.h"
+#include "engine/run_time_error.h"
+#include "engine/study_table.h"
+#include "tests/support/study_fixture.h"
+
+namespace zelvant::rosenthal {
+namespace {
+
+using testing::kCorrelationExample;
+using testing::kTwoStudyExample;
+using testing::StudyFixture;
+
+using PerStudy = std::function<Single(const Analysis&, int)>;
+using Pooled = std::function<Single(const Analysis&)>;
+
+struct PerStudyCase {
+  std::string label;
+  PerStudy statistic;
+  double study1;
+  double study2;
+};
+
+struct NamedPerStudy {
+  std::string label;
+  PerStudy statistic;
+};
+
+// The statistics whose value follows rosenthalForm, in the order the spec of
+// each form lists them.
+const std::vector<NamedPerStudy>& correlationStatistics() {
+  static const std::vector<NamedPerStudy> statistics = {
+      {"correlation", rosenthalCorrelation},
+      {"zri", zri},
+      {"zrc1i", zrc1i},
+      {"rc1i", rc1i},
+      {"zrc2i", zrc2i},
+      {"rc2i", rc2i},
+  };
+  return statistics;
+}
+
+// The 14 statistics of a totals row, in print order.
+const std::vector<std::pair<std::string, Pooled>>& totalsStatistics() {
+  static const std::vector<std::pair<std::string, Pooled>> statistics = {
+      {"Zrc2", Zrc2},
+      {"r", r},
+      {"A", [](const Analysis& a) { return meanZ(a, 1); }},
+      {"ra", [](const Analysis& a) { return meanR(a, 1); }},
+      {"B", [](const Analysis& a) { return meanZ(a, 2); }},
+      {"rb", [](const Analysis& a) { return meanR(a, 2); }},
+      {"up", [](const Analysis& a) { return upDown(a, 1); }},
+      {"down", [](const Analysis& a) { return upDown(a, 2); }},
+      {"Nfs.01", [](const Analysis& a) { return Nfs(a, 1); }},
+      {"Nfs.05", [](const Analysis& a) { return Nfs(a, 2); }},
+      {"Nfs.20", [](const Analysis& a) { return Nfs(a, 3); }},
+      {"Nfs.50", [](const Analysis& a) { return Nfs(a, 4); }},
+      {"Z", Z},
+      {"x^2", xSquared},
+  };
+  return statistics;
+}
+
+RunTimeError faultOf(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const RunTimeFault& fault) {
+    return fault.error;
+  }
+  ADD_FAILURE() << "the run did not end with a run-time fault";
+  return RunTimeError::fileNotFound;
+}
+
+TEST(Rosenthal, TwoStudyExamplePerStudyInBothForms) {
+  StudyFixture fixture(kZelvant2Config, kTwoStudyExample);
+  Analysis& a = fixture.analysis();
+  const std::vector<PerStudyCase> independent = {
+      {"n", n, 5.0, 8.5714},
+      {"ti", ti, 1.0708, 1.1562},
+      {"zi", zi, 1.0396, 1.1361},
+  };
+  struct FormValues {
+    int form;
+    std::vector<double> study1;
+    std::vector<double> study2;
+  };
+  const std::vector<FormValues> forms = {
+      {form::kRosenthalRhi,
+       {0.2447, 0.2498, 0.2433, 0.2387, 0.2435, 0.2388},
+       {0.1973, 0.1999, 0.1970, 0.1945, 0.1971, 0.1946}},
+      {form::kRosenthalRci,
+       {0.2394, 0.2442, 0.2379, 0.2335, 0.2380, 0.2336},
+       {0.1954, 0.1980, 0.1951, 0.1927, 0.1952, 0.1927}},
+  };
+  for (const FormValues& f : forms) {
+    a.rosenthalForm = f.form;
+    for (const PerStudyCase& c : independent) {
+      EXPECT_NEAR(c.statistic(a, 1).value(), c.study1, 0.00005) << c.label << " form " << f.form;
+      EXPECT_NEAR(c.statistic(a, 2).value(), c.study2, 0.00005) << c.label << " form " << f.form;
+    }
+    for (std::size_t j = 0; j < correlationStatistics().size(); ++j) {
+      const NamedPerStudy& s = correlationStatistics()[j];
+      EXPECT_NEAR(s.statistic(a, 1).value(), f.study1[j], 0.00005) << s.label << " form " << f.form;
+      EXPECT_NEAR(s.statistic(a, 2).value(), f.study2[j], 0.00005) << s.label << " form " << f.form;
+    }
+  }
+}
+
+TEST(Rosenthal, TwoStudyExampleTotalsInBothForms) {
+  StudyFixture fixture(kZelvant2Config, kTwoStudyExample);
+  Analysis& a = fixture.analysis();
+  const std::vector<std::pair<int, std::vector<double>>> rows = {
+      {form::kRosenthalRhi,
+       {0.2132, 0.2100, 0.2203, 0.2168, 0.2126, 0.2094, 0.3950, 0.6050, -1.1281, -0.2508, 2.2567,
+        -0.2973, 1.4923, 0.0239}},
+      {form::kRosenthalRci,
+       {0.2100, 0.2070, 0.2166, 0.2133, 0.2094, 0.2064, 0.3965, 0.6035, -1.1281, -0.2508, 2.2567,
+        -0.2973, 1.4702, 0.0204}},
+  };
+  for (const auto& [form, expected] : rows) {
+    a.rosenthalForm = form;
+    for (std::size_t j = 0; j < totalsStatistics().size(); ++j) {
+      EXPECT_NEAR(totalsStatistics()[j].second(a).value(), expected[j], 0.00005)
+          << totalsStatistics()[j].first << " form " << form;
+    }
+    EXPECT_NEAR(Zt(a).value(), 1.6470, 0.00005) << "form " << form;
+    // up and down lie symmetrically around one half.
+    EXPECT_NEAR((upDown(a, 1) + upDown(a, 2)).value(), 1.0f, 1e-6f);
+    EXPECT_LE(upDown(a, 1).value(), upDown(a, 2).value());
+  }
+}
+
+TEST(Rosenthal, CorrelationExampleReadsRosenthalDiAndTheStudysR) {
+  StudyFixture fixture(kZelvant4Config, kCorrelationExample);
+  Analysis& a = fixture.analysis();
+  const std::vector<PerStudyCase> table = {
+      {"ti", ti, 2.0966, -1.0672},
+      {"zi", zi, 2.0338, 1.0597},
+      {"zri", zri, 0.3095, -0.1206},
+  };
+  for (int form : {form::kRosenthalRhi, form::kRosenthalRci}) {
+    a.rosenthalForm = form;
+    for (const PerStudyCase& c : table) {
+      EXPECT_NEAR(c.statistic(a, 1).value(), c.study1, 0.00005) << c.label << " form " << form;
+      EXPECT_NEAR(c.statistic(a, 2).value(), c.study2, 0.00005) << c.label << " form " << form;
+    }
+  }
+  // The correlation keeps its sign, and the totals do not depend on the form.
+  a.rosenthalForm = form::kRosenthalRhi;
+  std::vector<float> rhiTotals;
+  for (const auto& [label, statistic] : totalsStatistics())
+    rhiTotals.push_back(statistic(a).value());
+  EXPECT_LT(zrc2i(a, 2).value(), 0.0f);
+  a.rosenthalForm = form::kRosenthalRci;
+  for (std::size_t j = 0; j < totalsStatistics().size(); ++j) {
+    EXPECT_EQ(totalsStatistics()[j].second(a).value(), rhiTotals[j]) << totalsStatistics()[j].first;
+  }
+}
+
+TEST(Rosenthal, EqualMeansGiveZeros) {
+  StudyFixture fixture(kZelvant2Config, {{5, 5, 2, 3, 10, 12}});
+  Analysis& a = fixture.analysis();
+  for (int form : {form::kRosenthalRhi, form::kRosenthalRci}) {
+    a.rosenthalForm = form;
+    EXPECT_EQ(ti(a, 1).value(), 0.0f);
+    EXPECT_EQ(zi(a, 1).value(), 0.0f);
+    for (const NamedPerStudy& s : correlationStatistics()) {
+      EXPECT_EQ(s.statistic(a, 1).value(), 0.0f) << s.label << " form " << form;
+    }
+  }
+}
+
+TEST(Rosenthal, NegativeDiGivesNegativeTiButPositiveZiAndCorrelations) {
+  StudyFixture fixture(kZelvant2Config, {{10, 12, 4, 4, 10, 10}, {12, 10, 4, 4, 10, 10}});
+  Analysis& a = fixture.analysis();
+  ASSERT_LT(rosenthalDi(a, 1).value(), 0.0f);
+  EXPECT_EQ(ti(a, 1).value(), -ti(a, 2).value());
+  EXPECT_LT(ti(a, 1).value(), 0.0f);
+  EXPECT_EQ(zi(a, 1).value(), zi(a, 2).value());
+  EXPECT_GT(zi(a, 1).value(), 0.0f);
+  for (int form : {form::kRosenthalRhi, form::kRosenthalRci}) {
+    a.rosenthalForm = form;
+    for (const NamedPerStudy& s : correlationStatistics()) {
+      EXPECT_GT(s.statistic(a, 1).value(), 0.0f) << s.label << " form " << form;
+      EXPECT_EQ(s.statistic(a, 1).value(), s.statistic(a, 2).value()) << s.label;
+    }
+  }
+}
+
+TEST(Rosenthal, RciFormFallsBackToRhiFromDOfTwo) {
+  // Equal groups: rci is |d| / 2 below |d| = 2 and the rhi form from there on.
+  StudyFixture fixture(kZelvant2Config, {{12, 10, 4, 4, 10, 10}, {20, 10, 2, 2, 10, 10}});
+  Analysis& a = fixture.analysis();
+  a.rosenthalForm = form::kRosenthalRci;
+  EXPECT_NEAR(rosenthalCorrelation(a, 1).value(), rosenthalDi(a, 1).value() / 2.0f, 1e-6f);
+  ASSERT_GT(rosenthalDi(a, 2).value(), 2.0f);
+  EXPECT_EQ(rosenthalCorrelation(a, 2).value(), rhiForm(a, 2).value());
+  EXPECT_LT(rosenthalCorrelation(a, 2).value(), 1.0f);
+}
+
+TEST(Rosenthal, SingleStudy) {
+  StudyFixture fixture(kZelvant2Config, {{11, 10, 2, 3, 20, 15}});
+  Analysis& a = fixture.analysis();
+  for (int form : {form::kRosenthalRhi, form::kRosenthalRci}) {
+    a.rosenthalForm = form;
+    const float z = zrc2i(a, 1).value();
+    EXPECT_NEAR(Zrc2(a).value(), z, 1e-6f);
+    EXPECT_NEAR(meanZ(a, 1).value(), z, 1e-6f);
+    EXPECT_NEAR(meanZ(a, 2).value(), z, 1e-6f);
+    EXPECT_NEAR(xSquared(a).value(), 0.0f, 1e-10f);
+    EXPECT_NEAR(Z(a).value(), z * std::sqrt(32.0f), 1e-5f);
+  }
+}
+
+TEST(Rosenthal, FailSafeNumbersFollowTheirFormulas) {
+  StudyFixture fixture(kZelvant2Config, kTwoStudyExample);
+  const Analysis& a = fixture.analysis();
+  const Single sum = zi(a, 1) + zi(a, 2);
+  const Single q01 = sum / 2.33f;
+  const Single q05 = sum / 1.645f;
+  const Single d = hedges_olkin::dPlus(a);
+  EXPECT_EQ(Nfs(a, 1).value(), (q01 * q01 - 2.0f).value());
+  EXPECT_EQ(Nfs(a, 2).value(), (q05 * q05 - 2.0f).value());
+  EXPECT_EQ(Nfs(a, 3).value(), ((d + -0.2f) * 2.0f / 0.2f).value());
+  EXPECT_EQ(Nfs(a, 4).value(), ((d + -0.5f) * 2.0f / 0.5f).value());
+}
+
+TEST(Rosenthal, BadSelectorBeepsOnceAndEnds) {
+  StudyFixture fixture(kZelvant2Config, kTwoStudyExample);
+  const Analysis& a = fixture.analysis();
+  const std::vector<std::function<void()>> calls = {
+      [&] { meanZ(a, 0); },  [&] { meanZ(a, 3); },  [&] { meanR(a, 0); }, [&] { meanR(a, 3); },
+      [&] { upDown(a, 0); }, [&] { upDown(a, 3); }, [&] { Nfs(a, 0); },   [&] { Nfs(a, 5); },
+  };
+  for (std::size_t j = 0; j < calls.size(); ++j) {
+    EXPECT_THROW(calls[j](), ProgramEnd) << "call " << j;
+    EXPECT_EQ(fixture.speaker().beeps, static_cast<int>(j) + 1) << "call " << j;
+  }
+}
+
+TEST(Rosenthal, DegenerateStudiesEndWithTheirFault) {
+  struct Case {
+    std::string name;
+    const ProgramConfig& config;
+    std::vector<std::array<float, 6>> rows;
+    std::function<void(const Analysis&)> work;
+    RunTimeError error;
+  };
+  const std::vector<Case> cases = {
+      {"n1 + n2 = 2 in zi",
+       kZelvant4Config,
+       {{0, 0, 0, 0.3f, 1, 1}},
+       [](const Analysis& a) { zi(a, 1); },
+       RunTimeError::divisionByZero},
+      {"n1 + n2 = 2 in zri",
+       kZelvant2Config,
+       {{12, 10, 4, 4, 1, 1}},
+       [](const Analysis& a) { zri(a, 1); },
+       RunTimeError::divisionByZero},
+      {"n1 + n2 = 2 in Zt",
+       kZelvant4Config,
+       {{0, 0, 0, 0.3f, 20, 25}, {0, 0, 0, 0.3f, 1, 1}},
+       [](const Analysis& a) { Zt(a); },
+       RunTimeError::divisionByZero},
+      {"zero group size in ti",
+       kZelvant4Config,
+       {{0, 0, 0, 0.3f, 0, 25}},
+       [](const Analysis& a) { ti(a, 1); },
+       RunTimeError::divisionByZero},
+      {"correlation rounds to 1",
+       kZelvant2Config,
+       {{10450, 0, 1, 1, 10, 10}},
+       [](const Analysis& a) { zri(a, 1); },
+       RunTimeError::divisionByZero},
+      {"all n1 + n2 = 4 in Zt",
+       kZelvant4Config,
+       {{0, 0, 0, 0.3f, 2, 2}},
+       [](const Analysis& a) { Zt(a); },
+       RunTimeError::divisionByZero},
+      {"n1 + n2 = 3 in Zt",
+       kZelvant4Config,
+       {{0, 0, 0, 0.3f, 1, 2}},
+       [](const Analysis& a) { Zt(a); },
+       RunTimeError::illegalFunctionCall},
+      {"no weight in Zrc2",
+       kZelvant4Config,
+       {{0, 0, 0, 0.3f, 1, 2}},
+       [](const Analysis& a) { Zrc2(a); },
+       RunTimeError::divisionByZero},
+      {"no weight in Z",
+       kZelvant4Config,
+       {{0, 0, 0, 0.3f, 1, 2}},
+       [](const Analysis& a) { Z(a); },
+       RunTimeError::divisionByZero},
+  };
+  for (const Case& c : cases) {
+    StudyFixture fixture(c.config, c.rows);
+    for (int form : {form::kRosenthalRhi, form::kRosenthalRci}) {
+      fixture.analysis().rosenthalForm = form;
+      EXPECT_EQ(faultOf([&] { c.work(fixture.analysis()); }), c.error)
+          << c.name << " form " << form;
+    }
+  }
+}
+
+// --- The report section. ---
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  lines.push_back(text.substr(start));  // after the last line end: empty when complete
+  return lines;
+}
+
+std::string repeated(const std::string& bytes, int count) {
+  std::string out;
+  for (int j = 0; j < count; ++j) out += bytes;
+  return out;
+}
+
+const std::string kRuleBig5 = "\xA2\x77";  // "─"
+
+// The study row as it must read, built from the statistics in column order.
+std::string expectedRow(const Analysis& a, int i) {
+  std::string row = studyNumberField(i);
+  for (float cell : {a.table.cell(i, n1), a.table.cell(i, n2)}) row += formatCopy(cell);
+  const std::vector<PerStudy> columns = {
+      n, s, rosenthalDi, zri, zrc1i, zrc2i, rosenthalCorrelation, rc1i, rc2i, ti, zi};
+  for (const PerStudy& column : columns) row += formatCopy(column(a, i).value());
+  return row;
+}
+
+std::string expectedTotals(const Analysis& a, const std::string& label) {
+  std::string row = label;
+  for (const auto& [name, statistic] : totalsStatistics()) row += formatCopy(statistic(a).value());
+  return row;
+}
+
+TEST(RosenthalSection, LayoutOfTheTwoStudyExample) {
+  StudyFixture fixture(kZelvant2Config, kTwoStudyExample);
+  Analysis& a = fixture.analysis();
+  a.rosenthalForm = form::kRosenthalRci;  // overwritten before its first use
+  Report report;
+  writeRosenthalSection(a, report);
+  EXPECT_EQ(a.rosenthalForm, form::kRosenthalRhi);
+
+  const std::string rule74 = repeated(kRuleBig5, 74);
+  const std::string rule76 = repeated(kRuleBig5, 76);
+  const std::string header =
+      "Study         n1         n2      n            s         di         zri       zrc1i     "
+      "zrc2i        rhi       rc1i       rc2i       ti         zi";
+  std::string rciHeader = header;
+  rciHeader.replace(rciHeader.find("rhi"), 3, "rci");
+  const std::string sumLine = " \xA3\x55" + formatCopy(30.0f) + formatCopy(25.0f);
+
+  std::vector<std::string> expected = {"", "", "", std::string(180, '=')};
+  for (int form : {form::kRosenthalRhi, form::kRosenthalRci}) {
+    a.rosenthalForm = form;
+    expected.insert(expected.end(),
+                    {"                             Rosenthal(1991)", rule74,
+                     form == form::kRosenthalRhi ? header : rciHeader, rule74, expectedRow(a, 1),
+                     expectedRow(a, 2), rule74, sumLine, rule74});
+  }
+  const std::string totalsHeader =
+      "           Zrc2          r         A          ra          B          rb        up      "
+      "down       Nfs.01      Nfs.05    Nfs.20     Nfs.50        Z        x^2    ";
+  a.rosenthalForm = form::kRosenthalRci;
+  const std::string rciRow = expectedTotals(a, "rci    ");
+  a.rosenthalForm = form::kRosenthalRhi;
+  const std::string rhiRow = expectedTotals(a, "rhi    ");
+  expected.insert(expected.end(), {"Rosenthal(1991)=Total===================>", rule76,
+                                   totalsHeader, rciRow, rhiRow, rule76, ""});
+
+  const std::vector<std::string> lines = splitLines(report.contents());
+  ASSERT_EQ(lines.size(), expected.size());
+  for (std::size_t j = 0; j < lines.size(); ++j) EXPECT_EQ(lines[j], expected[j]) << "line " << j;
+
+  // Widths in bytes.
+  EXPECT_EQ(lines[5].size(), 148u);   // rule of 74
+  EXPECT_EQ(lines[6].size(), 145u);   // column header
+  EXPECT_EQ(lines[8].size(), 148u);   // study row
+  EXPECT_EQ(lines[24].size(), 161u);  // totals header
+  EXPECT_EQ(lines[25].size(), 7u + 14u * 11u);
+  EXPECT_EQ(lines[27].size(), 152u);  // rule of 76
+  // The two tables agree in n1, n2, n, s, di (fields 0 to 4) and ti, zi (11, 12);
+  // they differ in the correlation and in everything built on it (5 to 10).
+  for (int row : {8, 9}) {
+    const std::string& rhiRowText = lines[static_cast<std::size_t>(row)];
+    const std::string& rciRowText = lines[static_cast<std::size_t>(row + 9)];
+    for (std::size_t field = 0; field < 13; ++field) {
+      const std::string first = rhiRowText.substr(5 + field * 11, 11);
+      const std::string second = rciRowText.substr(5 + field * 11, 11);
+      if (field <= 4 || field >= 11) {
+        EXPECT_EQ(first, second) << "row " << row << " field " << field;
+      } else {
+        EXPECT_NE(first, second) << "row " << row << " field " << field;
+      }
+    }
+  }
+  // The totals rows agree in the four fail-safe numbers (fields 8 to 11) only.
+  for (std::size_t field = 0; field < 14; ++field) {
+    const std::string first = lines[25].substr(7 + field * 11, 11);
+    const std::string second = lines[26].substr(7 + field * 11, 11);
+    if (field >= 8 && field <= 11) {
+      EXPECT_EQ(first, second) << "totals field " << field;
+    } else {
+      EXPECT_NE(first, second) << "totals field " << field;
+    }
+  }
+}
+
+TEST(RosenthalSection, StudyNumbersAndRoundedGroupSizes) {
+  std::vector<std::array<float, 6>> rows(12, {12, 10, 4, 4, 10, 10});
+  rows[0] = {12, 10, 4, 4, 2.00000024f, 10};
+  StudyFixture fixture(kZelvant2Config, rows);
+  Analysis& a = fixture.analysis();
+  Report report;
+  writeRosenthalSection(a, report);
+  const std::vector<std::string> lines = splitLines(report.contents());
+  EXPECT_EQ(lines[8].substr(0, 5), "    1");
+  EXPECT_EQ(lines[19].substr(0, 5), "   12");
+  // Printing the row rounded the stored cell to six decimals.
+  ASSERT_NE(2.00000024f, 2.0f);
+  EXPECT_EQ(a.table.cell(1, n1), 2.0f);
+}
+
+TEST(RosenthalSection, FaultLeavesTheRowUnfinished) {
+  // n1 + n2 = 2: s divides by zero after the study number, n1, n2 and n.
+  StudyFixture fixture(kZelvant2Config, {{12, 10, 4, 4, 1, 1}});
+  Analysis& a = fixture.analysis();
+  Report report;
+  EXPECT_EQ(faultOf([&] { writeRosenthalSection(a, report); }), RunTimeError::divisionByZero);
+  const std::vector<std::string> lines = splitLines(report.contents());
+  EXPECT_EQ(lines.back(), "    1" + formatCopy(1.0f) + formatCopy(1.0f) + formatCopy(0.5f));
+}
+
+TEST(RosenthalSection, CorrelationThatRoundsToOneEndsInTheTable) {
+  StudyFixture fixture(kZelvant2Config, {{10450, 0, 1, 1, 10, 10}});
+  Analysis& a = fixture.analysis();
+  Report report;
+  EXPECT_EQ(faultOf([&] { writeRosenthalSection(a, report); }), RunTimeError::divisionByZero);
+  const std::vector<std::string> lines = splitLines(report.contents());
+  // The row stops before zri, after n1, n2, n, s and di.
+  EXPECT_EQ(lines.back().size(), 5u + 5u * 11u);
+}
+
+}  // namespace
+}  // namespace zelvant::rosenthal
