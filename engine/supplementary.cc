@@ -30,13 +30,15 @@ void valueLine(Report& report, std::string_view label, const Value& value) {
 }  // namespace
 
 Single waiWeight(const Analysis& a, int i) {
-  const Single size1 = cellOf(a, i, n1);
-  const Single size2 = cellOf(a, i, n2);
-  const Single df = (size2 + -2.0f) + size1;
-  const Single numerator = size2 * size1 * df;
-  const Single t = rosenthal::ti(a, i);
-  const Single denominator = (t * t + df * 2.0f) * (size1 + size2);
-  return numerator / denominator * 2.0f;
+  return kept(a, PerStudyValue::waiWeight, 0, i, [&] {
+    const Single size1 = cellOf(a, i, n1);
+    const Single size2 = cellOf(a, i, n2);
+    const Single df = (size2 + -2.0f) + size1;
+    const Single numerator = size2 * size1 * df;
+    const Single t = rosenthal::ti(a, i);
+    const Single denominator = (t * t + df * 2.0f) * (size1 + size2);
+    return numerator / denominator * 2.0f;
+  });
 }
 
 Single waiChiSquare(const Analysis& a) {

@@ -32,8 +32,8 @@ void writeStudyTable(Analysis& a, Report& report, std::string_view header) {
   const int k = a.k();
   for (int i = 1; i <= k; ++i) {
     report.write(studyNumberField(i));
-    report.field(a.table.cell(i, n1));
-    report.field(a.table.cell(i, n2));
+    fieldOfStored(a, report, a.table.cell(i, n1));
+    fieldOfStored(a, report, a.table.cell(i, n2));
     report.field(n(a, i));
     report.field(s(a, i));
     report.field(rosenthalDi(a, i));
@@ -49,8 +49,8 @@ void writeStudyTable(Analysis& a, Report& report, std::string_view header) {
   }
   ruleLine(report, 74);
   report.write(" Σ");
-  report.field(a.sumN1);
-  report.field(a.sumN2);
+  fieldOfStored(a, report, a.sumN1);
+  fieldOfStored(a, report, a.sumN2);
   report.endLine();
   ruleLine(report, 74);
 }

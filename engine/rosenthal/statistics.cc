@@ -38,17 +38,21 @@ Single sumZi(const Analysis& a) {
 }  // namespace
 
 Single ti(const Analysis& a, int i) {
-  const Single d = rosenthalDi(a, i);
-  const Single first = 1.0f / cellOf(a, i, n1);
-  const Single second = 1.0f / cellOf(a, i, n2);
-  return d / sqrt(first + second);
+  return kept(a, PerStudyValue::ti, 0, i, [&] {
+    const Single d = rosenthalDi(a, i);
+    const Single first = 1.0f / cellOf(a, i, n1);
+    const Single second = 1.0f / cellOf(a, i, n2);
+    return d / sqrt(first + second);
+  });
 }
 
 Single zi(const Analysis& a, int i) {
-  const Single t = ti(a, i);
-  const Single df = sizeSumPlus(a, i, -2.0f);
-  const Single spread = sqrt(df * log(t * t / df + 1.0f));
-  return spread * sqrt(1.0f - 0.5f / df);
+  return kept(a, PerStudyValue::zi, 0, i, [&] {
+    const Single t = ti(a, i);
+    const Single df = sizeSumPlus(a, i, -2.0f);
+    const Single spread = sqrt(df * log(t * t / df + 1.0f));
+    return spread * sqrt(1.0f - 0.5f / df);
+  });
 }
 
 Single zri(const Analysis& a, int i) {
@@ -66,9 +70,11 @@ Single zrc1i(const Analysis& a, int i) {
 Single rc1i(const Analysis& a, int i) { return tanhForm(zrc1i(a, i)); }
 
 Single zrc2i(const Analysis& a, int i) {
-  const Single z = zri(a, i);
-  const Single corrected = rc1i(a, i);
-  return z - corrected / (sizeSumPlus(a, i, -1.0f) * 2.0f);
+  return kept(a, PerStudyValue::zrc2i, a.rosenthalForm, i, [&] {
+    const Single z = zri(a, i);
+    const Single corrected = rc1i(a, i);
+    return z - corrected / (sizeSumPlus(a, i, -1.0f) * 2.0f);
+  });
 }
 
 Single rc2i(const Analysis& a, int i) { return tanhForm(zrc2i(a, i)); }
@@ -80,15 +86,17 @@ Single tanhForm(Single x) {
 }
 
 Single Zrc2(const Analysis& a) {
-  Single weighted = 0.0f;
-  Single weights = 0.0f;
-  const int k = a.k();
-  for (int i = 1; i <= k; ++i) {
-    const Single w = weight(a, i);
-    weighted = weighted + w * zrc2i(a, i);
-    weights = weights + w;
-  }
-  return weighted / weights;
+  return kept(a, PooledValue::rosenthalZrc2, a.rosenthalForm, [&] {
+    Single weighted = 0.0f;
+    Single weights = 0.0f;
+    const int k = a.k();
+    for (int i = 1; i <= k; ++i) {
+      const Single w = weight(a, i);
+      weighted = weighted + w * zrc2i(a, i);
+      weights = weights + w;
+    }
+    return weighted / weights;
+  });
 }
 
 Single r(const Analysis& a) {
