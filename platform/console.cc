@@ -1,5 +1,7 @@
 #include "platform/console.h"
 
+#include <algorithm>
+
 #include "platform/big5.h"
 #include "platform/console_io.h"
 
@@ -161,7 +163,9 @@ std::optional<std::string> Console::readLine(std::string_view prompt) {
       endLine();
       return std::nullopt;
     }
-    putName(*line, true);
+    std::string echo = *line;
+    std::replace(echo.begin(), echo.end(), '\t', ' ');  // a typed tab shows as a blank
+    putName(echo, true);
     endLine();
     if (std::optional<std::string> item = inputItem(*line)) return item;
     writeLine("重新再作");
