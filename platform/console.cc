@@ -153,6 +153,7 @@ std::optional<std::string> Console::readLine(std::string_view prompt) {
       return std::nullopt;
     }
     const Screen beforeReply = screen_;
+    output_->awaitingInput(screen_);
     std::optional<std::string> line = input_->readLine([&](std::string_view typed) {
       screen_ = beforeReply;
       putName(typed, false);
@@ -174,6 +175,7 @@ std::optional<std::string> Console::readLine(std::string_view prompt) {
 
 std::optional<std::string> Console::readKey() {
   if (!input_) return std::nullopt;
+  output_->awaitingInput(screen_);
   return input_->readKey();
 }
 

@@ -59,12 +59,29 @@ ConsoleEncoding chooseConsoleEncoding(const char* setting, const char* codeset,
 // ---- Transcript ----
 
 void TranscriptOutput::rowEnding(const Screen& screen) {
-  out_(screen.trimmedRowText(screen.row()) + "\n");
+  const std::string text = screen.trimmedRowText(screen.row());
+  if (written_.empty()) {
+    out_(text + "\n");
+  } else if (text.starts_with(written_)) {
+    out_(text.substr(written_.size()) + "\n");
+  } else {
+    out_("\n" + text + "\n");
+  }
+  written_.clear();
   pending_ = false;
+}
+
+void TranscriptOutput::awaitingInput(const Screen& screen) {
+  if (!pending_) return;
+  const std::string text = screen.trimmedRowText(screen.row());
+  if (!text.starts_with(written_)) return;
+  out_(text.substr(written_.size()));
+  written_ = text;
 }
 
 void TranscriptOutput::moving(const Screen& screen, int toRow) {
   if (pending_ && toRow != screen.row()) rowEnding(screen);
+  if (toRow != screen.row()) written_.clear();
 }
 
 void TranscriptOutput::endingMessage(std::string_view text) {

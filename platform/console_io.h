@@ -34,6 +34,8 @@ class ConsoleOutput {
   virtual void moving(const Screen&, int /*toRow*/) {}
   // The screen was cleared.
   virtual void cleared() {}
+  // The console is about to wait for input: what was written so far should be seen.
+  virtual void awaitingInput(const Screen&) {}
   // The model after a console operation.
   virtual void show(const Screen&) {}
   // A message that ends the run (in the console's encoding, without line end).
@@ -54,6 +56,9 @@ class TranscriptOutput : public ConsoleOutput {
   void wrote() override { pending_ = true; }
   void rowEnding(const Screen& screen) override;
   void moving(const Screen& screen, int toRow) override;
+  // Writes out the line so far (a prompt), without its end; the rest follows
+  // when the line ends.
+  void awaitingInput(const Screen& screen) override;
   void endingMessage(std::string_view text) override;
   void handingOver(const Screen& screen) override { moving(screen, 0); }
   void finish(const Screen& screen) override { moving(screen, 0); }
@@ -62,6 +67,7 @@ class TranscriptOutput : public ConsoleOutput {
   ByteSink out_;
   ByteSink err_;
   bool pending_ = false;  // the cursor's row holds text not yet written out
+  std::string written_;   // the part of the cursor's row already written out
 };
 
 // Draws the model on a terminal with escape sequences, redrawing only the

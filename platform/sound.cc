@@ -23,16 +23,20 @@ BellSpeaker::BellSpeaker(std::function<void()> ring,
     : ring_(std::move(ring)), sleep_(std::move(sleep)), now_(std::move(now)) {}
 
 void BellSpeaker::tone(int, float ticks) {
-  const TimePoint now = now_();
-  if (!rang_ || now - lastRing_ >= kMinimumGap) {
-    ring_();
-    rang_ = true;
-    lastRing_ = now;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const TimePoint now = now_();
+    if (!rang_ || now - lastRing_ >= kMinimumGap) {
+      ring_();
+      rang_ = true;
+      lastRing_ = now;
+    }
   }
   sleep_(toneDuration(ticks));
 }
 
 void BellSpeaker::beep() {
+  std::lock_guard<std::mutex> lock(mutex_);
   ring_();
   rang_ = true;
   lastRing_ = now_();

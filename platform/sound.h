@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/speaker.h"
@@ -60,6 +61,7 @@ class BellSpeaker : public Speaker {
   std::function<void()> ring_;
   std::function<void(std::chrono::microseconds)> sleep_;
   std::function<TimePoint()> now_;
+  std::mutex mutex_;  // the timer's thread and the run's share the bell
   bool rang_ = false;
   TimePoint lastRing_{};
 };

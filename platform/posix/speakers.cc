@@ -39,9 +39,15 @@ bool onLinuxVirtualConsole(int fd) {
   return ioctl(fd, KDMKTONE, 0) == 0;  // allowed to sound (this call stops any tone)
 }
 
+// The bell of the terminal on standard output, else on standard error; with
+// neither a terminal there is no bell to ring.
 std::unique_ptr<Speaker> bellSpeaker() {
+  const int fd = isatty(STDOUT_FILENO) == 1   ? STDOUT_FILENO
+                 : isatty(STDERR_FILENO) == 1 ? STDERR_FILENO
+                                              : -1;
+  if (fd < 0) return std::make_unique<SilentSpeaker>();
   return std::make_unique<BellSpeaker>(
-      [] { writeConsoleBytes(STDOUT_FILENO, "\a"); },
+      [fd] { writeConsoleBytes(fd, "\a"); },
       [](std::chrono::microseconds duration) { std::this_thread::sleep_for(duration); },
       [] { return std::chrono::steady_clock::now(); });
 }

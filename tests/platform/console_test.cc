@@ -6,6 +6,7 @@
 
 #include "platform/big5.h"
 #include "platform/console_io.h"
+#include "platform/system_console.h"
 #include "tests/support/fakes.h"
 
 namespace zelvant {
@@ -152,6 +153,42 @@ TEST(ConsoleReadLine, ThenReadKeyShareTheScript) {
   EXPECT_EQ(fake.console().readLine("?"), "next");
 }
 
+// Input that notes what the transcript showed when the console began to wait.
+class SnoopingInput : public ConsoleInput {
+ public:
+  explicit SnoopingInput(const std::string& transcript) : transcript_(transcript) {}
+  std::optional<std::string> readLine(const std::function<void(std::string_view)>&) override {
+    seen.push_back(transcript_);
+    return "reply";
+  }
+  std::optional<std::string> readKey() override {
+    seen.push_back(transcript_);
+    return "1";
+  }
+  std::vector<std::string> seen;
+
+ private:
+  const std::string& transcript_;
+};
+
+TEST(ConsoleTranscript, APromptIsWrittenOutBeforeTheConsoleWaits) {
+  std::string out;
+  auto input = std::make_unique<SnoopingInput>(out);
+  SnoopingInput& snoop = *input;
+  {
+    Console console(
+        ConsoleEncoding::utf8,
+        std::make_unique<TranscriptOutput>([&](std::string_view b) { out += b; }, ByteSink()),
+        std::move(input));
+    console.readLine("File?");
+    console.write("Key?");
+    console.readKey();
+    console.write(" pressed");
+    EXPECT_EQ(snoop.seen, (std::vector<std::string>{"File?", "File?reply\nKey?"}));
+  }
+  EXPECT_EQ(out, "File?reply\nKey? pressed\n");
+}
+
 TEST(ConsoleEncodingChoice, SettingOverridesTheLocale) {
   std::string warning;
   EXPECT_EQ(chooseConsoleEncoding(nullptr, "UTF-8"), ConsoleEncoding::utf8);
@@ -162,6 +199,27 @@ TEST(ConsoleEncodingChoice, SettingOverridesTheLocale) {
   EXPECT_EQ(chooseConsoleEncoding("UTF-8", "BIG5"), ConsoleEncoding::utf8);
   EXPECT_EQ(chooseConsoleEncoding("latin1", "BIG5", &warning), ConsoleEncoding::big5);
   EXPECT_NE(warning.find("latin1"), std::string::npos);
+}
+
+TEST(ConsoleEncodingChoice, FromTheEnvironment) {
+  struct Case {
+    const char* setting;
+    const char* locale;
+    ConsoleEncoding encoding;
+  };
+  const Case cases[] = {
+      {nullptr, "C", ConsoleEncoding::utf8},
+      {nullptr, "zh_TW.BIG5", ConsoleEncoding::big5},  // installed or not
+      {"utf-8", "zh_TW.BIG5", ConsoleEncoding::utf8},
+      {"big5", "C.UTF-8", ConsoleEncoding::big5},
+  };
+  for (const Case& c : cases) {
+    if (c.setting != nullptr) setenv("ZELVANT_CONSOLE_ENCODING", c.setting, 1);
+    setenv("LC_ALL", c.locale, 1);
+    EXPECT_EQ(systemConsoleEncoding(), c.encoding) << c.locale;
+    unsetenv("ZELVANT_CONSOLE_ENCODING");
+    unsetenv("LC_ALL");
+  }
 }
 
 }  // namespace
