@@ -9,6 +9,7 @@
 #ifndef ZELVANT_PLATFORM_CONSOLE_H_
 #define ZELVANT_PLATFORM_CONSOLE_H_
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -101,11 +102,18 @@ class Console {
   // one key. nullopt at the end of input.
   std::optional<std::string> readKey();
 
+  // Lets another program use the console while `run` runs (the process
+  // runner): a terminal is in its normal mode then, and afterwards the console
+  // goes on below what that program left on the screen.
+  void handOver(const std::function<void()>& run);
+
   const Screen& screen() const { return screen_; }
   ConsoleEncoding encoding() const { return encoding_; }
 
  private:
   void sync();
+  void put(std::string_view glyph, int width, bool tellOutput);
+  void putName(std::string_view bytes, bool tellOutput);
 
   ConsoleEncoding encoding_;
   Screen screen_;

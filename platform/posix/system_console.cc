@@ -1,0 +1,275 @@
+#include "platform/system_console.h"
+
+#include <errno.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/console_io.h"
+
+namespace zelvant {
+namespace {
+
+// The terminal's own mode, kept while it is in raw mode; the signal handlers
+// read it, so it lives outside any object.
+struct termios savedMode;
+std::atomic<bool> rawActive{false};
+std::atomic<bool> terminalDrawn{false};
+constexpr int kTerminalSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+
+void onTerminalSignal(int signalNumber) {
+  if (rawActive.load()) tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
+  if (terminalDrawn.load()) {
+    static const char kReset[] =
+        "\x1b"
+        "7\x1b[r\x1b"
+        "8\r\n";  // whole-terminal scrolling
+    [[maybe_unused]] ssize_t ignored = write(STDOUT_FILENO, kReset, sizeof kReset - 1);
+  }
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+}
+
+void installSignalHandlers() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (int signalNumber : kTerminalSignals) {
+    struct sigaction current {};
+    if (sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+    struct sigaction action {};
+    action.sa_handler = onTerminalSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(signalNumber, &action, nullptr);
+  }
+}
+
+// Raw mode while it lives: no echo, no waiting for Enter; Ctrl-C still
+// interrupts (and the handler restores the mode first).
+class RawMode {
+ public:
+  RawMode() {
+    if (rawActive.load()) return;  // already raw: the outer one restores
+    struct termios mode {};
+    if (tcgetattr(STDIN_FILENO, &mode) != 0) return;
+    installSignalHandlers();
+    savedMode = mode;
+    mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));
+    mode.c_iflag &= static_cast<tcflag_t>(~IXON);
+    mode.c_cc[VMIN] = 1;
+    mode.c_cc[VTIME] = 0;
+    rawActive = true;
+    if (tcsetattr(STDIN_FILENO, TCSADRAIN, &mode) != 0) rawActive = false;
+  }
+  ~RawMode() { restoreTerminalMode(); }
+  RawMode(const RawMode&) = delete;
+  RawMode& operator=(const RawMode&) = delete;
+};
+
+// The next byte of standard input, or -1 at its end (or after `timeoutMs`
+// milliseconds without one, when given).
+int readByte(int timeoutMs = -1) {
+  if (timeoutMs >= 0) {
+    struct pollfd poller {
+      STDIN_FILENO, POLLIN, 0
+    };
+    if (poll(&poller, 1, timeoutMs) <= 0) return -1;
+  }
+  for (;;) {
+    unsigned char byte = 0;
+    const ssize_t got = read(STDIN_FILENO, &byte, 1);
+    if (got == 1) return byte;
+    if (got < 0 && errno == EINTR) continue;
+    return -1;
+  }
+}
+
+bool fitsCharacter(int byte, ConsoleEncoding encoding) {
+  return encoding == ConsoleEncoding::big5 ? byte >= 0x40 && byte != 0x7F && byte != 0xFF
+                                           : byte >= 0x80 && byte <= 0xBF;
+}
+
+// The rest of an escape sequence after ESC (cursor keys, function keys).
+void readEscapeSequence(std::string& key) {
+  const int second = readByte(50);
+  if (second < 0) return;
+  key += static_cast<char>(second);
+  if (second != '[' && second != 'O') return;
+  for (;;) {
+    const int byte = readByte(50);
+    if (byte < 0) return;
+    key += static_cast<char>(byte);
+    if (second == 'O' || (byte >= 0x40 && byte <= 0x7E)) return;
+  }
+}
+
+// The rest of a character whose lead byte is key[0].
+void readCharacterRest(std::string& key, ConsoleEncoding encoding) {
+  const int length = characterLength(static_cast<unsigned char>(key[0]), encoding);
+  for (int i = 1; i < length; ++i) {
+    const int byte = readByte(100);
+    if (byte < 0 || !fitsCharacter(byte, encoding)) return;
+    key += static_cast<char>(byte);
+  }
+}
+
+void removeLastCharacter(std::string& text, ConsoleEncoding encoding) {
+  std::size_t last = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    last = pos;
+    pos +=
+        static_cast<std::size_t>(characterLength(static_cast<unsigned char>(text[pos]), encoding));
+  }
+  text.erase(std::min(last, text.size()));
+}
+
+// Keys and lines typed on a terminal. With `editLines` (the screen is drawn on
+// the terminal too) a line is read in raw mode and edited here; else the
+// terminal's own line editing and echo serve.
+class TerminalInput : public ConsoleInput {
+ public:
+  TerminalInput(ConsoleEncoding encoding, bool editLines)
+      : encoding_(encoding), editLines_(editLines), cooked_([] { return readByte(); }, encoding) {}
+
+  std::optional<std::string> readLine(const std::function<void(std::string_view)>& typed) override {
+    if (!editLines_) return cooked_.readLine(typed);
+    RawMode raw;
+    std::string line;
+    for (;;) {
+      const int byte = readByte();
+      if (byte < 0 || (byte == 0x04 && line.empty())) {
+        if (line.empty()) return std::nullopt;
+        return line;
+      }
+      if (byte == '\n' || byte == '\r') return line;
+      if (byte == 0x7F || byte == 0x08) {
+        removeLastCharacter(line, encoding_);
+      } else if (byte == 0x15) {
+        line.clear();
+      } else if (byte == 0x1B) {
+        std::string ignored(1, '\x1b');
+        readEscapeSequence(ignored);
+        continue;
+      } else if (byte < 0x20) {
+        continue;
+      } else {
+        std::string character(1, static_cast<char>(byte));
+        readCharacterRest(character, encoding_);
+        line += character;
+      }
+      typed(line);
+    }
+  }
+
+  std::optional<std::string> readKey() override {
+    RawMode raw;
+    const int byte = readByte();
+    if (byte < 0 || byte == 0x04) return std::nullopt;
+    std::string key(1, static_cast<char>(byte));
+    if (byte == 0x1B) {
+      readEscapeSequence(key);
+    } else if (byte >= 0x80) {
+      readCharacterRest(key, encoding_);
+    }
+    return key;
+  }
+
+ private:
+  ConsoleEncoding encoding_;
+  bool editLines_;
+  StreamInput cooked_;
+};
+
+// Asks the terminal where its cursor is: ESC [ row ; column R.
+int queryCursorRow() {
+  if (!isatty(STDIN_FILENO)) return 0;
+  RawMode raw;
+  writeConsoleBytes(STDOUT_FILENO, "\x1b[6n");
+  std::string reply;
+  for (;;) {
+    const int byte = readByte(300);
+    if (byte < 0) return 0;
+    reply += static_cast<char>(byte);
+    if (byte == 'R') break;
+    if (reply.size() > 32) return 0;
+  }
+  const std::size_t open = reply.rfind("\x1b[");
+  if (open == std::string::npos) return 0;
+  return std::atoi(reply.c_str() + open + 2);
+}
+
+bool containsBig5(const char* text) {
+  if (text == nullptr) return false;
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("big5") != std::string::npos;
+}
+
+}  // namespace
+
+void restoreTerminalMode() {
+  if (rawActive.exchange(false)) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedMode);
+}
+
+void writeConsoleBytes(int fd, std::string_view bytes) {
+  std::lock_guard<std::mutex> lock(consoleWriteMutex());
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;  // a closed pipe (EPIPE) or a full disk: the run goes on
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+ConsoleEncoding systemConsoleEncoding() {
+  std::string codeset;
+  if (locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr))) {
+    if (const char* name = nl_langinfo_l(CODESET, locale)) codeset = name;
+    freelocale(locale);
+  } else {
+    // The locale named is not installed: its name still tells the character set.
+    const char* names[] = {std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")};
+    for (const char* name : names) {
+      if (name != nullptr && *name != '\0') {
+        if (containsBig5(name)) codeset = "BIG5";
+        break;
+      }
+    }
+  }
+  std::string warning;
+  const ConsoleEncoding encoding =
+      chooseConsoleEncoding(std::getenv("ZELVANT_CONSOLE_ENCODING"), codeset.c_str(), &warning);
+  if (!warning.empty()) writeConsoleBytes(STDERR_FILENO, warning + "\n");
+  return encoding;
+}
+
+std::unique_ptr<Console> makeSystemConsole(ConsoleEncoding encoding) {
+  signal(SIGPIPE, SIG_IGN);  // a closed pipe on the console never stops the run
+  const auto out = [](std::string_view bytes) { writeConsoleBytes(STDOUT_FILENO, bytes); };
+  const auto err = [](std::string_view bytes) { writeConsoleBytes(STDERR_FILENO, bytes); };
+  const bool terminalOut = isatty(STDOUT_FILENO) == 1;
+  std::unique_ptr<ConsoleOutput> output;
+  if (terminalOut) {
+    installSignalHandlers();
+    terminalDrawn = true;
+    output = std::make_unique<TerminalRenderer>(out, encoding, queryCursorRow);
+  } else {
+    output = std::make_unique<TranscriptOutput>(out, err);
+  }
+  std::unique_ptr<ConsoleInput> input;
+  if (isatty(STDIN_FILENO) == 1) {
+    input = std::make_unique<TerminalInput>(encoding, terminalOut);
+  } else {
+    input = std::make_unique<StreamInput>([] { return readByte(); }, encoding);
+  }
+  return std::make_unique<Console>(encoding, std::move(output), std::move(input));
+}
+
+}  // namespace zelvant

@@ -1,0 +1,41 @@
+// The command interpreter of the launcher: starts a program with one
+// argument, without a shell, and waits until it has ended.
+#ifndef ZELVANT_PLATFORM_PROCESS_H_
+#define ZELVANT_PLATFORM_PROCESS_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zelvant {
+
+class Console;
+
+enum class RunOutcome {
+  ended,         // the program ran and ended (exitStatus tells how)
+  notFound,      // no such program beside the launcher or on PATH
+  couldNotStart  // found, but the system could not start it
+};
+
+struct RunResult {
+  RunOutcome outcome;
+  int exitStatus = 0;  // the exit status, or 128 + the signal that ended it
+};
+
+// Where `name` is found: a name with a '/' as it stands; else the directory of
+// the running program first (/proc/self/exe), then each directory of PATH.
+std::optional<std::string> findProgram(std::string_view name);
+
+// Runs the program `name` with `argument` as its only argument, exactly as
+// given (no shell: blanks, quotes and metacharacters reach it unchanged), and
+// waits for it to end. While it runs, Ctrl-C and Ctrl-\ reach the program,
+// not the caller; the child starts with the default signal actions.
+RunResult runProgram(std::string_view name, std::string_view argument);
+
+// The same while `console` hands the terminal over: the terminal is in its
+// normal mode while the program runs, and the console goes on below its output.
+RunResult runProgram(Console& console, std::string_view name, std::string_view argument);
+
+}  // namespace zelvant
+
+#endif  // ZELVANT_PLATFORM_PROCESS_H_

@@ -1,0 +1,45 @@
+#include "platform/sound.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace zelvant {
+
+std::string toneLogLine(int hz, float ticks) {
+  char digits[32];
+  const auto result = std::to_chars(digits, digits + sizeof digits, ticks);
+  return "tone " + std::to_string(hz) + " " + std::string(digits, result.ptr);
+}
+
+std::chrono::microseconds toneDuration(float ticks) {
+  if (!(ticks > 0.0f)) return std::chrono::microseconds(0);
+  const float micros = ticks / kTicksPerSecond * 1.0e6f;
+  return std::chrono::microseconds(static_cast<long long>(std::lround(micros)));
+}
+
+BellSpeaker::BellSpeaker(std::function<void()> ring,
+                         std::function<void(std::chrono::microseconds)> sleep,
+                         std::function<TimePoint()> now)
+    : ring_(std::move(ring)), sleep_(std::move(sleep)), now_(std::move(now)) {}
+
+void BellSpeaker::tone(int, float ticks) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const TimePoint now = now_();
+    if (!rang_ || now - lastRing_ >= kMinimumGap) {
+      ring_();
+      rang_ = true;
+      lastRing_ = now;
+    }
+  }
+  sleep_(toneDuration(ticks));
+}
+
+void BellSpeaker::beep() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ring_();
+  rang_ = true;
+  lastRing_ = now_();
+}
+
+}  // namespace zelvant

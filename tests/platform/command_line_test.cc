@@ -1,0 +1,58 @@
+#include "platform/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zelvant {
+namespace {
+
+CommandLineArgument argumentOf(std::vector<const char*> words, ConsoleEncoding encoding) {
+  words.insert(words.begin(), "zelvant2");
+  return commandLineArgument(static_cast<int>(words.size()), words.data(), encoding);
+}
+
+TEST(CommandLineArgument, JoinsWordsDropsLeadingBlanksKeepsTrailingOnes) {
+  struct Case {
+    std::vector<const char*> words;
+    std::string asGiven;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {{}, "", ""},
+      {{"data.txt"}, "data.txt", "DATA.TXT"},
+      {{"  my", "data.txt "}, "my data.txt ", "MY DATA.TXT "},
+      {{"", "", "x"}, "x", "X"},
+      {{"   "}, "", ""},
+      {{"Mixed_09.z"}, "Mixed_09.z", "MIXED_09.Z"},
+  };
+  for (const Case& c : cases) {
+    const CommandLineArgument argument = argumentOf(c.words, ConsoleEncoding::utf8);
+    EXPECT_EQ(argument.asGiven, c.asGiven);
+    EXPECT_EQ(argument.text, c.text);
+  }
+}
+
+TEST(UpperCased, OnlyAToZAndNeverABig5TrailByte) {
+  // Big5 0xA461 has the trail byte 'a'.
+  const std::string big5Name =
+      "\xa4"
+      "a"
+      "b.txt";
+  EXPECT_EQ(upperCased(big5Name, ConsoleEncoding::big5),
+            "\xa4"
+            "a"
+            "B.TXT");
+  EXPECT_EQ(upperCased("資料a.txt", ConsoleEncoding::utf8), "資料A.TXT");
+  EXPECT_EQ(upperCased("äz\xc3\xa4", ConsoleEncoding::utf8), "äZ\xc3\xa4");
+  EXPECT_EQ(argumentOf({"\xa4"
+                        "a.dat"},
+                       ConsoleEncoding::big5)
+                .text,
+            "\xa4"
+            "a.DAT");
+}
+
+}  // namespace
+}  // namespace zelvant

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/console.h"
+
+namespace zelvant {
+namespace {
+
+void putText(Screen& screen, const std::string& text) {
+  for (char c : text) screen.put(std::string(1, c), 1);
+}
+
+TEST(Screen, LocateWritesAtRowAndColumnAndClearBlanksAll) {
+  Screen screen;
+  screen.locate(10, 15);
+  putText(screen, "abc");
+  EXPECT_EQ(screen.trimmedRowText(10), std::string(14, ' ') + "abc");
+  EXPECT_EQ(screen.rowText(10).size(), 80u);
+  EXPECT_EQ(screen.row(), 10);
+  EXPECT_EQ(screen.column(), 18);
+
+  screen.clear();
+  EXPECT_EQ(screen.trimmedRowText(10), "");
+  EXPECT_EQ(screen.row(), 1);
+  EXPECT_EQ(screen.column(), 1);
+}
+
+TEST(Screen, WrapIsDeferredUntilTheNextCharacter) {
+  Screen screen;
+  putText(screen, std::string(80, 'a'));
+  EXPECT_EQ(screen.row(), 1);
+  EXPECT_EQ(screen.column(), 81);  // pending: the next character wraps first
+  screen.lineEnd();                // a line end in that state advances one row only
+  EXPECT_EQ(screen.row(), 2);
+  EXPECT_EQ(screen.column(), 1);
+
+  putText(screen, std::string(80, 'b') + "c");
+  EXPECT_EQ(screen.trimmedRowText(2), std::string(80, 'b'));
+  EXPECT_EQ(screen.trimmedRowText(3), "c");
+  EXPECT_EQ(screen.row(), 3);
+  EXPECT_EQ(screen.column(), 2);
+}
+
+TEST(Screen, WideCharacterNeverSplitsAtColumn80) {
+  Screen screen;
+  screen.locate(1, 79);
+  screen.put("\xe4\xb8\xad", 2);  // fits: columns 79 and 80
+  EXPECT_EQ(screen.column(), 81);
+  screen.locate(2, 80);
+  screen.put("\xe4\xb8\xad", 2);  // would start in column 80: moves to row 3
+  EXPECT_EQ(screen.trimmedRowText(2), "");
+  EXPECT_EQ(screen.trimmedRowText(3), "\xe4\xb8\xad");
+  EXPECT_EQ(screen.rowText(3).size(), 3u + 78u);
+  EXPECT_EQ(screen.row(), 3);
+  EXPECT_EQ(screen.column(), 3);
+}
+
+TEST(Screen, OverwritingHalfOfAWideCharacterBlanksTheOtherHalf) {
+  Screen screen;
+  screen.put("\xe4\xb8\xad", 2);
+  screen.put("\xe4\xb8\xad", 2);
+  screen.locate(1, 2);
+  screen.put("x", 1);
+  EXPECT_EQ(screen.trimmedRowText(1), " x\xe4\xb8\xad");  // the second one stays
+}
+
+TEST(Screen, LineEndOrWrapAtRow25ScrollsUp) {
+  Screen screen;
+  putText(screen, "top");
+  screen.locate(25, 1);
+  putText(screen, "bottom");
+  screen.lineEnd();
+  EXPECT_EQ(screen.scrollCount(), 1);
+  EXPECT_EQ(screen.row(), 25);
+  EXPECT_EQ(screen.column(), 1);
+  EXPECT_EQ(screen.trimmedRowText(24), "bottom");
+  EXPECT_EQ(screen.trimmedRowText(25), "");
+
+  putText(screen, std::string(81, 'w'));  // the wrap scrolls too
+  EXPECT_EQ(screen.scrollCount(), 2);
+  EXPECT_EQ(screen.trimmedRowText(23), "bottom");
+  EXPECT_EQ(screen.trimmedRowText(24), std::string(80, 'w'));
+  EXPECT_EQ(screen.trimmedRowText(25), "w");
+  EXPECT_EQ(screen.trimmedRowText(1), "");  // "top" scrolled away
+}
+
+}  // namespace
+}  // namespace zelvant
