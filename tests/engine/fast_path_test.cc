@@ -114,9 +114,12 @@ TEST(FastPath, FollowsTheInPlaceRoundingOfPrintedCells) {
   const std::vector<std::array<float, 6>> rows = {{12, 10, 4, 4, 10.1234567f, 10.7654321f},
                                                   {11, 10, 2, 3, 20.0000004f, 15.9999996f},
                                                   {9, 10, 3, 2.5f, 12.3333333f, 14}};
-  for (const ProgramConfig* config : {&kZelvant2Config, &kZelvant4Config}) {
-    const Outcome defining = writeWith(*config, rows, false);
-    const Outcome fast = writeWith(*config, rows, true);
+  const std::vector<std::array<float, 6>> correlations = {{0, 0, 0, 0.3f, 20.1234567f, 25},
+                                                          {0, 0, 0, -0.12f, 40, 38.7654321f}};
+  for (const auto& [config, table] : {std::pair{&kZelvant2Config, rows},
+                                      std::pair{&kZelvant4Config, correlations}}) {
+    const Outcome defining = writeWith(*config, table, false);
+    const Outcome fast = writeWith(*config, table, true);
     EXPECT_EQ(defining.ending, "complete");
     EXPECT_TRUE(fast.bytes == defining.bytes);
   }

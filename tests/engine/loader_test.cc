@@ -89,7 +89,7 @@ TEST(Loader, SeparatorsAndLineEndsThatReadAlike) {
   const std::vector<std::pair<std::string, std::string>> files = {
       {"no line end at the end", "12,10,4,4,10,10\r\n11,10,2,3,20,15"},
       {"blanks around commas", "12 , 10,4 ,  4,10,10\r\n11,10,2,3,20,15\r\n"},
-      {"a blank instead of a comma", "12 10,4,4,10,10\r\n11,10,2,3,20,15\r\n"},
+      {"a blank instead of a comma", "12,10,4,4,10,10\r\n11 10,2,3 , 20,15\r\n"},
       {"tabs as blanks", "12\t,10,4,4,10,10\r\n11,10,2,3,20,15\r\n"},
       {"LF line ends", "12,10,4,4,10,10\n11,10,2,3,20,15\n"},
       {"lone CR line ends", "12,10,4,4,10,10\r11,10,2,3,20,15\r"},
