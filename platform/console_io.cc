@@ -97,11 +97,22 @@ TerminalRenderer::TerminalRenderer(ByteSink out, ConsoleEncoding encoding,
       cursorRow_(std::move(cursorRow)),
       shown_(Screen::kRows) {}
 
-void TerminalRenderer::drawRow(std::string& out, int row, const std::string& text) const {
-  out += cursorTo(row, 1);
-  out += "\x1b[K";
+void TerminalRenderer::drawRow(std::string& out, int row, const std::string& text,
+                               const std::string& shown) const {
   int column = 1;
-  for (std::size_t pos = 0; pos < text.size();) {
+  std::size_t pos = 0;
+  if (!shown.empty() && text.starts_with(shown)) {
+    while (pos < shown.size()) {
+      const auto lead = static_cast<unsigned char>(shown[pos]);
+      pos += static_cast<std::size_t>(characterLength(lead, encoding_));
+      column += lead < 0x80 ? 1 : 2;
+    }
+    out += cursorTo(row, column);
+  } else {
+    out += cursorTo(row, 1);
+    out += "\x1b[K";
+  }
+  while (pos < text.size()) {
     const auto lead = static_cast<unsigned char>(text[pos]);
     const std::size_t length =
         std::min(text.size() - pos, static_cast<std::size_t>(characterLength(lead, encoding_)));
@@ -143,7 +154,7 @@ void TerminalRenderer::show(const Screen& screen) {
     std::string text = screen.trimmedRowText(row);
     std::string& shown = shown_[static_cast<std::size_t>(row - 1)];
     if (text == shown) continue;
-    drawRow(out, row, text);
+    drawRow(out, row, text, shown);
     shown = std::move(text);
     drew = true;
   }

@@ -86,7 +86,9 @@ class TerminalRenderer : public ConsoleOutput {
   void finish(const Screen& screen) override;
 
  private:
-  void drawRow(std::string& out, int row, const std::string& text) const;
+  // Draws `text` as the row; what the terminal shows already (`shown`) is kept
+  // when the row only grew at its end.
+  void drawRow(std::string& out, int row, const std::string& text, const std::string& shown) const;
 
   ByteSink out_;
   ConsoleEncoding encoding_;

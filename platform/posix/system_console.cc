@@ -21,6 +21,7 @@ namespace {
 // read it, so it lives outside any object.
 struct termios savedMode;
 std::atomic<bool> rawActive{false};
+// The terminal's scroll region is set: the run's output is being drawn.
 std::atomic<bool> terminalDrawn{false};
 constexpr int kTerminalSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
@@ -187,6 +188,35 @@ class TerminalInput : public ConsoleInput {
   StreamInput cooked_;
 };
 
+// The renderer on standard output; it notes whether the scroll region is set,
+// so that an exit or a signal that ends the run can let the whole terminal
+// scroll again.
+class SystemTerminalOutput : public TerminalRenderer {
+ public:
+  using TerminalRenderer::TerminalRenderer;
+  void show(const Screen& screen) override {
+    TerminalRenderer::show(screen);
+    terminalDrawn = true;
+  }
+  void handingOver(const Screen& screen) override {
+    TerminalRenderer::handingOver(screen);
+    terminalDrawn = false;
+  }
+  void finish(const Screen& screen) override {
+    TerminalRenderer::finish(screen);
+    terminalDrawn = false;
+  }
+};
+
+void atExit() {
+  restoreTerminalMode();
+  if (terminalDrawn.exchange(false))
+    writeConsoleBytes(STDOUT_FILENO,
+                      "\x1b"
+                      "7\x1b[r\x1b"
+                      "8\r\n");
+}
+
 // Asks the terminal where its cursor is: ESC [ row ; column R.
 int queryCursorRow() {
   if (!isatty(STDIN_FILENO)) return 0;
@@ -258,8 +288,9 @@ std::unique_ptr<Console> makeSystemConsole(ConsoleEncoding encoding) {
   std::unique_ptr<ConsoleOutput> output;
   if (terminalOut) {
     installSignalHandlers();
-    terminalDrawn = true;
-    output = std::make_unique<TerminalRenderer>(out, encoding, queryCursorRow);
+    static const bool exitHook = std::atexit(atExit) == 0;
+    static_cast<void>(exitHook);
+    output = std::make_unique<SystemTerminalOutput>(out, encoding, queryCursorRow);
   } else {
     output = std::make_unique<TranscriptOutput>(out, err);
   }

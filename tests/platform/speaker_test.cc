@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -79,6 +80,20 @@ TEST(BellSpeaker, TimerBeepsThreeSecondsApartEachRing) {
     bell.now += std::chrono::seconds(3);
   }
   EXPECT_EQ(bell.rings, 3);
+}
+
+TEST(SystemSpeaker, SettingChoosesTheBackendAndAnUnknownValueWarnsOnce) {
+  EXPECT_NE(dynamic_cast<SilentSpeaker*>(makeSystemSpeaker("off").get()), nullptr);
+  const auto path = freshPath("chosen.log");
+  EXPECT_NE(dynamic_cast<LogSpeaker*>(makeSystemSpeaker(("log:" + path.string()).c_str()).get()),
+            nullptr);
+  std::filesystem::remove(path);
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_NE(makeSystemSpeaker("loud"), nullptr);
+  const std::string warning = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(warning.find("loud"), std::string::npos);
+  EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1);
 }
 
 TEST(ToneDuration, TicksOfThe18Point2HzClock) {

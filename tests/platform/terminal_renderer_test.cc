@@ -51,6 +51,19 @@ TEST(TerminalRenderer, TextInBig5OrUtf8AndNarrowLookingGlyphsRepositioned) {
   EXPECT_EQ(utf8.take(), "\x1b[1;25r\x1b[1;1H\x1b[K重σ\x1b[5Gx\x1b[1;6H");
 }
 
+TEST(TerminalRenderer, TextAddedAtTheEndOfARowIsDrawnAlone) {
+  for (ConsoleEncoding encoding : {ConsoleEncoding::utf8, ConsoleEncoding::big5}) {
+    DrawnConsole drawn(encoding);
+    drawn.console.write("重新:");
+    drawn.take();
+    drawn.console.write("ab");
+    EXPECT_EQ(drawn.take(), "\x1b[1;6Hab\x1b[1;8H");
+    drawn.console.locate(1, 1);
+    drawn.console.write("x");  // a change inside the row: drawn again whole
+    EXPECT_TRUE(drawn.take().starts_with("\x1b[1;1H\x1b[1;1H\x1b[Kx "));
+  }
+}
+
 TEST(TerminalRenderer, LeavesTheCursorBelowWhatWasDrawn) {
   std::string bytes;
   {
