@@ -22,10 +22,10 @@ expected=$( (for ((f = 100; f <= 19900; f += 200)); do echo "tone $f 0.1"; done
 expect_eq "tones" "$expected" "$(cat tones.log)"
 
 # The transcript: the echo, the progress lines, then the end message 199 times.
-expect_eq "echo line 1" " 1   12   10   4   4   10   10  " "$(iconv -f UTF-8 -t UTF-8 transcript.txt | sed -n 1p)"
-grep -q "^Zelvant2 DATA.TXT程式執行中......每隔三秒鐘會發出聲音,直到結束。$" transcript.txt ||
+expect_eq "echo line 1" " 1   12   10   4   4   10   10" "$(sed -n 1p transcript.txt)"
+grep -Eq "^ {14}Zelvant2 DATA.TXT程式執行中......每隔三秒鐘會發出聲音,直到結束。$" transcript.txt ||
   fail "no progress line"
-grep -Eq "^開始時間=[0-9]{4}-[0-9]{2}-[0-9]{2}    [0-9]{2}:[0-9]{2}:[0-9]{2}$" transcript.txt ||
+grep -Eq "^ {24}開始時間=[0-9]{4}-[0-9]{2}-[0-9]{2}    [0-9]{2}:[0-9]{2}:[0-9]{2}$" transcript.txt ||
   fail "no start time line"
 expect_eq "end messages" 199 "$(grep -c '^我是正常結束的,請放心!!!$' transcript.txt)"
 expect_eq "nothing on stderr" "" "$(cat stderr.txt)"
