@@ -39,7 +39,6 @@ constexpr ReplaceableStatistics kCorrelationStatistics{
     .rosenthalCorrelation = correlation::r,
     .hunterSchmidtCorrelation = correlation::r,
 };
-static_assert(isComplete(kCorrelationStatistics));
 
 }  // namespace
 

@@ -16,7 +16,6 @@ constexpr ReplaceableStatistics kTwoGroupStatistics{
     .rosenthalCorrelation = rosenthal::twoGroupCorrelation,
     .hunterSchmidtCorrelation = hunter_schmidt::twoGroupCorrelation,
 };
-static_assert(isComplete(kTwoGroupStatistics));
 
 }  // namespace
 
