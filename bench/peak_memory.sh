@@ -12,13 +12,12 @@ with open(sys.argv[1], "w", newline="") as f:
         f.write("%.2f,%.2f,%.2f,%.2f,%d,%d\r\n" % (random.uniform(10, 20), random.uniform(10, 20),
                 random.uniform(1, 6), random.uniform(1, 6), random.randint(5, 200), random.randint(5, 200)))
 PY
-python3 - "$bin/zelvant2" "$work/big.txt" <<'PY'
-import os, resource, subprocess, sys, time
-start = time.monotonic()
-subprocess.run([sys.argv[1], sys.argv[2]], stdout=subprocess.DEVNULL, check=True,
-               env=dict(os.environ, ZELVANT_SOUND="off"))
-elapsed = time.monotonic() - start
-peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024
-print(f"2730 studies: {elapsed:.3f} s for the whole run, peak resident size {peak:.1f} MiB")
-sys.exit(0 if peak < 16 else 1)
-PY
+# GNU time reports the peak resident size of the program itself (it forks
+# from a small process, so no copy of a large parent counts).
+start=$(date +%s.%N)
+ZELVANT_SOUND=off /usr/bin/time -f %M -o "$work/peak" "$bin/zelvant2" "$work/big.txt" >/dev/null
+end=$(date +%s.%N)
+peak_kib=$(cat "$work/peak")
+awk -v kib="$peak_kib" -v s="$start" -v e="$end" 'BEGIN {
+  printf "2730 studies: %.3f s for the whole run, peak resident size %.1f MiB\n", e - s, kib / 1024
+  exit (kib / 1024 < 16) ? 0 : 1 }'
