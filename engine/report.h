@@ -34,6 +34,16 @@ class Report {
   // Appends `count` copies of `character` (a rule).
   void rule(std::string_view character, int count);
   void endLine();  // CR LF
+  // A text and a line end.
+  void line(std::string_view text) {
+    write(text);
+    endLine();
+  }
+  // A rule of `count` copies of `character` and a line end.
+  void ruleLine(std::string_view character, int count) {
+    rule(character, count);
+    endLine();
+  }
 
   // Writes out everything appended and closes the file. Ends the run with
   // pathOrFileAccess when a write fails. Idempotent.

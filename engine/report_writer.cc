@@ -6,6 +6,7 @@
 #include "engine/hunter_schmidt/statistics.h"
 #include "engine/rosenthal/section.h"
 #include "engine/rosenthal/statistics.h"
+#include "engine/section_rows.h"
 #include "engine/supplementary.h"
 
 namespace zelvant {
@@ -41,11 +42,6 @@ void boxValueRow(Report& report, const auto& hedgesOlkin, const auto& rosenthal,
   report.endLine();
 }
 
-void boxLine(Report& report, std::string_view text) {
-  report.write(text);
-  report.endLine();
-}
-
 }  // namespace
 
 void writeSummaryBox(Analysis& a, Report& report, std::string_view header,
@@ -54,9 +50,9 @@ void writeSummaryBox(Analysis& a, Report& report, std::string_view header,
   namespace ro = rosenthal;
   namespace hs = hunter_schmidt;
   constexpr std::string_view kJunction = "├─────────┼────────┼──────────┤";
-  boxLine(report, "┌─────────┬────────┬──────────┐");
-  boxLine(report, header);
-  boxLine(report, kJunction);
+  report.line("┌─────────┬────────┬──────────┐");
+  report.line(header);
+  report.line(kJunction);
   boxValueRow(
       report, [&] { return ho::dPlus(a); }, [&] { return ro::Zrc2(a); }, [&] { return hs::r(a); });
   boxValueRow(
@@ -65,13 +61,13 @@ void writeSummaryBox(Analysis& a, Report& report, std::string_view header,
   boxValueRow(
       report, [&] { return rowThree == BoxCorrelation::rh ? ho::rh(a) : ho::rc(a); },
       [&] { return ro::meanZ(a, 1); }, [&] { return hs::fisherZ(a, 1); });
-  boxLine(report, kJunction);
+  report.line(kJunction);
   boxValueRow(
       report, [&] { return ho::Z(a); }, [&] { return ro::Zt(a); }, [&] { return hs::z(a); });
   boxValueRow(
       report, [&] { return sqrt(ho::sigmaDPlusSquared(a)); }, [&] { return ro::Z(a); },
       [&] { return sqrt(hs::sigmaR(a)); });
-  boxLine(report, kJunction);
+  report.line(kJunction);
   boxValueRow(
       report, [&] { return ho::Q(a); }, [&] { return ro::xSquared(a); },
       [&] { return hs::xSquared(a); });
@@ -79,16 +75,14 @@ void writeSummaryBox(Analysis& a, Report& report, std::string_view header,
       report, [&] { return zOfChiSquare(a, ho::Q(a)); },
       [&] { return zOfChiSquare(a, ro::xSquared(a)); },
       [&] { return zOfChiSquare(a, hs::xSquared(a)); });
-  boxLine(report, "└─────────┴────────┴──────────┘");
+  report.line("└─────────┴────────┴──────────┘");
 }
 
 void writeReportBody(Analysis& a, Report& report) {
   hedges_olkin::writeHedgesOlkinSection(a, report);
   rosenthal::writeRosenthalSection(a, report);
   hunter_schmidt::writeHunterSchmidtSection(a, report);
-  for (int i = 0; i < 3; ++i) report.endLine();
-  report.rule("=", 180);
-  report.endLine();
+  writeSectionSeparator(report);
 
   a.hunterSchmidtForm = form::kHunterSchmidtRhi;
   a.rosenthalForm = form::kRosenthalRhi;

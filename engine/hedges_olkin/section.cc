@@ -3,32 +3,23 @@
 #include "engine/hedges_olkin/statistics.h"
 #include "engine/number_formatter.h"
 #include "engine/per_study.h"
+#include "engine/section_rows.h"
 #include "engine/study_table.h"
 
 namespace zelvant::hedges_olkin {
-namespace {
-
-void ruleLine(Report& report, std::string_view character, int count) {
-  report.rule(character, count);
-  report.endLine();
-}
-
-}  // namespace
 
 void writeHedgesOlkinSection(Analysis& a, Report& report) {
   const int k = a.k();
   report.write("                             Hedges&Olkin(1985)");
   report.endLine();
-  ruleLine(report, "─", 80);
+  report.ruleLine("─", 80);
   report.write(
       "  Study       n1         n2        s        gi         di         ri        zcli      "
       "σdi^2       σdi       up<--1.96-->down    up<--2.58-->down         wi");
   report.endLine();
-  ruleLine(report, "─", 80);
+  report.ruleLine("─", 80);
   for (int i = 1; i <= k; ++i) {
-    report.write(studyNumberField(i));
-    fieldOfStored(a, report, a.table.cell(i, n1));
-    fieldOfStored(a, report, a.table.cell(i, n2));
+    writeStudyRowStart(a, report, i);
     report.field(s(a, i));
     report.field(gi(a, i));
     report.field(di(a, i));
@@ -40,17 +31,14 @@ void writeHedgesOlkinSection(Analysis& a, Report& report) {
     report.field(wi(a, i));
     report.endLine();
   }
-  ruleLine(report, "─", 80);
-  report.write("   Σ");
-  fieldOfStored(a, report, a.sumN1);
-  fieldOfStored(a, report, a.sumN2);
-  report.endLine();
-  ruleLine(report, "-", 80);
+  report.ruleLine("─", 80);
+  writeSizeTotalsLine(a, report, "   Σ");
+  report.ruleLine("-", 80);
   report.write(
       "  Study     diwi       twi      twdi      twdsi        Qi        d+(i)        ei       "
       "σei^2      ei");
   report.endLine();
-  ruleLine(report, "─", 80);
+  report.ruleLine("─", 80);
   for (int i = 1; i <= k; ++i) {
     report.write(studyNumberField(i));
     const Single d = di(a, i);
@@ -65,19 +53,19 @@ void writeHedgesOlkinSection(Analysis& a, Report& report) {
     report.field(standardizedEi(a, i));
     report.endLine();
   }
-  ruleLine(report, "─", 80);
+  report.ruleLine("─", 80);
   report.write("   Σ");
   report.field(sumDiWi(a));
   report.endLine();
-  ruleLine(report, "─", 80);
+  report.ruleLine("─", 80);
   report.write("Hedges&Olkin(1985)=Total=======>");
   report.endLine();
-  ruleLine(report, "─", 94);
+  report.ruleLine("─", 94);
   report.write(
       "       d+         Q         Zcl       σd+        up 1.96 down          up 2.58 down    "
       "     Z           rh        rc       A          B           C");
   report.endLine();
-  ruleLine(report, "─", 94);
+  report.ruleLine("─", 94);
   report.field(dPlus(a));
   report.field(Q(a));
   report.field(Zcl(a));
@@ -88,7 +76,7 @@ void writeHedgesOlkinSection(Analysis& a, Report& report) {
   report.field(rc(a));
   for (int selector = 1; selector <= 3; ++selector) report.field(meanD(a, selector));
   report.endLine();
-  ruleLine(report, "─", 94);
+  report.ruleLine("─", 94);
 }
 
 }  // namespace zelvant::hedges_olkin

@@ -6,26 +6,15 @@
 #include "engine/hunter_schmidt/statistics.h"
 #include "engine/number_formatter.h"
 #include "engine/per_study.h"
+#include "engine/section_rows.h"
 #include "engine/study_table.h"
 
 namespace zelvant::hunter_schmidt {
 namespace {
 
-void line(Report& report, std::string_view text) {
-  report.write(text);
-  report.endLine();
-}
-
-void ruleLine(Report& report, int count) {
-  report.rule("─", count);
-  report.endLine();
-}
-
 void studyRow(Analysis& a, Report& report, int i) {
   a.hunterSchmidtForm = form::kHunterSchmidtRci;
-  report.write(studyNumberField(i));
-  fieldOfStored(a, report, a.table.cell(i, n1));
-  fieldOfStored(a, report, a.table.cell(i, n2));
+  writeStudyRowStart(a, report, i);
   report.field(s(a, i));
   report.field(ai(a, i));
   report.field(pi(a, i));
@@ -72,36 +61,31 @@ void boundsRow(Analysis& a, Report& report, int hunterSchmidtForm, std::string_v
 }  // namespace
 
 void writeHunterSchmidtSection(Analysis& a, Report& report) {
-  for (int i = 0; i < 3; ++i) report.endLine();
-  report.rule("=", 180);
-  report.endLine();
-  line(report, "                             Hunter&Schmidt(1990)");
-  ruleLine(report, 68);
-  line(report,
-       "  Study       n1         n2         s        ai         pi         qi         di"
-       "         ri        rci     σei^2       rhi     σrei^2");
-  ruleLine(report, 68);
+  writeSectionSeparator(report);
+  report.line("                             Hunter&Schmidt(1990)");
+  report.ruleLine("─", 68);
+  report.line(
+      "  Study       n1         n2         s        ai         pi         qi         di"
+      "         ri        rci     σei^2       rhi     σrei^2");
+  report.ruleLine("─", 68);
   const int k = a.k();
   for (int i = 1; i <= k; ++i) studyRow(a, report, i);
-  ruleLine(report, 68);
-  report.write("   Σ");
-  fieldOfStored(a, report, a.sumN1);
-  fieldOfStored(a, report, a.sumN2);
-  report.endLine();
-  ruleLine(report, 68);
-  line(report, "Hunter&Schmidt(1990)=Total=========>");
-  ruleLine(report, 88);
+  report.ruleLine("─", 68);
+  writeSizeTotalsLine(a, report, "   Σ");
+  report.ruleLine("─", 68);
+  report.line("Hunter&Schmidt(1990)=Total=========>");
+  report.ruleLine("─", 88);
   // After "B" stand four ideographic blanks.
-  line(report,
-       "          r          rc         A          B　　　　  zr         zrc      σr        σe^2"
-       "      σp^2      σec^2        z        x^2     Spool1^2    Spool2^2");
+  report.line(
+      "          r          rc         A          B　　　　  zr         zrc      σr        σe^2"
+      "      σp^2      σec^2        z        x^2     Spool1^2    Spool2^2");
   totalsRow(a, report, form::kHunterSchmidtRci, "rci");
   totalsRow(a, report, form::kHunterSchmidtRhi, "rhi");
-  ruleLine(report, 88);
-  ruleLine(report, 68);
-  line(report,
-       "     Ｃ８-> down 1.96 up   Ｃ８-> down 2.58 up    Ｃ15-> down 1.96 up  Ｃ15-> down 2.58 up"
-       "  Ｃ16-> down 1.96 up    Ｃ16-> down 2.58 up");
+  report.ruleLine("─", 88);
+  report.ruleLine("─", 68);
+  report.line(
+      "     Ｃ８-> down 1.96 up   Ｃ８-> down 2.58 up    Ｃ15-> down 1.96 up  Ｃ15-> down 2.58 up"
+      "  Ｃ16-> down 1.96 up    Ｃ16-> down 2.58 up");
   boundsRow(a, report, form::kHunterSchmidtRci, "rci");
   boundsRow(a, report, form::kHunterSchmidtRhi, "rhi");
 }

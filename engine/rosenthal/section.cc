@@ -5,35 +5,22 @@
 #include "engine/number_formatter.h"
 #include "engine/per_study.h"
 #include "engine/rosenthal/statistics.h"
+#include "engine/section_rows.h"
 #include "engine/study_table.h"
 
 namespace zelvant::rosenthal {
 namespace {
 
-constexpr std::string_view kRuleCharacter = "─";
-
-void ruleLine(Report& report, int count) {
-  report.rule(kRuleCharacter, count);
-  report.endLine();
-}
-
-void textLine(Report& report, std::string_view text) {
-  report.write(text);
-  report.endLine();
-}
-
 // The per-study table in the form rosenthalForm currently selects, with its
 // sum line.
 void writeStudyTable(Analysis& a, Report& report, std::string_view header) {
-  textLine(report, "                             Rosenthal(1991)");
-  ruleLine(report, 74);
-  textLine(report, header);
-  ruleLine(report, 74);
+  report.line("                             Rosenthal(1991)");
+  report.ruleLine("─", 74);
+  report.line(header);
+  report.ruleLine("─", 74);
   const int k = a.k();
   for (int i = 1; i <= k; ++i) {
-    report.write(studyNumberField(i));
-    fieldOfStored(a, report, a.table.cell(i, n1));
-    fieldOfStored(a, report, a.table.cell(i, n2));
+    writeStudyRowStart(a, report, i);
     report.field(n(a, i));
     report.field(s(a, i));
     report.field(rosenthalDi(a, i));
@@ -47,12 +34,9 @@ void writeStudyTable(Analysis& a, Report& report, std::string_view header) {
     report.field(zi(a, i));
     report.endLine();
   }
-  ruleLine(report, 74);
-  report.write(" Σ");
-  fieldOfStored(a, report, a.sumN1);
-  fieldOfStored(a, report, a.sumN2);
-  report.endLine();
-  ruleLine(report, 74);
+  report.ruleLine("─", 74);
+  writeSizeTotalsLine(a, report, " Σ");
+  report.ruleLine("─", 74);
 }
 
 // One totals row in the form rosenthalForm currently selects.
@@ -75,9 +59,7 @@ void writeTotalsRow(const Analysis& a, Report& report, std::string_view label) {
 }  // namespace
 
 void writeRosenthalSection(Analysis& a, Report& report) {
-  for (int i = 0; i < 3; ++i) report.endLine();
-  report.rule("=", 180);
-  report.endLine();
+  writeSectionSeparator(report);
 
   a.rosenthalForm = form::kRosenthalRhi;
   writeStudyTable(a, report,
@@ -88,16 +70,16 @@ void writeRosenthalSection(Analysis& a, Report& report) {
                   "Study         n1         n2      n            s         di         zri       "
                   "zrc1i     zrc2i        rci       rc1i       rc2i       ti         zi");
 
-  textLine(report, "Rosenthal(1991)=Total===================>");
-  ruleLine(report, 76);
-  textLine(report,
-           "           Zrc2          r         A          ra          B          rb        up      "
-           "down       Nfs.01      Nfs.05    Nfs.20     Nfs.50        Z        x^2    ");
+  report.line("Rosenthal(1991)=Total===================>");
+  report.ruleLine("─", 76);
+  report.line(
+      "           Zrc2          r         A          ra          B          rb        up      "
+      "down       Nfs.01      Nfs.05    Nfs.20     Nfs.50        Z        x^2    ");
   a.rosenthalForm = form::kRosenthalRci;
   writeTotalsRow(a, report, "rci    ");
   a.rosenthalForm = form::kRosenthalRhi;
   writeTotalsRow(a, report, "rhi    ");
-  ruleLine(report, 76);
+  report.ruleLine("─", 76);
   a.rosenthalForm = form::kRosenthalRhi;
 }
 

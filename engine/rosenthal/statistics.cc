@@ -35,6 +35,13 @@ Single sumZi(const Analysis& a) {
   return total;
 }
 
+// Σ(w_i * zrc2i) and Σ w_i, accumulated in one loop.
+struct WeightedSums {
+  Single weighted;
+  Single weights;
+};
+WeightedSums weightedZrc2(const Analysis& a);
+
 }  // namespace
 
 Single ti(const Analysis& a, int i) {
@@ -87,15 +94,8 @@ Single tanhForm(Single x) {
 
 Single Zrc2(const Analysis& a) {
   return kept(a, PooledValue::rosenthalZrc2, a.rosenthalForm, [&] {
-    Single weighted = 0.0f;
-    Single weights = 0.0f;
-    const int k = a.k();
-    for (int i = 1; i <= k; ++i) {
-      const Single w = weight(a, i);
-      weighted = weighted + w * zrc2i(a, i);
-      weights = weights + w;
-    }
-    return weighted / weights;
+    const WeightedSums sums = weightedZrc2(a);
+    return sums.weighted / sums.weights;
   });
 }
 
@@ -149,15 +149,8 @@ Single Nfs(const Analysis& a, int selector) {
 }
 
 Single Z(const Analysis& a) {
-  Single weighted = 0.0f;
-  Single weights = 0.0f;
-  const int k = a.k();
-  for (int i = 1; i <= k; ++i) {
-    const Single w = weight(a, i);
-    weighted = weighted + w * zrc2i(a, i);
-    weights = weights + w;
-  }
-  return weighted / sqrt(weights);
+  const WeightedSums sums = weightedZrc2(a);
+  return sums.weighted / sqrt(sums.weights);
 }
 
 Single xSquared(const Analysis& a) {
@@ -182,5 +175,20 @@ Single Zt(const Analysis& a) {
   }
   return sumT / sqrt(sumQuotient);
 }
+
+namespace {
+
+WeightedSums weightedZrc2(const Analysis& a) {
+  WeightedSums sums{0.0f, 0.0f};
+  const int k = a.k();
+  for (int i = 1; i <= k; ++i) {
+    const Single w = weight(a, i);
+    sums.weighted = sums.weighted + w * zrc2i(a, i);
+    sums.weights = sums.weights + w;
+  }
+  return sums;
+}
+
+}  // namespace
 
 }  // namespace zelvant::rosenthal

@@ -1,0 +1,26 @@
+#include "engine/section_rows.h"
+
+#include "engine/number_formatter.h"
+#include "engine/study_table.h"
+
+namespace zelvant {
+
+void writeStudyRowStart(Analysis& a, Report& report, int i) {
+  report.write(studyNumberField(i));
+  fieldOfStored(a, report, a.table.cell(i, n1));
+  fieldOfStored(a, report, a.table.cell(i, n2));
+}
+
+void writeSizeTotalsLine(Analysis& a, Report& report, std::string_view label) {
+  report.write(label);
+  fieldOfStored(a, report, a.sumN1);
+  fieldOfStored(a, report, a.sumN2);
+  report.endLine();
+}
+
+void writeSectionSeparator(Report& report) {
+  for (int i = 0; i < 3; ++i) report.endLine();
+  report.ruleLine("=", 180);
+}
+
+}  // namespace zelvant

@@ -1,0 +1,25 @@
+// Pieces that the study tables of the three method sections share.
+#ifndef ZELVANT_ENGINE_SECTION_ROWS_H_
+#define ZELVANT_ENGINE_SECTION_ROWS_H_
+
+#include <string_view>
+
+#include "engine/analysis.h"
+#include "engine/report.h"
+
+namespace zelvant {
+
+// The start of a study row: the study number in five characters, then the
+// fields of the study's n1 and n2 cells, rounded in place.
+void writeStudyRowStart(Analysis& a, Report& report, int i);
+
+// The sum line of a study table: the label, then the fields of sumN1 and
+// sumN2, rounded in place.
+void writeSizeTotalsLine(Analysis& a, Report& report, std::string_view label);
+
+// Three empty lines and a line of 180 "=": what separates the sections.
+void writeSectionSeparator(Report& report);
+
+}  // namespace zelvant
+
+#endif  // ZELVANT_ENGINE_SECTION_ROWS_H_
