@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,7 +25,7 @@ const std::string kBye = std::string(kGoodBye) + "\n";
 using ProgramRun = std::pair<std::string, std::string>;
 
 // Runs the dialogue on a script. The fake programs write one line, as a real
-// one leaves its output on the screen, and end with `outcome`.
+// one leaves its output on the screen, and end with `outcome_`.
 class Launcher : public ::testing::Test {
  protected:
   int launch(const std::string& script) {
@@ -58,8 +59,12 @@ TEST_F(Launcher, EmptyOrBlankReplySaysGoodByeAndStartsNothing) {
   EXPECT_TRUE(speaker_.events.empty());
 }
 
-TEST_F(Launcher, ClearsOnceRunsEachChoiceAndAsksForTheFileBelowTheOutput) {
+TEST_F(Launcher, RunsEachChoiceAndAsksForTheFileBelowTheOutputWithoutClearing) {
   EXPECT_EQ(launch("test.dat\n3\n  a.txt \n1\nb\n2\n\n"), 0);
+  // The screen was cleared at the start only: every cycle is still on it.
+  EXPECT_EQ(console_->screen().trimmedRowText(1), kPrompt + "test.dat");
+  EXPECT_EQ(console_->screen().trimmedRowText(4), kPrompt + "  a.txt");
+  EXPECT_EQ(console_->screen().trimmedRowText(11), kGoodBye);
   EXPECT_EQ(runs_, (std::vector<ProgramRun>{
                        {"zelvant4", "test.dat"}, {"zelvant2", "a.txt"}, {"zelvant5", "b"}}));
   EXPECT_EQ(transcript(), kPrompt + "test.dat\n" + kChoice + "zelvant4 ran\n" +     //
