@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The launcher in a real 80 x 25 terminal (a detached tmux pane): the file
+# prompt at the top, the choice line below the reply, a key that is not
+# echoed, the analysis program's end screen followed by the file prompt, and
+# "Good Bye!" after an empty reply.
+source "$(dirname "$0")/lib.sh"
+
+if ! command -v tmux >/dev/null; then
+  echo "tmux is not installed: skipped"
+  exit 0
+fi
+
+prompt='請輸入你要分析的資料檔(不輸入代表結束):'
+choice='請選擇你要執行的程式:1.有方向檢定  2.無方向檢定  3.相關係數'
+endMessage='我是正常結束的,請放心!!!'
+
+socket="$work/tmux.sock"
+tm() { tmux -u -S "$socket" -f /dev/null "$@"; }
+trap 'tm kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+
+session=launcher
+screen() { tm capture-pane -p -t "$session"; }
+row() { screen | sed -n "${1}p" | sed 's/ *$//'; }
+cursor() { tm display-message -p -t "$session" '#{cursor_y},#{cursor_x}'; }
+# Waits until the screen shows a line matching the extended regular
+# expression, for at most 20 seconds.
+wait_for() {
+  local deadline=$((SECONDS + 20))
+  until screen | grep -Eq -- "$1"; do
+    if ((SECONDS >= deadline)); then
+      fail "timed out waiting for [$1]; the screen:"
+      screen >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+}
+quoted() { sed 's/[][()$.*^+?{}|\\]/\\&/g' <<<"$1"; }
+promptRe=$(quoted "$prompt")
+choiceRe=$(quoted "$choice")
+
+cd "$work"
+cp "$ZELVANT_SOURCE_DIR/examples/two-studies.txt" studies.txt
+printf -v command 'cd %q && env LANG=C.UTF-8 LC_ALL=C.UTF-8 ZELVANT_CONSOLE_ENCODING=utf-8 ZELVANT_SOUND=off %q; echo "exit=$?"; exec sleep 600' \
+  "$work" "$ZELVANT_BIN/main"
+start() {  # start SESSION: main in a new 80 x 25 pane, its exit status shown after it
+  session=$1
+  tm new-session -d -s "$session" -x 80 -y 25 "bash -c '$command'"
+}
+start launcher
+
+# The screen is cleared and the prompt is at the top, the cursor right after it.
+wait_for "^$promptRe"
+expect_eq "row 1 at start" "$prompt" "$(row 1)"
+expect_eq "cursor right after the prompt (0-based row, column in cells)" "0,39" "$(cursor)"
+expect_eq "row 2 at start" "" "$(row 2)"
+
+tm send-keys -t "$session" -l studies.txt
+tm send-keys -t "$session" Enter
+wait_for "^$choiceRe"
+expect_eq "row 1 after the reply" "${prompt}studies.txt" "$(row 1)"
+expect_eq "row 2: the choice line" "$choice" "$(row 2)"
+
+# A wrong key: not echoed, the choice line once more below.
+tm send-keys -t "$session" -l x
+deadline=$((SECONDS + 20))
+until [[ "$(row 3)" == "$choice" ]] || ((SECONDS >= deadline)); do sleep 0.1; done
+expect_eq "row 3: the choice line again" "$choice" "$(row 3)"
+expect_eq "rows 1 and 2 unchanged" "${prompt}studies.txt
+$choice" "$(screen | sed -n '1,2p' | sed 's/ *$//')"
+expect_eq "the key is not echoed: rows 4 to 25 blank" "" "$(screen | sed -n '4,$p' | tr -d ' \n')"
+expect_eq "cursor at the start of row 4" "3,0" "$(cursor)"
+
+# Key 1: zelvant2 runs, ends with its end screen, and the prompt follows it.
+tm send-keys -t "$session" -l 1
+wait_for "^$promptRe\$"
+[[ -f STUDIES.prn ]] || fail "no report STUDIES.prn"
+cmp -s STUDIES.prn "$ZELVANT_SOURCE_DIR/tests/golden/TWO-STUDIES.prn" || fail "report differs from the golden file"
+expect_eq "row 24: the program's end message" "$endMessage" "$(row 24)"
+expect_eq "row 25: the prompt below it" "$prompt" "$(row 25)"
+
+# An empty reply: Good Bye! and the end of the launcher.
+tm send-keys -t "$session" Enter
+wait_for '^exit=[0-9]+$'
+lines=$(screen | sed 's/ *$//' | grep -v '^$' | tail -n 4)
+expect_eq "the last lines" "$endMessage
+$prompt
+Good Bye!
+exit=0" "$lines"
+
+# Ctrl-D, the end of input of a terminal, at either prompt ends the launcher
+# as an empty reply does.
+start eofAtFile
+wait_for "^$promptRe"
+tm send-keys -t "$session" C-d
+wait_for '^exit=[0-9]+$'
+expect_eq "Ctrl-D at the file prompt" "$prompt
+Good Bye!
+exit=0" "$(screen | sed 's/ *$//' | grep -v '^$')"
+
+start eofAtChoice
+wait_for "^$promptRe"
+tm send-keys -t "$session" -l studies.txt
+tm send-keys -t "$session" Enter
+wait_for "^$choiceRe"
+tm send-keys -t "$session" C-d
+wait_for '^exit=[0-9]+$'
+expect_eq "Ctrl-D at the choice" "${prompt}studies.txt
+$choice
+Good Bye!
+exit=0" "$(screen | sed 's/ *$//' | grep -v '^$')"
+finish
