@@ -19,6 +19,17 @@ struct LeadingDigits {
 };
 
 LeadingDigits exactLeadingDigits(double value) {
+  // A whole number below 10^17 (group sizes, totals) has its exact digits in
+  // an integer.
+  if (value < 1e17 && value == std::floor(value)) {
+    char integer[24];
+    const auto end =
+        std::to_chars(integer, integer + sizeof integer, static_cast<std::uint64_t>(value)).ptr;
+    const int length = static_cast<int>(end - integer);
+    std::int64_t digits = 0;
+    for (int i = 0; i < 8; ++i) digits = digits * 10 + (i < length ? integer[i] - '0' : 0);
+    return LeadingDigits{digits, length - 1};
+  }
   // A float is exact in a double, and the 17-digit shortest-free rounding of
   // it tells the cut 8 digits unless a carry may have run into them; then the
   // full exact expansion decides (a float has at most 112 significant digits).

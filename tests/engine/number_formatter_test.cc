@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace zelvant {
 namespace {
@@ -94,6 +99,68 @@ TEST(StudyNumberField, RightAlignedInFiveCharacters) {
   EXPECT_EQ(studyNumberField(12), "   12");
   EXPECT_EQ(studyNumberField(123), "  123");
   EXPECT_EQ(studyNumberField(2730), " 2730");
+}
+
+}  // namespace
+}  // namespace zelvant
+
+namespace zelvant {
+namespace {
+
+// The number text against a plain reading of the exact expansion, over many
+// bit patterns (whole numbers, fractions, tiny and huge values).
+std::string referenceText(float v) {
+  char exact[200];
+  std::snprintf(exact, sizeof exact, "%.150e", std::fabs(static_cast<double>(v)));
+  std::string digits(1, exact[0]);
+  digits += std::string(exact + 2, exact + 9);  // 8 significant digits, cut
+  int exponent = std::atoi(std::strchr(exact, 'e') + 1) - 7;
+  long long d = std::stoll(digits) / 10 + (digits[7] >= '5' ? 1 : 0);
+  ++exponent;
+  if (d == 10000000) {
+    d = 1000000;
+    ++exponent;
+  }
+  while (d % 10 == 0) {
+    d /= 10;
+    ++exponent;
+  }
+  const std::string D = std::to_string(d);
+  const int n = static_cast<int>(D.size());
+  std::string text(1, v < 0.0f ? '-' : ' ');
+  if (std::abs(exponent) <= 7 && exponent + n <= 7) {
+    if (exponent >= 0) return text + D + std::string(static_cast<std::size_t>(exponent), '0');
+    if (exponent > -n) {
+      return text + D.substr(0, static_cast<std::size_t>(n + exponent)) + "." +
+             D.substr(static_cast<std::size_t>(n + exponent));
+    }
+    return text + "." + std::string(static_cast<std::size_t>(-(exponent + n)), '0') + D;
+  }
+  char tail[16];
+  std::snprintf(tail, sizeof tail, "E%c%02d", exponent + n - 1 < 0 ? '-' : '+',
+                std::abs(exponent + n - 1));
+  return text + D.substr(0, 1) + (n > 1 ? "." + D.substr(1) : "") + tail;
+}
+
+TEST(NumberText, AgreesWithTheExactExpansionOverManyValues) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<std::uint32_t> bits;
+  std::vector<float> values;
+  for (int i = 0; i < 20000; ++i) {
+    std::uint32_t b = bits(random);
+    float v;
+    std::memcpy(&v, &b, sizeof v);
+    if (std::isfinite(v) && v != 0.0f) values.push_back(v);
+  }
+  for (int i = 1; i < 5000; ++i) {
+    values.push_back(static_cast<float>(i));
+    values.push_back(static_cast<float>(i) * 1000.0f);
+    values.push_back(static_cast<float>(i) / 8.0f);
+    values.push_back(static_cast<float>(i) / 1000.0f);
+  }
+  values.push_back(99999995.0f);
+  values.push_back(16777216.0f * 1024.0f);
+  for (float v : values) EXPECT_EQ(numberText(v), referenceText(v)) << v;
 }
 
 }  // namespace
