@@ -2,6 +2,7 @@
 // patterns: the field is 11 characters of blanks, digits, ".", "-", "+" and
 // "E" (or the formatter's overflow), and formatting the rounded value again
 // gives the same field.
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -41,8 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (field.size() != 11 || !onlyNumberCharacters(field) || !std::isfinite(stored)) std::abort();
   float again = stored;
   if (zelvant::formatNumber(again) != field) std::abort();
-  if (std::memcmp(&again, &stored, sizeof again) != 0 && !(again == 0.0f && stored == 0.0f)) {
-    std::abort();
-  }
+  if (std::bit_cast<std::uint32_t>(again) != std::bit_cast<std::uint32_t>(stored)) std::abort();
   return 0;
 }
