@@ -39,6 +39,9 @@ constexpr ReplaceableStatistics kCorrelationStatistics{
     .rosenthalCorrelation = correlation::r,
     .hunterSchmidtCorrelation = correlation::r,
 };
+#ifndef ZELVANT_SANITIZE  // see the root CMakeLists.txt
+static_assert(isComplete(kCorrelationStatistics));
+#endif
 
 }  // namespace
 

@@ -16,6 +16,9 @@ constexpr ReplaceableStatistics kTwoGroupStatistics{
     .rosenthalCorrelation = rosenthal::twoGroupCorrelation,
     .hunterSchmidtCorrelation = hunter_schmidt::twoGroupCorrelation,
 };
+#ifndef ZELVANT_SANITIZE  // see the root CMakeLists.txt
+static_assert(isComplete(kTwoGroupStatistics));
+#endif
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "engine/analysis.h"
 
-#include <cstring>
+#include <bit>
+#include <cstdint>
 
 #include "engine/report.h"
 #include "engine/run_time_error.h"
@@ -15,7 +16,8 @@ void selectorFault(const Analysis& analysis, int beeps) {
 void fieldOfStored(Analysis& a, Report& report, float& stored) {
   const float before = stored;
   report.field(stored);
-  if (a.memo && std::memcmp(&before, &stored, sizeof stored) != 0) a.memo->tableChanged();
+  if (a.memo && std::bit_cast<std::uint32_t>(before) != std::bit_cast<std::uint32_t>(stored))
+    a.memo->tableChanged();
 }
 
 Memo::Memo(int studies)

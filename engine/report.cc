@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -57,10 +58,22 @@ Report::Report(const std::string& path) : toFile_(true), path_(path) {
   const std::size_t slash = path.rfind('/');
   const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    temporary_ = directory + "." + name + "." + std::to_string(::getpid()) + "." +
+  // A report name that is a directory can never be replaced: refuse it before
+  // anything is written.
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+    endRun(RunTimeError::pathOrFileAccess);
+  }
+  // The temporary name is the report's with a point before and the process id
+  // after it; a report name too long for that gets a short temporary name.
+  const auto create = [&](const std::string& stem, int attempt) {
+    temporary_ = directory + "." + stem + "." + std::to_string(::getpid()) + "." +
                  std::to_string(attempt) + ".tmp";
     fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  };
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    create(name, attempt);
+    if (fd_ < 0 && errno == ENAMETOOLONG) create("zelvant", attempt);
     if (fd_ < 0 && errno != EEXIST) break;
   }
   if (fd_ < 0) endRun(RunTimeError::pathOrFileAccess);

@@ -38,7 +38,7 @@ void ThreadTimer::stop() {
   if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
-void ThreadTimer::run(std::chrono::milliseconds period, std::function<void()> handler) {
+void ThreadTimer::run(std::chrono::milliseconds period, const std::function<void()>& handler) {
   using Steady = std::chrono::steady_clock;
   const Steady::duration step = period.count() > 0 ? Steady::duration(period) : Steady::duration(1);
   Steady::time_point next = Steady::now() + step;

@@ -22,7 +22,7 @@ class SystemClock : public Clock {
 
 // Runs the handler on a thread of its own, every period on the monotonic
 // clock; a call that comes late does not make the next ones come sooner.
-class ThreadTimer : public PeriodicTimer {
+class ThreadTimer final : public PeriodicTimer {
  public:
   ThreadTimer() = default;
   ~ThreadTimer() override { stop(); }
@@ -34,7 +34,7 @@ class ThreadTimer : public PeriodicTimer {
   void stop() override;
 
  private:
-  void run(std::chrono::milliseconds period, std::function<void()> handler);
+  void run(std::chrono::milliseconds period, const std::function<void()>& handler);
 
   std::mutex mutex_;
   std::condition_variable wake_;

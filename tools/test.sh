@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the suite and runs every test: the normal build, then the whole suite
-# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, a short fuzzing
+# run and the static analyzers.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/tools/setup.sh"
@@ -15,4 +16,11 @@ cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$root/build-sanitize" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs"
+
+# A short fuzzing run of every target (skipped without clang++), then the
+# static analyzers on every source.
+if command -v clang++ >/dev/null; then
+  FUZZ_SECONDS=${FUZZ_SECONDS:-60} FUZZ_JOBS=$jobs bash "$root/tools/fuzz.sh"
+fi
+ANALYZE_JOBS=$jobs bash "$root/tools/analyze.sh"
 echo "all tests passed"

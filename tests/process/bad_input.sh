@@ -1,0 +1,208 @@
+#!/usr/bin/env bash
+# Bad input as whole processes: every case of the table runs in its own
+# directory against each program it applies to, and must end with its message
+# (the last transcript lines and the standard-error copy), its exit status, the
+# data file byte for byte unchanged, the report absent, complete or cut at the
+# fault, and no temporary file left.
+source "$(dirname "$0")/lib.sh"
+
+examples=$ZELVANT_SOURCE_DIR/examples
+crlf() { printf '%s\r\n' "$@"; }
+two_studies() { cat "$examples/two-studies.txt"; }
+two_correlations() { cat "$examples/two-correlations.txt"; }
+example_of() { if [[ $1 == zelvant4 ]]; then two_correlations; else two_studies; fi; }
+long_name=$(printf 'a%.0s' {1..240}).txt
+
+# Writes the data of case $1 for program $3 to the file $2 (nothing for a
+# missing file).
+make_data() {
+  case $1 in
+    missing) ;;
+    empty) : >"$2" ;;
+    first_line_empty) crlf "" "12,10,4,4,10,10" >"$2" ;;
+    r_first_line_empty) crlf "" ".3,20,25" >"$2" ;;
+    width_three) crlf "12,10,4" "11,10,2" >"$2" ;;
+    width_seven) crlf "1,2,3,4,5,6,7" >"$2" ;;
+    r_two_group_file) two_studies >"$2" ;;
+    r_width_four) crlf ".3,20,25," >"$2" ;;
+    lines_2731) for ((i = 0; i < 2731; i++)); do crlf "12,10,4,4,10,10"; done >"$2" ;;
+    short_record) crlf "12,10,4,4,10,10" "11,10,2,3,20" >"$2" ;;
+    five_then_six) crlf "12,10,4,10,10" "11,10,2,3,20,15" >"$2" ;;
+    r_short_record) crlf ".3,20,25" ".3,20" >"$2" ;;
+    blank_last_line) crlf "12,10,4,4,10,10" "11,10,2,3,20,15" "" >"$2" ;;
+    r_blank_last_line) crlf ".3,20,25" "-.12,40,38" "" >"$2" ;;
+    blank_inner_line) crlf "12,10,4,4,10,10" "" "11,10,2,3,20,15" >"$2" ;;
+    shifted) crlf "12,10,4,4,10,10" "11,10,2,3,20,15,9" "1,2,3,4,5" >"$2" ;;
+    r_shifted) crlf ".3,20,25" ".1,2,3,4" ".2,5,5" >"$2" ;;
+    lf) printf '12,10,4,4,10,10\n11,10,2,3,20,15\n' >"$2" ;;
+    cr) printf '12,10,4,4,10,10\r11,10,2,3,20,15\r' >"$2" ;;
+    crlf) crlf "12,10,4,4,10,10" "11,10,2,3,20,15" >"$2" ;;
+    r_lf) printf '.3,20,25\n-.12,40,38\n' >"$2" ;;
+    r_crlf) printf '.3,20,25\r\n-.12,40,38\r\n' >"$2" ;;
+    letters) crlf "12,10,4,4,1x,10" "11,10,2,3,20,15" >"$2" ;;
+    lone_sign) crlf "12,10,-,4,10,10" >"$2" ;;
+    r_letters) crlf ".3,abc,25" >"$2" ;;
+    nul_byte) printf '12,10,4,4\0,10,10\r\n11,10,2,3,20,15\r\n' >"$2" ;;
+    r_nul_byte) printf '.3,2\0000,25\r\n' >"$2" ;;
+    long_blank_line)
+      blanks=$(printf '%300000s' '')
+      printf '%s12%s,%s10,4,4,10,10%s\r\n11,10,2,3,20,15\r\n' "$blanks" "$blanks" "$blanks" \
+        "$blanks" >"$2"
+      ;;
+    long_number) { printf '1%.0s' {1..100000}; printf ',10,4,4,10,10\r\n'; } >"$2" ;;
+    beyond_single) crlf "12,10,4,4,1e39,10" "11,10,2,3,20,15" >"$2" ;;
+    r_beyond_single) crlf "1e39,20,25" >"$2" ;;
+    too_large) head -c $((16 * 1024 * 1024 + 1)) /dev/zero | tr '\0' ' ' >"$2" ;;
+    directory) mkdir "$2" ;;
+    report_is_directory) example_of "$3" >"$2" && mkdir DATA.prn ;;
+    data_is_report) example_of "$3" >"$2" ;;
+    long_name) example_of "$3" >"$2" ;;
+    one_study) crlf "12,10,4,4,10,10" >"$2" ;;
+    r_one_study) crlf ".3,20,25" >"$2" ;;
+    *) fail "no data for case $1" ;;
+  esac
+}
+
+# case | programs (2: zelvant2 and zelvant5, 4: zelvant4) | data file name |
+# exit status | report: none, complete (equal to the program's report of the
+# example file) or cut (begun, without the summary) | last transcript lines,
+# then after "//" the standard-error copy (lines separated by "\n").
+cases='
+missing             |2 4|data.txt   |1|none    |檔案找不到//檔案找不到
+empty               |2 4|data.txt   |1|none    |檔案中已無資料//檔案中已無資料
+first_line_empty    |2  |data.txt   |1|none    |資料檔格式有誤\n每筆資料非5項就是6項//每筆資料非5項就是6項
+r_first_line_empty  |4  |data.txt   |1|none    |資料檔格式有誤\n每筆資料應是3項//每筆資料應是3項
+width_three         |2  |data.txt   |1|none    |每筆資料非5項就是6項//每筆資料非5項就是6項
+width_seven         |2  |data.txt   |1|none    |每筆資料非5項就是6項//每筆資料非5項就是6項
+r_two_group_file    |4  |data.txt   |1|none    |每筆資料應是3項//每筆資料應是3項
+r_width_four        |4  |data.txt   |1|none    |每筆資料應是3項//每筆資料應是3項
+lines_2731          |2 4|data.txt   |1|none    |陣列註標超出範圍//陣列註標超出範圍
+short_record        |2  |data.txt   |1|none    | 2   11   10   2   3   20\n檔案中已無資料//檔案中已無資料
+five_then_six       |2  |data.txt   |1|none    |第2筆資料有6項,應是5項//第2筆資料有6項,應是5項
+r_short_record      |4  |data.txt   |1|none    | 2   .3   20\n檔案中已無資料//檔案中已無資料
+blank_last_line     |2  |data.txt   |1|none    | 3   0\n檔案中已無資料//檔案中已無資料
+r_blank_last_line   |4  |data.txt   |1|none    | 3   0\n檔案中已無資料//檔案中已無資料
+blank_inner_line    |2  |data.txt   |1|none    | 3   15\n檔案中已無資料//檔案中已無資料
+shifted             |2  |data.txt   |1|none    |第2筆資料有7項,應是6項//第2筆資料有7項,應是6項
+r_shifted           |4  |data.txt   |1|none    |第2筆資料有4項,應是3項//第2筆資料有4項,應是3項
+lf                  |2  |data.txt   |0|complete|我是正常結束的,請放心!!!//
+cr                  |2  |data.txt   |0|complete|我是正常結束的,請放心!!!//
+crlf                |2  |data.txt   |0|complete|我是正常結束的,請放心!!!//
+r_lf                |4  |data.txt   |0|complete|我是正常結束的,請放心!!!//
+r_crlf              |4  |data.txt   |0|complete|我是正常結束的,請放心!!!//
+letters             |2  |data.txt   |1|none    |第1筆資料的第5項不是數字//第1筆資料的第5項不是數字
+lone_sign           |2  |data.txt   |1|none    |第1筆資料的第3項不是數字//第1筆資料的第3項不是數字
+r_letters           |4  |data.txt   |1|none    |第1筆資料的第2項不是數字//第1筆資料的第2項不是數字
+nul_byte            |2  |data.txt   |1|none    |第1筆資料的第4項不是數字//第1筆資料的第4項不是數字
+r_nul_byte          |4  |data.txt   |1|none    |第1筆資料的第2項不是數字//第1筆資料的第2項不是數字
+long_blank_line     |2  |data.txt   |0|complete|我是正常結束的,請放心!!!//
+long_number         |2  |data.txt   |1|none    | 1\n超值溢位//超值溢位
+beyond_single       |2  |data.txt   |1|none    |超值溢位//超值溢位
+r_beyond_single     |4  |data.txt   |1|none    | 1\n超值溢位//超值溢位
+too_large           |2 4|data.txt   |1|none    |資料檔太大,無法讀取//資料檔太大,無法讀取
+directory           |2 4|data.txt   |1|none    |路徑或檔案存取錯誤//路徑或檔案存取錯誤
+report_is_directory |2 4|data.txt   |1|none    |路徑或檔案存取錯誤//路徑或檔案存取錯誤
+data_is_report      |2 4|DATA.prn   |1|none    |報表檔名與資料檔相同,資料檔不會被覆蓋,請更改資料檔名//報表檔名與資料檔相同,資料檔不會被覆蓋,請更改資料檔名
+long_name           |2 4|LONG       |0|complete|我是正常結束的,請放心!!!//
+one_study           |2  |data.txt   |1|cut     |除數為 0//除數為 0
+r_one_study         |4  |data.txt   |1|cut     |除數為 0//除數為 0
+'
+
+# The complete report of each program: its report of the example file.
+mkdir "$work/reference"
+cd "$work/reference"
+two_studies >two.txt
+two_correlations >corr.txt
+for program in zelvant2 zelvant5; do
+  ZELVANT_SOUND=off "$ZELVANT_BIN/$program" two.txt >/dev/null && mv TWO.prn "$program.prn" ||
+    fail "$program: no reference report"
+done
+ZELVANT_SOUND=off "$ZELVANT_BIN/zelvant4" corr.txt >/dev/null && mv CORR.prn zelvant4.prn ||
+  fail "zelvant4: no reference report"
+cmp -s zelvant2.prn "$ZELVANT_SOURCE_DIR/tests/golden/TWO-STUDIES.prn" || fail "zelvant2 reference"
+cmp -s zelvant4.prn "$ZELVANT_SOURCE_DIR/tests/golden/TWO-CORRELATIONS.prn" || fail "zelvant4 reference"
+
+report_name() {  # the report of data file $1
+  local stem=${1%%.*}
+  echo "${stem^^}.prn"
+}
+
+# The last n lines of a file, n being the number of lines of $2.
+last_lines() { tail -n "$(printf '%b\n' "$2" | wc -l)" "$1"; }
+
+run_case() {  # run_case id program name status report messages
+  local id=$1 program=$2 name=$3 status=$4 report=$5 messages=$6
+  local dir="$work/$id.$program" label="$id/$program"
+  mkdir "$dir"
+  cd "$dir"
+  [[ $name == LONG ]] && name=$long_name
+  make_data "$id" "$name" "$program"
+  [[ -f $name ]] && cp "$name" "$work/original"
+  local before
+  before=$(ls -a | sort)
+  local actual=0
+  ZELVANT_SOUND=off timeout 60 "$ZELVANT_BIN/$program" "$name" >"$work/out" 2>"$work/err" ||
+    actual=$?
+  expect_eq "$label: exit status" "$status" "$actual"
+
+  local screen=${messages%%//*} stderr=${messages#*//}
+  expect_eq "$label: transcript" "$(printf '%b' "$screen")" "$(last_lines "$work/out" "$screen")"
+  expect_eq "$label: standard error" "$(printf '%b' "$stderr")" "$(cat "$work/err")"
+
+  if [[ -f $work/original ]]; then
+    cmp -s "$name" "$work/original" || fail "$label: the data file changed"
+    rm "$work/original"
+  elif [[ $id == directory ]]; then
+    [[ -d $name && -z $(ls -A "$name") ]] || fail "$label: the directory changed"
+  else
+    [[ ! -e $name ]] || fail "$label: a data file appeared"
+  fi
+
+  local prn
+  prn=$(report_name "$name")
+  case $report in
+    none)
+      expect_eq "$label: files" "$before" "$(ls -a | sort)"
+      [[ $id != report_is_directory || -z $(ls -A "$prn") ]] || fail "$label: written into $prn"
+      ;;
+    complete)
+      cmp -s "$prn" "$work/reference/$program.prn" || fail "$label: report not complete"
+      expect_eq "$label: files" "$(printf '%s\n' "$before" "$prn" | sort)" "$(ls -a | sort)"
+      ;;
+    cut)
+      [[ -s $prn ]] || fail "$label: no report kept"
+      expect_eq "$label: report begins" "$(head -n 1 "$work/reference/$program.prn")" \
+        "$(head -n 1 "$prn")"
+      grep -q '====' "$prn" && fail "$label: report not cut at the fault"
+      expect_eq "$label: files" "$(printf '%s\n' "$before" "$prn" | sort)" "$(ls -a | sort)"
+      ;;
+  esac
+}
+
+while IFS='|' read -r id programs name status report messages; do
+  id=$(echo $id)
+  [[ -z $id ]] && continue
+  name=$(echo $name)
+  report=$(echo $report)
+  for p in $programs; do
+    if [[ $p == 2 ]]; then
+      run_case "$id" zelvant2 "$name" "$status" "$report" "$messages"
+      run_case "$id" zelvant5 "$name" "$status" "$report" "$messages"
+    else
+      run_case "$id" zelvant4 "$name" "$status" "$report" "$messages"
+    fi
+  done
+done <<<"$cases"
+
+# A rejected data file leaves an old report as it was; a fault during the
+# report replaces it with the report as far as written.
+cd "$work" && mkdir old && cd old
+crlf "12,10,4" >data.txt
+printf 'old report' >DATA.prn
+ZELVANT_SOUND=off "$ZELVANT_BIN/zelvant2" data.txt >/dev/null 2>&1 || true
+expect_eq "old report after a rejected file" "old report" "$(cat DATA.prn)"
+crlf "12,10,4,4,10,10" >data.txt
+ZELVANT_SOUND=off "$ZELVANT_BIN/zelvant2" data.txt >/dev/null 2>&1 || true
+[[ $(head -c 10 DATA.prn) != "old report" && -s DATA.prn ]] || fail "old report not replaced by the cut one"
+ls -a | grep -q '\.tmp$' && fail "old: a temporary file was left"
+finish

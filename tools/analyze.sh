@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Static analysis of every source: clang-tidy with the repo's .clang-tidy on
+# the compile commands of build/ (configured if missing), then cppcheck.
+# Fails on any finding.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${ANALYZE_BUILD:-$root/build}
+jobs=${ANALYZE_JOBS:-$(nproc)}
+cd "$root"
+if [[ ! -f $build/compile_commands.json ]]; then
+  cmake -S "$root" -B "$build" -G Ninja -DZELVANT_WERROR=ON >/dev/null
+fi
+# Generated sources of the build (none today) would be in build/; the sources
+# are the project's own .cc files that the build compiles.
+mapfile -t sources < <(git ls-files '*.cc' | grep -v '^bench/')
+echo "clang-tidy: ${#sources[@]} files"
+printf '%s\n' "${sources[@]}" |
+  xargs -P "$jobs" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null >"$build/clang-tidy.log" || {
+  grep -E 'warning:|error:' -A3 "$build/clang-tidy.log" | head -200
+  echo "clang-tidy found problems (all of them in $build/clang-tidy.log)" >&2
+  exit 1
+}
+
+echo "cppcheck"
+cppcheck --quiet --std=c++20 --language=c++ --enable=warning,performance,portability \
+  --error-exitcode=1 --inline-suppr --library=googletest \
+  -I "$root" -j "$jobs" engine config platform launcher fuzz tests
+echo "analysis clean"
