@@ -10,6 +10,9 @@ cd "$root"
 if [[ ! -f $build/compile_commands.json ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DZELVANT_WERROR=ON >/dev/null
 fi
+echo "clang-format"
+git ls-files '*.cc' '*.h' | xargs clang-format --dry-run --Werror
+
 # Generated sources of the build (none today) would be in build/; the sources
 # are the project's own .cc files that the build compiles.
 mapfile -t sources < <(git ls-files '*.cc' | grep -v '^bench/')

@@ -116,8 +116,8 @@ TEST(FastPath, FollowsTheInPlaceRoundingOfPrintedCells) {
                                                   {9, 10, 3, 2.5f, 12.3333333f, 14}};
   const std::vector<std::array<float, 6>> correlations = {{0, 0, 0, 0.3f, 20.1234567f, 25},
                                                           {0, 0, 0, -0.12f, 40, 38.7654321f}};
-  for (const auto& [config, table] : {std::pair{&kZelvant2Config, rows},
-                                      std::pair{&kZelvant4Config, correlations}}) {
+  for (const auto& [config, table] :
+       {std::pair{&kZelvant2Config, rows}, std::pair{&kZelvant4Config, correlations}}) {
     const Outcome defining = writeWith(*config, table, false);
     const Outcome fast = writeWith(*config, table, true);
     EXPECT_EQ(defining.ending, "complete");

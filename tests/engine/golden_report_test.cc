@@ -73,11 +73,11 @@ TEST(GoldenReport, LineWidths) {
     }
   }
   EXPECT_EQ(boxLines, std::vector<std::size_t>(26, 62));
-  EXPECT_EQ(lines[4].size(), 159u);   // Hedges & Olkin study row
-  EXPECT_EQ(lines[1].size(), 160u);   // rule of 80
-  EXPECT_EQ(lines[17].size(), 188u);  // rule of 94
-  EXPECT_EQ(lines[20].size(), 154u);  // totals line
-  EXPECT_EQ(lines[11].size(), 104u);  // leave-one-out row
+  EXPECT_EQ(lines[4].size(), 159u);                               // Hedges & Olkin study row
+  EXPECT_EQ(lines[1].size(), 160u);                               // rule of 80
+  EXPECT_EQ(lines[17].size(), 188u);                              // rule of 94
+  EXPECT_EQ(lines[20].size(), 154u);                              // totals line
+  EXPECT_EQ(lines[11].size(), 104u);                              // leave-one-out row
   for (std::size_t i = 22; i < 25; ++i) EXPECT_EQ(lines[i], "");  // three empty lines
   EXPECT_EQ(lines[25], std::string(180, '='));
 }

@@ -25,12 +25,13 @@ class CountingSpeaker : public Speaker {
 class StudyFixture {
  public:
   StudyFixture(const ProgramConfig& config, const std::vector<std::array<float, 6>>& rows)
-      : analysis_(std::make_unique<Analysis>(Analysis{config, StudyTable(static_cast<int>(rows.size())),
-                                                      0.0f, 0.0f, 0.0f, 0, 0, speaker_})) {
+      : analysis_(std::make_unique<Analysis>(Analysis{
+            config, StudyTable(static_cast<int>(rows.size())), 0.0f, 0.0f, 0.0f, 0, 0, speaker_})) {
     Analysis& a = *analysis_;
     a.studyCount = static_cast<float>(rows.size());
     for (int i = 1; i <= a.k(); ++i) {
-      for (int j = 1; j <= 6; ++j) a.table.cell(i, j) = rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
+      for (int j = 1; j <= 6; ++j)
+        a.table.cell(i, j) = rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
       a.sumN1 = a.table.cell(i, 5) + a.sumN1;
       a.sumN2 = a.table.cell(i, 6) + a.sumN2;
     }
