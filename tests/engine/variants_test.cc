@@ -90,7 +90,7 @@ TEST(Correlation, ReportShowsEqualFormsAndZeroGi) {
       lineStarting(lines, "                             Rosenthal(1991)", first + 1);
   for (std::size_t i = 0; i < second - first; ++i) {
     std::string a = lines[first + i];
-    std::string b = lines[second + i];
+    const std::string& b = lines[second + i];
     if (i == 2) {
       EXPECT_NE(a.find("rhi"), std::string::npos);
       a.replace(a.find("rhi"), 3, "rci");
