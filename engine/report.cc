@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "engine/number_formatter.h"
 #include "platform/big5.h"
@@ -24,22 +25,36 @@ constexpr std::size_t kFlushSize = 1 << 16;
 char pendingTemporary[4096];
 std::atomic<bool> temporaryPending{false};
 
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// The handlers that were in place before ours (the console's, which restores
+// the terminal): ours removes the temporary file and then hands over to them.
+struct sigaction previousActions[std::size(kEndingSignals)];
+
 extern "C" void removeTemporaryAndDie(int signalNumber) {
   if (temporaryPending.load()) ::unlink(pendingTemporary);
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    if (kEndingSignals[i] != signalNumber) continue;
+    const auto handler = previousActions[i].sa_handler;
+    if (handler != SIG_DFL && handler != SIG_IGN && handler != nullptr) {
+      handler(signalNumber);  // ends the run itself, as it would have alone
+    }
+  }
   ::signal(signalNumber, SIG_DFL);
   ::raise(signalNumber);
 }
 
 void guardTemporary(const std::string& temporary) {
   static const bool installed = [] {
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
       struct sigaction action {};
       action.sa_handler = removeTemporaryAndDie;
       sigemptyset(&action.sa_mask);
-      struct sigaction previous {};
-      ::sigaction(signalNumber, nullptr, &previous);
-      // A signal ignored by whoever started us stays ignored.
-      if (previous.sa_handler != SIG_IGN) ::sigaction(signalNumber, &action, nullptr);
+      ::sigaction(kEndingSignals[i], nullptr, &previousActions[i]);
+      // A signal ignored by whoever started us stays ignored; a handler that
+      // takes siginfo is not ours to chain, so it is left in place.
+      if (previousActions[i].sa_handler == SIG_IGN) continue;
+      if ((previousActions[i].sa_flags & SA_SIGINFO) != 0) continue;
+      ::sigaction(kEndingSignals[i], &action, nullptr);
     }
     return true;
   }();

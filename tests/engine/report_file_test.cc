@@ -130,5 +130,30 @@ TEST_F(ReportFileTest, DirectoryOfTheReportNameIsRefusedBeforeAnythingIsWritten)
   }
 }
 
+// The console's own handler (which restores the terminal) still runs when a
+// signal ends a run with its report open, after the temporary file is gone.
+// The test runs in a fresh process, where no report has installed its
+// handlers yet; the handler's exit status tells what it found.
+TEST_F(ReportFileTest, SignalStillReachesTheHandlerInstalledBefore) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        static fs::path directory;
+        directory = dir_;
+        writeFile(dir_ / "DATA.prn", "old report");
+        ::signal(SIGTERM, [](int) {
+          int entries = 0;
+          for (const auto& entry : fs::directory_iterator(directory)) {
+            entries += entry.path().filename() == "DATA.prn" ? 1 : 100;
+          }
+          ::_exit(entries == 1 && contents(directory / "DATA.prn") == "old report" ? 7 : 8);
+        });
+        Report report((dir_ / "DATA.prn").string());
+        report.write("half");
+        ::raise(SIGTERM);
+      },
+      ::testing::ExitedWithCode(7), "");
+}
+
 }  // namespace
 }  // namespace zelvant
