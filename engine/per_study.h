@@ -49,7 +49,7 @@ Single rosenthalDi(const Analysis& a, int i);
 }  // namespace two_group
 
 // --- Per-study statistics of every program. ---
-// Pooled standard deviation: sqrt(((n1 - 1) * s1 * s1 + (n2 - 1) * s2 * s2) / (n2 - 2 + n1)).
+// Pooled standard deviation: sqrt(((n1 - 1) * (s1 * s1) + (n2 - 1) * (s2 * s2)) / (n2 - 2 + n1)).
 Single s(const Analysis& a, int i);
 // σdi^2 = (n1 + n2) / (n2 * n1) + di * di / ((n1 + n2) * 2)
 Single sigmaDiSquared(const Analysis& a, int i);

@@ -25,7 +25,8 @@ std::string reportFileName(const CommandLineArgument& argument) {
 
 Single zOfChiSquare(const Analysis& a, Single x) {
   const Single k = a.studyCount;
-  return sqrt(x * 2.0f) - sqrt(k * 2.0f + (-3.0f));
+  const Single first = sqrt(x * 2.0f);
+  return first - sqrt(k * 2.0f + (-3.0f));
 }
 
 namespace {

@@ -20,7 +20,8 @@ Single Q(const Analysis& a) {
   Single total = 0.0f;
   const int k = a.k();
   for (int j = 1; j <= k; ++j) {
-    const Single deviation = di(a, j) - dPlus(a);
+    const Single d = di(a, j);
+    const Single deviation = d - dPlus(a);
     total = total + deviation * deviation / sigmaDiSquared(a, j);
   }
   return total;

@@ -59,7 +59,10 @@ Single r(const Analysis& a) {
   return kept(a, PooledValue::hunterSchmidtR, a.hunterSchmidtForm, [&] {
     Single total = 0.0f;
     const int k = a.k();
-    for (int j = 1; j <= k; ++j) total = total + sizeSum(a, j) * hunterSchmidtCorrelation(a, j);
+    for (int j = 1; j <= k; ++j) {
+      const Single size = sizeSum(a, j);
+      total = total + size * hunterSchmidtCorrelation(a, j);
+    }
     return total / totalSize(a);
   });
 }
@@ -68,7 +71,10 @@ Single sigmaR(const Analysis& a) {
   return kept(a, PooledValue::hunterSchmidtSigmaR, a.hunterSchmidtForm, [&] {
     Single total = 0.0f;
     const int k = a.k();
-    for (int j = 1; j <= k; ++j) total = total + sizeSum(a, j) * squaredDeviation(a, j);
+    for (int j = 1; j <= k; ++j) {
+      const Single size = sizeSum(a, j);
+      total = total + size * squaredDeviation(a, j);
+    }
     return total / totalSize(a);
   });
 }
@@ -77,7 +83,10 @@ Single sigmaESquared(const Analysis& a) {
   return kept(a, PooledValue::hunterSchmidtSigmaE, a.hunterSchmidtForm, [&] {
     Single total = 0.0f;
     const int k = a.k();
-    for (int j = 1; j <= k; ++j) total = total + sizeSum(a, j) * hunterSchmidtErrorVariance(a, j);
+    for (int j = 1; j <= k; ++j) {
+      const Single size = sizeSum(a, j);
+      total = total + size * hunterSchmidtErrorVariance(a, j);
+    }
     return total / totalSize(a);
   });
 }
@@ -95,7 +104,10 @@ Single z(const Analysis& a) {
 Single xSquared(const Analysis& a) {
   Single total = 0.0f;
   const int k = a.k();
-  for (int j = 1; j <= k; ++j) total = total + sizeSumLessOne(a, j) * squaredDeviation(a, j);
+  for (int j = 1; j <= k; ++j) {
+    const Single size = sizeSumLessOne(a, j);
+    total = total + size * squaredDeviation(a, j);
+  }
   const Single pooled = r(a);
   const Single complement = 1.0f - pooled * pooled;
   return total / (complement * complement);
@@ -109,7 +121,8 @@ Single mean(const Analysis& a, int selector) {
     if (selector == 1) {
       total = total + hunterSchmidtCorrelation(a, j);
     } else {
-      total = total + cellOf(a, j, n1) * hunterSchmidtCorrelation(a, j);
+      const Single size = cellOf(a, j, n1);
+      total = total + size * hunterSchmidtCorrelation(a, j);
     }
   }
   return selector == 1 ? total / a.studyCount : total / a.sumN1;
