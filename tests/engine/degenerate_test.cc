@@ -17,42 +17,14 @@
 #include "engine/report.h"
 #include "engine/report_writer.h"
 #include "engine/run_time_error.h"
+#include "tests/support/report_outcome.h"
 #include "tests/support/study_fixture.h"
 
 namespace zelvant {
 namespace {
 
-using testing::StudyFixture;
+using testing::writeWith;
 using Rows = std::vector<std::array<float, 6>>;
-
-struct Outcome {
-  std::string bytes;
-  std::string ending;
-};
-
-Outcome writeWith(const ProgramConfig& config, const Rows& rows, bool fast) {
-  StudyFixture fixture(config, rows);
-  Analysis& a = fixture.analysis();
-  std::optional<Memo> memo;
-  if (fast) {
-    memo.emplace(a.k());
-    a.memo = &*memo;
-  }
-  Report report;
-  Outcome outcome;
-  try {
-    writeReportBody(a, report);
-    outcome.ending = "complete";
-  } catch (const RunTimeFault& fault) {
-    outcome.ending = std::string(messageText(fault.error));
-  } catch (const FieldOverflow&) {
-    outcome.ending = "field overflow";
-  } catch (const ProgramEnd& end) {
-    outcome.ending = "program end " + std::to_string(end.exitStatus);  // never from data
-  }
-  outcome.bytes = report.contents();
-  return outcome;
-}
 
 std::string describe(const Rows& rows) {
   std::string text;
@@ -66,8 +38,8 @@ std::string describe(const Rows& rows) {
 
 // The checks of one table in one configuration; returns its ending.
 std::string check(const ProgramConfig& config, const Rows& rows) {
-  const Outcome fast = writeWith(config, rows, true);
-  const Outcome defining = writeWith(config, rows, false);
+  const testing::ReportOutcome fast = writeWith(config, rows, true);
+  const testing::ReportOutcome defining = writeWith(config, rows, false);
   const std::string where = std::string(config.title) + describe(rows);
   EXPECT_EQ(fast.ending, defining.ending) << where;
   EXPECT_TRUE(fast.bytes == defining.bytes) << where << ": the evaluations differ";

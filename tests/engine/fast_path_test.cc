@@ -13,42 +13,13 @@
 #include "engine/report.h"
 #include "engine/report_writer.h"
 #include "engine/run_time_error.h"
+#include "tests/support/report_outcome.h"
 #include "tests/support/study_fixture.h"
 
 namespace zelvant {
 namespace {
 
-using testing::StudyFixture;
-
-struct Outcome {
-  std::string bytes;
-  std::string ending;  // how the report ended
-};
-
-Outcome writeWith(const ProgramConfig& config, const std::vector<std::array<float, 6>>& rows,
-                  bool fast) {
-  StudyFixture fixture(config, rows);
-  Analysis& a = fixture.analysis();
-  std::optional<Memo> memo;
-  if (fast) {
-    memo.emplace(a.k());
-    a.memo = &*memo;
-  }
-  Report report;
-  Outcome outcome;
-  try {
-    writeReportBody(a, report);
-    outcome.ending = "complete";
-  } catch (const RunTimeFault& fault) {
-    outcome.ending = std::string(messageText(fault.error));
-  } catch (const FieldOverflow&) {
-    outcome.ending = "field overflow";
-  } catch (const ProgramEnd& end) {
-    outcome.ending = "end " + std::to_string(end.exitStatus);
-  }
-  outcome.bytes = report.contents();
-  return outcome;
-}
+using testing::writeWith;
 
 // Generated tables: whole and fractional group sizes (the printed rounding
 // then changes cells), mixed signs, near-degenerate studies.
@@ -94,8 +65,8 @@ TEST(FastPath, PrintsTheBytesOfTheDefiningEvaluation) {
     const ProgramConfig& config =
         correlation ? kZelvant4Config : (run % 3 == 0 ? kZelvant2Config : kZelvant5Config);
     const auto rows = generatedTable(random, correlation);
-    const Outcome defining = writeWith(config, rows, false);
-    const Outcome fast = writeWith(config, rows, true);
+    const testing::ReportOutcome defining = writeWith(config, rows, false);
+    const testing::ReportOutcome fast = writeWith(config, rows, true);
     ASSERT_EQ(fast.ending, defining.ending) << "run " << run;
     ASSERT_EQ(fast.bytes.size(), defining.bytes.size()) << "run " << run;
     ASSERT_TRUE(fast.bytes == defining.bytes) << "run " << run;
@@ -118,8 +89,8 @@ TEST(FastPath, FollowsTheInPlaceRoundingOfPrintedCells) {
                                                           {0, 0, 0, -0.12f, 40, 38.7654321f}};
   for (const auto& [config, table] :
        {std::pair{&kZelvant2Config, rows}, std::pair{&kZelvant4Config, correlations}}) {
-    const Outcome defining = writeWith(*config, table, false);
-    const Outcome fast = writeWith(*config, table, true);
+    const testing::ReportOutcome defining = writeWith(*config, table, false);
+    const testing::ReportOutcome fast = writeWith(*config, table, true);
     EXPECT_EQ(defining.ending, "complete");
     EXPECT_TRUE(fast.bytes == defining.bytes);
   }

@@ -37,8 +37,8 @@ struct NamedPerStudy {
   PerStudy statistic;
 };
 
-// The statistics whose value follows rosenthalForm, in the order the spec of
-// each form lists them.
+// The statistics whose value follows rosenthalForm, in the order the tables
+// of each form list them.
 const std::vector<NamedPerStudy>& correlationStatistics() {
   static const std::vector<NamedPerStudy> statistics = {
       {"correlation", rosenthalCorrelation},
