@@ -161,11 +161,9 @@ std::unique_ptr<Analysis> loadStudyTableFromBytes(const ProgramConfig& config,
     endRun(RunTimeError::subscriptOutOfRange);
   }
   const int k = static_cast<int>(lines.size());
-  auto analysis = std::make_unique<Analysis>(
-      Analysis{config, StudyTable(k), static_cast<float>(k), 0.0f, 0.0f, 0, 0, speaker});
+  // Both flags start as a program starts (rosenthalForm rhi, hunterSchmidtForm rci).
+  auto analysis = std::make_unique<Analysis>(config, StudyTable(k), speaker);
   Analysis& a = *analysis;
-  a.rosenthalForm = 0;
-  a.hunterSchmidtForm = 0;
 
   const bool correlation = config.layout == RecordLayout::correlation;
   if (correlation ? commas != 2 : commas != 4 && commas != 5) {
