@@ -1,6 +1,10 @@
 #include "config/programs.h"
 #include "engine/driver.h"
+#include "platform/system_platform.h"
 
 int main(int argc, char** argv) {
-  return zelvant::runAnalysisProgram(zelvant::kZelvant5Config, argc, argv);
+  zelvant::SystemPlatform system;
+  return zelvant::runAnalysisProgram(zelvant::kZelvant5Config,
+                                     zelvant::commandLineArgument(argc, argv, system.encoding()),
+                                     system.platform());
 }
