@@ -24,8 +24,6 @@ void Report::write(std::string_view text) {
   if (file_ && buffer_.size() >= kFlushSize) flushBuffer();
 }
 
-void Report::field(float& stored) { write(formatNumber(stored)); }
-
 void Report::field(Single value) {
   float temporary = value.value();
   write(formatNumber(temporary));
