@@ -20,7 +20,7 @@ namespace {
 // Temporary files of runs that ended without cleaning up (SIGKILL, a power
 // loss) are removed only when they are this old: a directory shared over the
 // network may hold a live run of another machine with the same process id.
-constexpr std::time_t kStaleSeconds = 60 * 60;
+constexpr std::time_t kStaleSeconds = 3600;
 
 // Writes all of `bytes`, going on after an interruption. False on any error.
 bool writeAll(int fd, std::string_view bytes) {
@@ -82,7 +82,7 @@ bool mayReplace(const std::string& path, const struct stat& info) {
   return (info.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0;
 }
 
-class ReplacingFile : public OutputFile {
+class ReplacingFile final : public OutputFile {
  public:
   ReplacingFile(std::string path, std::string directory, std::string temporary, int fd,
                 std::unique_ptr<RemoveOnEndingSignal> guard)
@@ -144,7 +144,7 @@ class ReplacingFile : public OutputFile {
   std::unique_ptr<RemoveOnEndingSignal> guard_;  // armed before the file exists
 };
 
-class StandardOutputFile : public OutputFile {
+class StandardOutputFile final : public OutputFile {
  public:
   bool append(std::string_view bytes) override {
     if (failed_) return false;
@@ -158,7 +158,7 @@ class StandardOutputFile : public OutputFile {
   bool failed_ = false;
 };
 
-class PosixFileSystem : public FileSystem {
+class PosixFileSystem final : public FileSystem {
  public:
   FileRead readFile(const std::string& path, long long maxBytes) override {
     FileRead result;

@@ -4,7 +4,7 @@ namespace zelvant::testing {
 
 // An output file of the fake: its bytes are kept aside until commit puts them
 // under the name (or into standard output as they come).
-class FakeFileSystem::Output : public OutputFile {
+class FakeFileSystem::Output final : public OutputFile {
  public:
   Output(FakeFileSystem& files, std::string path, bool toStandardOutput)
       : files_(files), path_(std::move(path)), toStandardOutput_(toStandardOutput) {
