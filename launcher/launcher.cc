@@ -80,7 +80,8 @@ std::string runEndLine(std::string_view program, const RunResult& result) {
     return "程式被訊號中止:" + std::string(program) + ",訊號=" + name;
   }
   if (result.exitStatus != 0) {
-    return "程式未正常結束:" + std::string(program) + ",結束碼=" + std::to_string(result.exitStatus);
+    return "程式未正常結束:" + std::string(program) +
+           ",結束碼=" + std::to_string(result.exitStatus);
   }
   return {};
 }

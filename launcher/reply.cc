@@ -5,7 +5,9 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-FileReply refused(std::string message) { return {FileReply::Kind::refused, {}, std::move(message)}; }
+FileReply refused(std::string message) {
+  return {FileReply::Kind::refused, {}, std::move(message)};
+}
 
 }  // namespace
 

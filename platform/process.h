@@ -24,8 +24,8 @@ enum class RunOutcome {
 
 struct RunResult {
   RunOutcome outcome;
-  int exitStatus = 0;  // the exit status, or 128 + the signal that ended it
-  int signal = 0;      // the signal that ended the program, 0 if it exited
+  int exitStatus = 0;           // the exit status, or 128 + the signal that ended it
+  int signal = 0;               // the signal that ended the program, 0 if it exited
   std::string signalName = {};  // its name, such as "SIGKILL"
 };
 

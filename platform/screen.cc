@@ -39,7 +39,9 @@ void Screen::put(std::string_view glyph, int width) {
   width = width == 2 ? 2 : 1;
   if (column_ + width - 1 > kColumns) newLine();
   Line& current = line(row_);
-  const auto at = [&](int index) -> Cell& { return current.cells[static_cast<std::size_t>(index)]; };
+  const auto at = [&](int index) -> Cell& {
+    return current.cells[static_cast<std::size_t>(index)];
+  };
   // A wide character that the new one overlaps in part goes away whole.
   for (int i = column_ - 1; i < column_ - 1 + width; ++i) {
     if (at(i).size == 0) {

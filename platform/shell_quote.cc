@@ -8,8 +8,8 @@ namespace {
 
 bool isPlain(unsigned char byte) {
   return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-         (byte >= '0' && byte <= '9') || std::string_view("%+,-./:=@_").find(static_cast<char>(byte)) !=
-                                             std::string_view::npos;
+         (byte >= '0' && byte <= '9') ||
+         std::string_view("%+,-./:=@_").find(static_cast<char>(byte)) != std::string_view::npos;
 }
 
 bool isControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
@@ -24,7 +24,8 @@ std::string quotedForShell(std::string_view given) {
     return std::any_of(name.begin(), name.end(),
                        [&](char c) { return test(static_cast<unsigned char>(c)); });
   };
-  if (!name.empty() && !bytes([](unsigned char b) { return !isPlain(b); })) return std::string(name);
+  if (!name.empty() && !bytes([](unsigned char b) { return !isPlain(b); }))
+    return std::string(name);
   std::string out;
   if (bytes(isControl)) {
     out = "$'";

@@ -75,8 +75,7 @@ void TerminalRenderer::drawRow(std::string& out, int row, const std::string& tex
 }
 
 void TerminalRenderer::show(const Screen& screen) {
-  if (frames_.interval.count() > 0 && started_ &&
-      frames_.now() - lastFrame_ < frames_.interval) {
+  if (frames_.interval.count() > 0 && started_ && frames_.now() - lastFrame_ < frames_.interval) {
     return;  // drawn with the next frame
   }
   draw(screen);

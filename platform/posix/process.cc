@@ -2,9 +2,9 @@
 
 #include <errno.h>
 #include <limits.h>
-#include <string.h>
 #include <signal.h>
 #include <spawn.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>

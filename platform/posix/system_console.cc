@@ -11,10 +11,10 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-
 #include <deque>
 #include <mutex>
 
+#include "platform/ending_signals.h"
 #include "platform/stream_input.h"
 #include "platform/terminal_renderer.h"
 #include "platform/transcript.h"
@@ -26,15 +26,16 @@ namespace {
 // terminal bell from another thread while the console draws.
 std::mutex writeMutex;
 
-// The terminal's own mode, kept while it is in raw mode; the signal handlers
-// read it, so it lives outside any object.
+// The terminal's own mode, kept while it is in raw mode; the restore that a
+// signal ending the run calls reads it, so it lives outside any object.
 struct termios savedMode;
 std::atomic<bool> rawActive{false};
 // The terminal's scroll region is set: the run's output is being drawn.
 std::atomic<bool> terminalDrawn{false};
-constexpr int kTerminalSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
-void onTerminalSignal(int signalNumber) {
+// Run by the owner of the ending signals (platform/ending_signals.h) when one
+// ends the run: the terminal's own mode and whole-terminal scrolling again.
+void restoreTerminalOnSignal() {
   if (rawActive.load()) tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
   if (terminalDrawn.load()) {
     static const char kReset[] =
@@ -43,23 +44,9 @@ void onTerminalSignal(int signalNumber) {
         "8\r\n";  // whole-terminal scrolling
     [[maybe_unused]] ssize_t ignored = write(STDOUT_FILENO, kReset, sizeof kReset - 1);
   }
-  signal(signalNumber, SIG_DFL);
-  raise(signalNumber);
 }
 
-void installSignalHandlers() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  for (int signalNumber : kTerminalSignals) {
-    struct sigaction current {};
-    if (sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
-    struct sigaction action {};
-    action.sa_handler = onTerminalSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(signalNumber, &action, nullptr);
-  }
-}
+void installSignalHandlers() { setTerminalRestore(restoreTerminalOnSignal); }
 
 // Raw mode while it lives: no echo, no waiting for Enter; Ctrl-C still
 // interrupts (and the handler restores the mode first).
@@ -254,7 +241,8 @@ int cursorReportRow(const std::string& bytes, std::size_t* start) {
   if (open == std::string::npos || bytes.back() != 'R') return 0;
   const std::string_view report = std::string_view(bytes).substr(open + 2);
   const std::size_t semicolon = report.find(';');
-  if (semicolon == 0 || semicolon == std::string_view::npos || semicolon + 2 > report.size()) return 0;
+  if (semicolon == 0 || semicolon == std::string_view::npos || semicolon + 2 > report.size())
+    return 0;
   for (std::size_t i = 0; i + 1 < report.size(); ++i) {
     if (i != semicolon && (report[i] < '0' || report[i] > '9')) return 0;
   }
@@ -275,7 +263,8 @@ int queryCursorRow() {
     bytes += static_cast<char>(byte);
     std::size_t start = 0;
     if (const int row = cursorReportRow(bytes, &start)) {
-      typedAhead.insert(typedAhead.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(start));
+      typedAhead.insert(typedAhead.end(), bytes.begin(),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(start));
       return row;
     }
   }

@@ -36,8 +36,9 @@ class Launcher : public ::testing::Test {
         console_->console(), speaker_,
         [this](Console& console, std::string_view program, std::string_view argument) {
           runs_.emplace_back(program, argument);
-          const RunResult result =
-              results_.empty() ? RunResult{outcome_} : results_[(runs_.size() - 1) % results_.size()];
+          const RunResult result = results_.empty()
+                                       ? RunResult{outcome_}
+                                       : results_[(runs_.size() - 1) % results_.size()];
           if (result.outcome == RunOutcome::ended) {
             console.writeLine(std::string(program) + " ran");
           }
@@ -167,7 +168,8 @@ TEST_F(Launcher, AProgramThatFailsOrDiesIsSaidSoAndTheExitStatusTellsIt) {
 // A refused reply is said so and the file is asked again; nothing runs for it.
 TEST_F(Launcher, RefusedRepliesAskForTheFileAgain) {
   longestName_ = 10;
-  const std::string script = "\"\n\"\"\na\0b\n"s + std::string(5000, 'x') + "\n12345678901\nok\n1\n\n";
+  const std::string script =
+      "\"\n\"\"\na\0b\n"s + std::string(5000, 'x') + "\n12345678901\nok\n1\n\n";
   EXPECT_EQ(launch(script), 0);
   EXPECT_EQ(runs_, (std::vector<ProgramRun>{{"zelvant2", "ok"}}));
   const std::string tooLong = "檔案名稱太長,不可超過10個位元組\n";
@@ -180,8 +182,8 @@ TEST_F(Launcher, RefusedRepliesAskForTheFileAgain) {
 // Script input as a person types it: a key line may end with blanks, and a
 // script may end its lines with CR, LF or CR LF.
 TEST_F(Launcher, ScriptsWithBlanksAfterKeysAndAnyLineEnd) {
-  for (const std::string script :
-       {"a.txt\n1 \nb.txt\n3\t\n\n", "a.txt\r1\rb.txt\r3\r\r", "a.txt\r\n1 \r\nb.txt\r\n3\r\n\r\n"}) {
+  for (const std::string script : {"a.txt\n1 \nb.txt\n3\t\n\n", "a.txt\r1\rb.txt\r3\r\r",
+                                   "a.txt\r\n1 \r\nb.txt\r\n3\r\n\r\n"}) {
     runs_.clear();
     EXPECT_EQ(launch(script), 0);
     EXPECT_EQ(runs_, (std::vector<ProgramRun>{{"zelvant2", "a.txt"}, {"zelvant4", "b.txt"}}))

@@ -6,8 +6,8 @@
 
 #include "platform/big5.h"
 #include "platform/stream_input.h"
-#include "platform/transcript.h"
 #include "platform/system_console.h"
+#include "platform/transcript.h"
 #include "tests/support/fakes.h"
 
 namespace zelvant {
@@ -87,7 +87,7 @@ TEST(ConsoleTranscript, LinesGoOutInLargeWritesYetBeforeEveryWaitAndMessage) {
     counted.console->writeLine(" " + std::to_string(i) + "   12   10   4   4   10   10");
   }
   EXPECT_EQ(counted.outWrites, 1);
-  counted.console->flush();         // before long work: everything is out
+  counted.console->flush();  // before long work: everything is out
   EXPECT_TRUE(counted.out.ends_with(" 3729   12   10   4   4   10   10\n"));
   const int afterFlush = counted.outWrites;
 

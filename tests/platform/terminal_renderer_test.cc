@@ -1,3 +1,5 @@
+#include "platform/terminal_renderer.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/terminal_renderer.h"
 
 namespace zelvant {
 namespace {

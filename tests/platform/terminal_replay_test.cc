@@ -186,16 +186,16 @@ TEST(TerminalReplay, CoalescedFramesCatchUpWithTheModelWhenFlushed) {
   terminal.feed("old shell output\n$ zelvant2 data\n");
   TerminalRenderer::Clock::time_point now{};
   unsigned step = 0;
-  Console console(ConsoleEncoding::utf8,
-                  std::make_unique<TerminalRenderer>(
-                      [&](std::string_view b) { terminal.feed(b); }, ConsoleEncoding::utf8,
-                      [] { return 0; },
-                      RendererFrames{std::chrono::milliseconds(4),
-                                     [&] {
-                                       now += std::chrono::milliseconds((++step * 7) % 4);
-                                       return now;
-                                     }}),
-                  nullptr);
+  Console console(
+      ConsoleEncoding::utf8,
+      std::make_unique<TerminalRenderer>(
+          [&](std::string_view b) { terminal.feed(b); }, ConsoleEncoding::utf8, [] { return 0; },
+          RendererFrames{std::chrono::milliseconds(4),
+                         [&] {
+                           now += std::chrono::milliseconds((++step * 7) % 4);
+                           return now;
+                         }}),
+      nullptr);
   int shownBehind = 0;
   playRun(console, [&](const std::string& name) {
     if (terminal.trimmedRow(console.screen().row()) !=
