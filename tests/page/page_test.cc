@@ -108,6 +108,7 @@ TEST(ResultTables, OneColumnPerFieldHeadedByItsLabelWithItsExplanation) {
 
 TEST(ResultTables, ASummaryBoxIsLaidOutOneColumnPerMethod) {
   std::vector<Field> box;
+  box.reserve(6);
   const std::string_view sections[] = {kHo, "Rosenthal(1991)", kHs};
   const std::string_view labels[] = {"d+", "Zrc2", "r", "\u03c3d+^2", "r", "\u03c3r"};
   for (int i = 0; i < 6; ++i) {
