@@ -7,8 +7,9 @@
 # lists the missing packages and stops with status 1. Safe to run again.
 set -euo pipefail
 
-# Compiling and linking the programs: add here every library their sources include.
-build_packages=(g++ cmake ninja-build)
+# Compiling and linking the programs: add here every library their sources
+# include (Boost.Math for the distributions of the engine).
+build_packages=(g++ cmake ninja-build libboost-dev)
 # Everything else: unit tests and benchmarks, the terminal and process tests,
 # the fuzzing compiler, the analyzers (which list the sources with git).
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev python3 tmux clang libclang-rt-dev

@@ -64,8 +64,8 @@ TEST(Loader, SixFieldFileFillsEveryColumnAndEchoesEachValue) {
   EXPECT_EQ(row(a, 2), (std::vector<float>{11, 10, 2, 3, 20, 15}));
   EXPECT_EQ(a.sumN1, 30.0f);
   EXPECT_EQ(a.sumN2, 25.0f);
-  EXPECT_EQ(a.rosenthalForm, 0);
-  EXPECT_EQ(a.hunterSchmidtForm, 0);
+  EXPECT_EQ(a.rosenthalForm, CorrelationForm::rhi);
+  EXPECT_EQ(a.hunterSchmidtForm, CorrelationForm::rci);
   // Each echo line ends with two blanks.
   EXPECT_EQ(console.screen().rowText(1).substr(0, 34), " 1   12   10   4   4   10   10    ");
   EXPECT_EQ(screenLines(console), (std::vector<std::string>{" 1   12   10   4   4   10   10",
