@@ -68,6 +68,8 @@ void guardTemporary(const std::string& temporary) {
 
 Report::Report() = default;
 
+Report::Report(ReportRendering& rendering) : keepBytes_(false) { addRendering(rendering); }
+
 Report::Report(const std::string& path) : toFile_(true), path_(path) {
   if (path.size() + 32 >= sizeof pendingTemporary) endRun(RunTimeError::pathOrFileAccess);
   const std::size_t slash = path.rfind('/');
@@ -105,7 +107,8 @@ Report::~Report() {
   }
 }
 
-void Report::write(std::string_view text) {
+void Report::appendBytes(std::string_view text) {
+  if (!keepBytes_) return;
   if (isAscii(text)) {
     buffer_ += text;
   } else {
@@ -114,20 +117,40 @@ void Report::write(std::string_view text) {
   if (toFile_ && buffer_.size() >= kFlushSize) flushBuffer();
 }
 
-void Report::field(float& stored) { write(formatNumber(stored)); }
+void Report::write(std::string_view text) {
+  appendBytes(text);
+  for (ReportRendering* rendering : renderings_) rendering->text(text);
+  column_ += big5Width(text);
+}
+
+void Report::field(float& stored) {
+  const float value = stored;
+  const std::string text = formatNumber(stored);
+  emitField(value, text);
+}
 
 void Report::field(Single value) {
   float temporary = value.value();
-  write(formatNumber(temporary));
+  const std::string text = formatNumber(temporary);
+  emitField(value.value(), text);
 }
 
 void Report::rule(std::string_view character, int count) {
-  const std::string encoded = isAscii(character) ? std::string(character) : toBig5(character);
-  for (int i = 0; i < count; ++i) buffer_ += encoded;
-  if (toFile_ && buffer_.size() >= kFlushSize) flushBuffer();
+  if (keepBytes_) {
+    const std::string encoded = isAscii(character) ? std::string(character) : toBig5(character);
+    for (int i = 0; i < count; ++i) buffer_ += encoded;
+    if (toFile_ && buffer_.size() >= kFlushSize) flushBuffer();
+  }
+  for (ReportRendering* rendering : renderings_) rendering->rule(character, count);
+  column_ += big5Width(character) * count;
 }
 
-void Report::endLine() { write("\r\n"); }
+void Report::endLine() {
+  appendBytes("\r\n");
+  for (ReportRendering* rendering : renderings_) rendering->endLine();
+  ++line_;
+  column_ = 0;
+}
 
 void Report::flushBuffer() {
   if (fd_ < 0) return;

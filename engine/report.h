@@ -1,12 +1,22 @@
 // The report being written: texts appended in order, Big5 encoded, lines ending
 // CR LF. Every label, bar and field is appended as it is computed, so a run
 // that ends with a fault leaves the report as far as it was written.
+//
+// The report also knows the place of every field: each table declares its
+// columns (table()), each row says whose it is (studyRow(), totalsRow()), and
+// the report counts the fields against the columns. Every piece goes, with
+// the field's place, to the renderings added (the UTF-8 text, the export); the
+// Big5 bytes are kept unless the report was made for renderings only.
 #ifndef ZELVANT_ENGINE_REPORT_H_
 #define ZELVANT_ENGINE_REPORT_H_
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/field_place.h"
+#include "engine/report_rendering.h"
 #include "engine/single.h"
 
 namespace zelvant {
@@ -20,6 +30,8 @@ class Report {
   // closed, also when a fault ends the run. Ends the run with pathOrFileAccess
   // when it cannot be created.
   explicit Report(const std::string& path);
+  // A report kept by `rendering` only: no Big5 bytes are made.
+  explicit Report(ReportRendering& rendering);
   ~Report();  // closes the file, ignoring errors (close() reports them)
   Report(const Report&) = delete;
   Report& operator=(const Report&) = delete;
@@ -45,6 +57,26 @@ class Report {
     endLine();
   }
 
+  // Every piece appended from now on also goes to `rendering`, which must
+  // outlive the report's writing.
+  void addRendering(ReportRendering& rendering) { renderings_.push_back(&rendering); }
+
+  // The fields that follow belong to `layout` (static: its texts are kept by
+  // reference). Until the first row starts they have no place.
+  void table(const TableLayout& layout);
+  // The fields that follow form study i's row of the current table.
+  void studyRow(int study);
+  // The fields that follow form a totals row labelled `row` ("Σ", "rci"; may
+  // be empty); `columns` replaces the table's columns for this row when given.
+  void totalsRow(std::string_view row, std::span<const ColumnLabel> columns = {});
+  // Whether the next field has a place: a row is open and not yet full.
+  bool hasNextPlace() const;
+  // The place of the next field: where a fault that ends the run while it is
+  // computed happened. REQUIRES: hasNextPlace().
+  FieldPlace nextPlace() const;
+  // The 1-based line being written.
+  int lineNumber() const { return line_; }
+
   // Writes out everything appended and closes the file. Ends the run with
   // pathOrFileAccess when a write fails. Idempotent.
   void close();
@@ -60,7 +92,20 @@ class Report {
   // Closes the temporary file and renames it into place; false on failure.
   bool finish();
 
+  void appendBytes(std::string_view text);
+  void emitField(float value, std::string_view text);
+
   std::string buffer_;
+  bool keepBytes_ = true;
+  std::vector<ReportRendering*> renderings_;
+  const TableLayout* table_ = nullptr;
+  std::span<const ColumnLabel> rowColumns_;
+  bool rowOpen_ = false;
+  int study_ = 0;
+  std::string_view rowLabel_;
+  int fieldIndex_ = 0;
+  int line_ = 1;
+  int column_ = 0;  // Big5 columns written on the current line
   long long written_ = 0;
   int fd_ = -1;
   bool toFile_ = false;

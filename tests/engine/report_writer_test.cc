@@ -1,4 +1,6 @@
+#include "engine/report_name.h"
 #include "engine/report_writer.h"
+#include "engine/summary_boxes.h"
 
 #include <gtest/gtest.h>
 
