@@ -13,6 +13,7 @@
 #define ZELVANT_ENGINE_FIELD_PLACE_H_
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace zelvant {
@@ -48,17 +49,18 @@ struct FieldPlace {
   std::string_view totalsPlace;  // the table's totalsPlace
 };
 
-// One printed field.
+// One printed field: a value type that may be kept after the run (the place's
+// texts are static).
 struct FieldRecord {
   FieldPlace place;
   // The value as computed in single precision, before the formatter rounds it
   // to six decimals (for a stored cell: its value before the in-place rounding).
   float value = 0.0f;
-  std::string_view text;  // the 11 characters the report prints
-  int line = 0;           // 1-based line of the report
-  int offset = 0;         // 0-based column of the field's first character in its
-                          // line, counted as in the Big5 report (a double-byte
-                          // character takes two columns)
+  std::string text;  // the 11 characters the report prints
+  int line = 0;      // 1-based line of the report
+  int offset = 0;    // 0-based column of the field's first character in its
+                     // line, counted as in the Big5 report (a double-byte
+                     // character takes two columns)
 };
 
 }  // namespace zelvant

@@ -74,8 +74,9 @@ class Report {
   // The place of the next field: where a fault that ends the run while it is
   // computed happened. REQUIRES: hasNextPlace().
   FieldPlace nextPlace() const;
-  // The 1-based line being written.
+  // The 1-based line being written, and the columns written on it (as Big5).
   int lineNumber() const { return line_; }
+  int columnNumber() const { return column_; }
 
   // Writes out everything appended and closes the file. Ends the run with
   // pathOrFileAccess when a write fails. Idempotent.

@@ -18,7 +18,7 @@ class ReportRendering {
   virtual void text(std::string_view /*utf8*/) {}
   // `count` copies of `character` (UTF-8), a rule.
   virtual void rule(std::string_view /*character*/, int /*count*/) {}
-  // A printed field; the record's views stay valid only during the call.
+  // A printed field.
   virtual void field(const FieldRecord& /*record*/) {}
   // The end of a report line.
   virtual void endLine() {}
