@@ -15,10 +15,11 @@
 #include "engine/run_time_error.h"
 #include "launcher/launcher.h"
 #include "platform/big5.h"
-#include "platform/console_io.h"
-#include "platform/output_file.h"
+#include "platform/command_environment.h"
+#include "platform/file_system.h"
 #include "platform/sound.h"
 #include "platform/system_console.h"
+#include "platform/transcript.h"
 #include "render/csv_export.h"
 #include "render/json_export.h"
 #include "render/utf8_text.h"
@@ -133,8 +134,9 @@ ExportRunStart runStart(const Analysis& a, const std::string& dataFile, Analysis
 
 class CommandRun {
  public:
-  CommandRun(const CommandOptions& options, const OutputPlan& plan, Messages& messages)
-      : options_(options), plan_(plan), messages_(messages) {}
+  CommandRun(const CommandOptions& options, const OutputPlan& plan, Messages& messages,
+             FileSystem& files)
+      : options_(options), plan_(plan), messages_(messages), files_(files) {}
 
   int run() {
     std::unique_ptr<ExportWriter> exporter;
@@ -172,15 +174,22 @@ class CommandRun {
     messages_.line("zelvant: " + dataFile + ": " + std::string(text));
   }
 
+  // Standard output (path "") or a file that replaces `path` when complete;
+  // null when it cannot be written (the message is written).
+  std::unique_ptr<OutputFile> open(const std::string& path) {
+    std::unique_ptr<OutputFile> file =
+        path.empty() ? files_.standardOutput() : files_.createReplacing(path);
+    if (!file) messages_.line("zelvant: " + path + ": " + std::string(kWriteFailedMessage));
+    return file;
+  }
+
   // Writes `bytes` to standard output (path "") or to the file `path`.
   bool deliver(std::string_view bytes, const std::string& path) {
-    if (path.empty()) {
-      if (writeStandardOutput(bytes)) return true;
-      messages_.line("zelvant: " + std::string(kWriteFailedMessage));
-      return false;
-    }
-    if (replaceFileWith(path, bytes)) return true;
-    messages_.line("zelvant: " + path + ": " + std::string(kWriteFailedMessage));
+    std::unique_ptr<OutputFile> file = open(path);
+    if (!file) return false;
+    if (file->append(bytes) && file->commit()) return true;
+    messages_.line("zelvant: " + (path.empty() ? std::string() : path + ": ") +
+                   std::string(kWriteFailedMessage));
     return false;
   }
 
@@ -193,7 +202,7 @@ class CommandRun {
   bool analyse(const std::string& dataFile, ExportWriter* sharedExporter) {
     const ProgramConfig& config = configOf(options_.kind);
     const std::string target = collectsAll() ? plan_.file : ownOutputName(dataFile);
-    if (!target.empty() && isSameFile(dataFile, target)) {
+    if (!target.empty() && files_.sameFile(dataFile, target)) {
       message(dataFile, "輸出檔與資料檔相同,資料檔不會被覆蓋,請更改輸出檔名");
       return false;
     }
@@ -201,7 +210,7 @@ class CommandRun {
     std::unique_ptr<Console> console = quietConsole(messages_.encoding(), dataFile);
     std::unique_ptr<Analysis> analysis;
     try {
-      analysis = loadStudyTable(config, dataFile, *console, speaker);
+      analysis = loadStudyTable(config, files_, dataFile, *console, speaker);
     } catch (const RunTimeFault& fault) {
       message(dataFile, messageText(fault.error));
       return false;
@@ -214,64 +223,44 @@ class CommandRun {
     Memo memo(analysis->k());
     analysis->memo = &memo;
 
-    std::string bytes;  // the text or the export of this data file alone
-    Utf8TextRendering text(options_.subcommand == Subcommand::text && collectsAll() ? combined_
-                                                                                    : bytes);
+    // The text or the export of this data file alone, or of all of them.
+    std::string own;
+    std::string& bytes = collectsAll() ? combined_ : own;
+    Utf8TextRendering text(bytes);
     std::unique_ptr<ExportWriter> ownExporter;
     ExportWriter* exporter = sharedExporter;
     if (options_.subcommand == Subcommand::exportRecords && !exporter) {
-      ownExporter = makeExporter(bytes);
+      ownExporter = makeExporter(own);
       exporter = ownExporter.get();
     }
-    std::optional<Report> fileReport;
-    std::optional<Report> memoryReport;
-    Report* report = nullptr;
+    std::unique_ptr<Report> report;
     if (options_.subcommand == Subcommand::report) {
-      if (plan_.standardOutput) {
-        report = &memoryReport.emplace();
-      } else {
-        try {
-          report = &fileReport.emplace(target);
-        } catch (const RunTimeFault& fault) {
-          message(dataFile, messageText(fault.error));
-          return false;
-        }
-      }
+      std::unique_ptr<OutputFile> file = open(plan_.standardOutput ? "" : target);
+      if (!file) return false;
+      report = std::make_unique<Report>(std::move(file));
     } else if (options_.subcommand == Subcommand::text) {
-      report = &memoryReport.emplace(text);
+      report = std::make_unique<Report>(text);
     } else {
-      report = &memoryReport.emplace(*exporter);
+      report = std::make_unique<Report>(*exporter);
       exporter->startRun(runStart(*analysis, dataFile, options_.kind));
     }
 
     std::optional<ExportFault> fault;
     try {
-      writeReportBody(*analysis, *report);
-      report->close();
+      writeAndCloseReport(*analysis, *report);
     } catch (const RunTimeFault& error) {
-      fault =
-          ExportFault{std::string(messageText(error.error)), error.place, report->lineNumber(), 0};
+      fault = ExportFault{std::string(messageText(error.error)), error.place, report->lineNumber(),
+                          report->columnNumber()};
     } catch (const FieldOverflow&) {
-      fault =
-          ExportFault{std::string(kFieldOverflowMessage), std::nullopt, report->lineNumber(), 0};
+      fault = ExportFault{std::string(kFieldOverflowMessage), std::nullopt, report->lineNumber(),
+                          report->columnNumber()};
       if (report->hasNextPlace()) fault->place = report->nextPlace();
     }
-    if (fault) fault->offset = report->columnNumber();
     if (exporter) exporter->endRun(fault);
-    if (fileReport) {
-      try {
-        fileReport->close();  // the report as far as it was written
-      } catch (const RunTimeFault& error) {
-        if (!fault) fault = ExportFault{std::string(messageText(error.error)), {}, 0, 0};
-      }
-    }
-
     bool ok = true;
-    if (options_.subcommand == Subcommand::report && plan_.standardOutput) {
-      ok = deliver(memoryReport->contents(), "");
-    } else if (options_.subcommand != Subcommand::report && !collectsAll()) {
+    if (options_.subcommand != Subcommand::report && !collectsAll()) {
       if (ownExporter) ownExporter->finish();
-      ok = deliver(bytes, target);
+      ok = deliver(own, target);
     }
     if (fault) {
       message(dataFile, fault->message);
@@ -284,6 +273,7 @@ class CommandRun {
   const CommandOptions& options_;
   const OutputPlan& plan_;
   Messages& messages_;
+  FileSystem& files_;
   std::string combined_;  // the output of every data file, for one stream
   Progress* progress_ = nullptr;
   int status_ = 0;
@@ -298,7 +288,7 @@ int runZelvantCommand(int argc, char** argv) {
     return messages.encoding() == ConsoleEncoding::big5 ? toBig5(text) : text;
   };
   if (!parsed.run) {
-    if (!parsed.standardOutput.empty()) writeStandardOutput(encoded(parsed.standardOutput));
+    if (!parsed.standardOutput.empty()) writeConsoleBytes(1, encoded(parsed.standardOutput));
     if (!parsed.standardError.empty()) writeStandardError(encoded(parsed.standardError));
     return parsed.exitStatus;
   }
@@ -310,7 +300,8 @@ int runZelvantCommand(int argc, char** argv) {
     messages.line("zelvant: " + problem + "(請執行 zelvant --help 查看用法)");
     return kExitUsage;
   }
-  CommandRun run(options, plan, messages);
+  std::unique_ptr<FileSystem> files = makeSystemFileSystem();
+  CommandRun run(options, plan, messages, *files);
   return run.run();
 }
 

@@ -1,8 +1,8 @@
 #include "command/outputs.h"
 
 #include "engine/report_name.h"
+#include "platform/command_environment.h"
 #include "platform/command_line.h"
-#include "platform/output_file.h"
 
 namespace zelvant {
 

@@ -1,6 +1,7 @@
 // The report being written: texts appended in order, Big5 encoded, lines ending
-// CR LF. Every label, bar and field is appended as it is computed, so a run
-// that ends with a fault leaves the report as far as it was written.
+// CR LF, kept in memory or passed on in large pieces to an output file of the
+// platform. Every label, bar and field is appended as it is computed, so a
+// run that ends with a fault can keep the report as far as it was written.
 //
 // The report also knows the place of every field: each table declares its
 // columns (table()), each row says whose it is (studyRow(), totalsRow()), and
@@ -10,6 +11,7 @@
 #ifndef ZELVANT_ENGINE_REPORT_H_
 #define ZELVANT_ENGINE_REPORT_H_
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +20,7 @@
 #include "engine/field_place.h"
 #include "engine/report_rendering.h"
 #include "engine/single.h"
+#include "platform/file_system.h"
 
 namespace zelvant {
 
@@ -25,24 +28,26 @@ class Report {
  public:
   // A report kept in memory (tests, benchmarks).
   Report();
-  // Creates the report file `path`: written to a temporary file in the same
-  // directory and renamed to `path` (replacing an old report) when it is
-  // closed, also when a fault ends the run. Ends the run with pathOrFileAccess
-  // when it cannot be created.
-  explicit Report(const std::string& path);
+  // A report written into `file` (never null). It replaces an old file only
+  // at close(); a report destroyed before that is abandoned.
+  explicit Report(std::unique_ptr<OutputFile> file);
   // A report kept by `rendering` only: no Big5 bytes are made.
   explicit Report(ReportRendering& rendering);
-  ~Report();  // closes the file, ignoring errors (close() reports them)
+  ~Report();  // abandons the file unless it was closed
   Report(const Report&) = delete;
   Report& operator=(const Report&) = delete;
 
   // Appends a text of the system (UTF-8 in the sources, Big5 in the report).
   void write(std::string_view text);
-  // Appends the 11-character field of a stored value, rounding it in place
-  // (table cells n1 and n2, sumN1, sumN2).
-  void field(float& stored);
-  // Appends the field of a computed value (a temporary is rounded, not the value).
+  // Appends the 11-character field of a computed value (a temporary is
+  // rounded, not the value). A stored value whose rounding in place the report
+  // shows goes through printAndRoundCell or printAndRoundSizeTotal
+  // (engine/analysis.h) instead.
   void field(Single value);
+  // Appends the field of a stored value, rounding it in place (only through
+  // printAndRoundCell and printAndRoundSizeTotal, which tell the fast
+  // evaluation); the renderings get the value before the rounding.
+  void fieldRoundingInPlace(float& stored);
   // Appends `count` copies of `character` (a rule).
   void rule(std::string_view character, int count);
   void endLine();  // CR LF
@@ -78,9 +83,12 @@ class Report {
   int lineNumber() const { return line_; }
   int columnNumber() const { return column_; }
 
-  // Writes out everything appended and closes the file. Ends the run with
-  // pathOrFileAccess when a write fails. Idempotent.
+  // Writes out everything appended and commits the file. Ends the run with
+  // pathOrFileAccess when a write fails (the old file then stays as it was).
+  // Idempotent.
   void close();
+  // Drops the file: an old one stays as it was. Idempotent.
+  void abandon();
 
   // The bytes appended so far (a memory report; for a file, those not yet
   // written out).
@@ -90,9 +98,6 @@ class Report {
 
  private:
   void flushBuffer();
-  // Closes the temporary file and renames it into place; false on failure.
-  bool finish();
-
   void appendBytes(std::string_view text);
   void emitField(float value, std::string_view text);
 
@@ -108,10 +113,7 @@ class Report {
   int line_ = 1;
   int column_ = 0;  // Big5 columns written on the current line
   long long written_ = 0;
-  int fd_ = -1;
-  bool toFile_ = false;
-  std::string path_;
-  std::string temporary_;
+  std::unique_ptr<OutputFile> file_;  // null for a memory report and once closed
 };
 
 }  // namespace zelvant

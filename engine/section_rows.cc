@@ -12,15 +12,15 @@ constexpr ColumnLabel kSizeTotals[] = {{"n1", "sumN1"}, {"n2", "sumN2"}};
 void writeStudyRowStart(Analysis& a, Report& report, int i) {
   report.studyRow(i);
   report.write(studyNumberField(i));
-  fieldOfStored(a, report, a.table.cell(i, n1));
-  fieldOfStored(a, report, a.table.cell(i, n2));
+  printAndRoundCell(a, report, i, Column::n1);
+  printAndRoundCell(a, report, i, Column::n2);
 }
 
 void writeSizeTotalsLine(Analysis& a, Report& report, std::string_view label) {
   report.totalsRow("Σ", kSizeTotals);
   report.write(label);
-  fieldOfStored(a, report, a.sumN1);
-  fieldOfStored(a, report, a.sumN2);
+  printAndRoundSizeTotal(a, report, SizeTotal::sumN1);
+  printAndRoundSizeTotal(a, report, SizeTotal::sumN2);
   report.endLine();
 }
 

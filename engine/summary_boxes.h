@@ -24,7 +24,7 @@ Single zOfChiSquare(const Analysis& a, Single x);
 void writeSummaryBox(Analysis& a, Report& report, std::string_view header, BoxCorrelation rowThree);
 
 // Sets the mode flags for the rhi box, appends it, sets them for the rci box,
-// appends it, and leaves both flags at 0.
+// appends it, and leaves hunterSchmidtForm at rci and rosenthalForm at rhi.
 void writeSummaryBoxes(Analysis& a, Report& report);
 
 }  // namespace zelvant

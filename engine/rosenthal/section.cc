@@ -104,11 +104,11 @@ void writeTotalsRow(const Analysis& a, Report& report, std::string_view row,
 void writeRosenthalSection(Analysis& a, Report& report) {
   writeSectionSeparator(report);
 
-  a.rosenthalForm = form::kRosenthalRhi;
+  a.rosenthalForm = CorrelationForm::rhi;
   writeStudyTable(a, report, kRhiStudyTable,
                   "Study         n1         n2      n            s         di         zri       "
                   "zrc1i     zrc2i        rhi       rc1i       rc2i       ti         zi");
-  a.rosenthalForm = form::kRosenthalRci;
+  a.rosenthalForm = CorrelationForm::rci;
   writeStudyTable(a, report, kRciStudyTable,
                   "Study         n1         n2      n            s         di         zri       "
                   "zrc1i     zrc2i        rci       rc1i       rc2i       ti         zi");
@@ -119,12 +119,12 @@ void writeRosenthalSection(Analysis& a, Report& report) {
       "           Zrc2          r         A          ra          B          rb        up      "
       "down       Nfs.01      Nfs.05    Nfs.20     Nfs.50        Z        x^2    ");
   report.table(kTotalTable);
-  a.rosenthalForm = form::kRosenthalRci;
+  a.rosenthalForm = CorrelationForm::rci;
   writeTotalsRow(a, report, "rci", "rci    ");
-  a.rosenthalForm = form::kRosenthalRhi;
+  a.rosenthalForm = CorrelationForm::rhi;
   writeTotalsRow(a, report, "rhi", "rhi    ");
   report.ruleLine("─", 76);
-  a.rosenthalForm = form::kRosenthalRhi;
+  a.rosenthalForm = CorrelationForm::rhi;
 }
 
 }  // namespace zelvant::rosenthal

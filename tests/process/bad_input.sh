@@ -32,6 +32,8 @@ make_data() {
     blank_last_line) crlf "12,10,4,4,10,10" "11,10,2,3,20,15" "" >"$2" ;;
     r_blank_last_line) crlf ".3,20,25" "-.12,40,38" "" >"$2" ;;
     blank_inner_line) crlf "12,10,4,4,10,10" "" "11,10,2,3,20,15" >"$2" ;;
+    r_blank_inner_line) printf '.3,20,25\n  \n-.12,40,38\n' >"$2" ;;
+    five_short) crlf "12,10,4,10,10" "11,10,2,20" "11,10,2,20,15" >"$2" ;;
     shifted) crlf "12,10,4,4,10,10" "11,10,2,3,20,15,9" "1,2,3,4,5" >"$2" ;;
     r_shifted) crlf ".3,20,25" ".1,2,3,4" ".2,5,5" >"$2" ;;
     lf) printf '12,10,4,4,10,10\n11,10,2,3,20,15\n' >"$2" ;;
@@ -68,7 +70,8 @@ make_data() {
 # case | programs (2: zelvant2 and zelvant5, 4: zelvant4) | data file name |
 # exit status | report: none, complete (equal to the program's report of the
 # example file) or cut (begun, without the summary boxes) | last transcript lines,
-# then after "//" the standard-error copy (lines separated by "\n").
+# then after "//" the standard-error copy (lines separated by "\n"; REPORT
+# stands for the report's name).
 cases='
 missing             |2 4|data.txt   |1|none    |檔案找不到//檔案找不到
 empty               |2 4|data.txt   |1|none    |檔案中已無資料//檔案中已無資料
@@ -79,25 +82,27 @@ width_seven         |2  |data.txt   |1|none    |每筆資料非5項就是6項//�
 r_two_group_file    |4  |data.txt   |1|none    |每筆資料應是3項//每筆資料應是3項
 r_width_four        |4  |data.txt   |1|none    |每筆資料應是3項//每筆資料應是3項
 lines_2731          |2 4|data.txt   |1|none    |陣列註標超出範圍//陣列註標超出範圍
-short_record        |2  |data.txt   |1|none    | 2   11   10   2   3   20\n檔案中已無資料//檔案中已無資料
+short_record        |2  |data.txt   |1|none    | 2   11   10   2   3   20\n第2筆資料有5項,應是6項//第2筆資料有5項,應是6項
 five_then_six       |2  |data.txt   |1|none    |第2筆資料有6項,應是5項//第2筆資料有6項,應是5項
-r_short_record      |4  |data.txt   |1|none    | 2   .3   20\n檔案中已無資料//檔案中已無資料
-blank_last_line     |2  |data.txt   |1|none    | 3   0\n檔案中已無資料//檔案中已無資料
-r_blank_last_line   |4  |data.txt   |1|none    | 3   0\n檔案中已無資料//檔案中已無資料
-blank_inner_line    |2  |data.txt   |1|none    | 3   15\n檔案中已無資料//檔案中已無資料
+r_short_record      |4  |data.txt   |1|none    | 2   .3   20\n第2筆資料有2項,應是3項//第2筆資料有2項,應是3項
+blank_last_line     |2  |data.txt   |1|none    | 3   0\n第3筆資料有0項,應是6項//第3筆資料有0項,應是6項
+r_blank_last_line   |4  |data.txt   |1|none    | 3   0\n第3筆資料有0項,應是3項//第3筆資料有0項,應是3項
+blank_inner_line    |2  |data.txt   |1|none    | 3   15\n第2筆資料有0項,應是6項//第2筆資料有0項,應是6項
+r_blank_inner_line  |4  |data.txt   |1|none    |第2筆資料有0項,應是3項//第2筆資料有0項,應是3項
+five_short          |2  |data.txt   |1|none    |第2筆資料有4項,應是5項//第2筆資料有4項,應是5項
 shifted             |2  |data.txt   |1|none    |第2筆資料有7項,應是6項//第2筆資料有7項,應是6項
 r_shifted           |4  |data.txt   |1|none    |第2筆資料有4項,應是3項//第2筆資料有4項,應是3項
-lf                  |2  |data.txt   |0|complete|我是正常結束的,請放心!!!//
-cr                  |2  |data.txt   |0|complete|我是正常結束的,請放心!!!//
-crlf                |2  |data.txt   |0|complete|我是正常結束的,請放心!!!//
-r_lf                |4  |data.txt   |0|complete|我是正常結束的,請放心!!!//
-r_crlf              |4  |data.txt   |0|complete|我是正常結束的,請放心!!!//
+lf                  |2  |data.txt   |0|complete|我是正常結束的,請放心!!!\n報表檔:REPORT//
+cr                  |2  |data.txt   |0|complete|我是正常結束的,請放心!!!\n報表檔:REPORT//
+crlf                |2  |data.txt   |0|complete|我是正常結束的,請放心!!!\n報表檔:REPORT//
+r_lf                |4  |data.txt   |0|complete|我是正常結束的,請放心!!!\n報表檔:REPORT//
+r_crlf              |4  |data.txt   |0|complete|我是正常結束的,請放心!!!\n報表檔:REPORT//
 letters             |2  |data.txt   |1|none    |第1筆資料的第5項不是數字//第1筆資料的第5項不是數字
 lone_sign           |2  |data.txt   |1|none    |第1筆資料的第3項不是數字//第1筆資料的第3項不是數字
 r_letters           |4  |data.txt   |1|none    |第1筆資料的第2項不是數字//第1筆資料的第2項不是數字
 nul_byte            |2  |data.txt   |1|none    |第1筆資料的第4項不是數字//第1筆資料的第4項不是數字
 r_nul_byte          |4  |data.txt   |1|none    |第1筆資料的第2項不是數字//第1筆資料的第2項不是數字
-long_blank_line     |2  |data.txt   |0|complete|我是正常結束的,請放心!!!//
+long_blank_line     |2  |data.txt   |0|complete|我是正常結束的,請放心!!!\n報表檔:REPORT//
 long_number         |2  |data.txt   |1|none    | 1\n超值溢位//超值溢位
 beyond_single       |2  |data.txt   |1|none    |超值溢位//超值溢位
 r_beyond_single     |4  |data.txt   |1|none    | 1\n超值溢位//超值溢位
@@ -105,7 +110,7 @@ too_large           |2 4|data.txt   |1|none    |資料檔太大,無法讀取//�
 directory           |2 4|data.txt   |1|none    |路徑或檔案存取錯誤//路徑或檔案存取錯誤
 report_is_directory |2 4|data.txt   |1|none    |路徑或檔案存取錯誤//路徑或檔案存取錯誤
 data_is_report      |2 4|DATA.prn   |1|none    |報表檔名與資料檔相同,資料檔不會被覆蓋,請更改資料檔名//報表檔名與資料檔相同,資料檔不會被覆蓋,請更改資料檔名
-long_name           |2 4|LONG       |0|complete|我是正常結束的,請放心!!!//
+long_name           |2 4|LONG       |0|complete|報表檔:REPORT//
 one_study           |2  |data.txt   |1|cut     |除數為 0\n錯誤發生在 Hedges&Olkin(1985) 第1筆資料的 Qi,報表到此為止//除數為 0\n錯誤發生在 Hedges&Olkin(1985) 第1筆資料的 Qi,報表到此為止
 r_one_study         |4  |data.txt   |1|cut     |除數為 0\n錯誤發生在 Hedges&Olkin(1985) 第1筆資料的 Qi,報表到此為止//除數為 0\n錯誤發生在 Hedges&Olkin(1985) 第1筆資料的 Qi,報表到此為止
 equal_means         |2  |data.txt   |1|cut     |除數為 0\n錯誤發生在 Hunter&Schmidt(1990) 合計 rci 的 σec^2,報表到此為止//除數為 0\n錯誤發生在 Hunter&Schmidt(1990) 合計 rci 的 σec^2,報表到此為止
@@ -149,6 +154,7 @@ run_case() {  # run_case id program name status report messages
     actual=$?
   expect_eq "$label: exit status" "$status" "$actual"
 
+  messages=${messages//REPORT/$(report_name "$name")}
   local screen=${messages%%//*} stderr=${messages#*//}
   expect_eq "$label: transcript" "$(printf '%b' "$screen")" "$(last_lines "$work/out" "$screen")"
   expect_eq "$label: standard error" "$(printf '%b' "$stderr")" "$(cat "$work/err")"
