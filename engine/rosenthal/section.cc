@@ -1,6 +1,5 @@
 #include "engine/rosenthal/section.h"
 
-#include <array>
 #include <string_view>
 
 #include "engine/number_formatter.h"
@@ -30,12 +29,21 @@ constexpr ColumnLabel kRhiStudyColumns[] = {
     {"zi", "rosenthal::zi"},
 };
 // The same columns with the correlation in the rci form.
-constexpr auto kRciStudyColumns = [] {
-  std::array<ColumnLabel, std::size(kRhiStudyColumns)> columns{};
-  for (std::size_t c = 0; c < columns.size(); ++c) columns[c] = kRhiStudyColumns[c];
-  columns[8] = {"rci", "rosenthalCorrelation(rci)"};
-  return columns;
-}();
+constexpr ColumnLabel kRciStudyColumns[] = {
+    {"n1", "n1"},
+    {"n2", "n2"},
+    {"n", "rosenthal::n"},
+    {"s", "s"},
+    {"di", "rosenthalDi"},
+    {"zri", "rosenthal::zri"},
+    {"zrc1i", "rosenthal::zrc1i"},
+    {"zrc2i", "rosenthal::zrc2i"},
+    {"rci", "rosenthalCorrelation(rci)"},
+    {"rc1i", "rosenthal::rc1i"},
+    {"rc2i", "rosenthal::rc2i"},
+    {"ti", "rosenthal::ti"},
+    {"zi", "rosenthal::zi"},
+};
 constexpr TableLayout kRhiStudyTable{kSection, "studies rhi", "合計", kRhiStudyColumns};
 constexpr TableLayout kRciStudyTable{kSection, "studies rci", "合計", kRciStudyColumns};
 

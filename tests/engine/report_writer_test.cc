@@ -1,13 +1,13 @@
-#include "engine/report_name.h"
 #include "engine/report_writer.h"
-#include "engine/summary_boxes.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "config/programs.h"
+#include "engine/report_name.h"
 #include "engine/run_time_error.h"
+#include "engine/summary_boxes.h"
 #include "tests/support/study_fixture.h"
 
 namespace zelvant {
