@@ -41,3 +41,17 @@ stopped_process() {
   done
   return 1
 }
+# Stops process $1 again and again until a file matching the glob $2 exists
+# while it is stopped, then sends it signal $3 and lets it continue into it.
+# False when the process ended first.
+signal_while_present() {
+  while kill -STOP "$1" 2>/dev/null && stopped_process "$1"; do
+    if compgen -G "$2" >/dev/null; then
+      kill "-$3" "$1"
+      kill -CONT "$1" 2>/dev/null || true
+      return 0
+    fi
+    kill -CONT "$1" 2>/dev/null || true
+  done
+  return 1
+}

@@ -35,14 +35,7 @@ signal_case() {  # signal_case SIGNAL: 0 when the signal reached the run while i
   wait_for_file pid || { fail "$1: the program did not start"; return 0; }
   local pid reached=0
   pid=$(<pid)
-  while kill -STOP "$pid" 2>/dev/null && stopped_process "$pid"; do
-    if compgen -G "$work/.DATA.prn.*.tmp" >/dev/null; then
-      kill "-$1" "$pid"
-      reached=1
-    fi
-    kill -CONT "$pid" 2>/dev/null || true
-    ((reached)) && break
-  done
+  signal_while_present "$pid" "$work/.DATA.prn.*.tmp" "$1" && reached=1
   wait_for_file status || fail "$1: the program did not end"
   local deadline=$((SECONDS + 20))
   until [[ $(row 29) == 40 ]] || ((SECONDS >= deadline)); do sleep 0.05; done
