@@ -293,7 +293,7 @@ TEST(HunterSchmidtSection, TwoStudyExampleLayout) {
 
   StudyFixture expectedFixture(kZelvant2Config, kTwoStudyExample);
   Analysis& e = expectedFixture.analysis();
-  const auto field = [](Single v) { return formatCopy(v.value()); };
+  const auto field = [](Single v) { return formatWithoutStoring(v.value()); };
   std::string rule68;
   for (int i = 0; i < 68; ++i) rule68 += "\xA2\x77";  // "─" in Big5
   std::string rule88;

@@ -337,16 +337,16 @@ const std::string kRuleBig5 = "\xA2\x77";  // "─"
 // The study row as it must read, built from the statistics in column order.
 std::string expectedRow(const Analysis& a, int i) {
   std::string row = studyNumberField(i);
-  for (float cell : {a.table.cell(i, n1), a.table.cell(i, n2)}) row += formatCopy(cell);
+  for (float cell : {a.table.cell(i, n1), a.table.cell(i, n2)}) row += formatWithoutStoring(cell);
   const std::vector<PerStudy> columns = {
       n, s, rosenthalDi, zri, zrc1i, zrc2i, rosenthalCorrelation, rc1i, rc2i, ti, zi};
-  for (const PerStudy& column : columns) row += formatCopy(column(a, i).value());
+  for (const PerStudy& column : columns) row += formatWithoutStoring(column(a, i).value());
   return row;
 }
 
 std::string expectedTotals(const Analysis& a, const std::string& label) {
   std::string row = label;
-  for (const auto& [name, statistic] : totalsStatistics()) row += formatCopy(statistic(a).value());
+  for (const auto& [name, statistic] : totalsStatistics()) row += formatWithoutStoring(statistic(a).value());
   return row;
 }
 
@@ -365,7 +365,7 @@ TEST(RosenthalSection, LayoutOfTheTwoStudyExample) {
       "zrc2i        rhi       rc1i       rc2i       ti         zi";
   std::string rciHeader = header;
   rciHeader.replace(rciHeader.find("rhi"), 3, "rci");
-  const std::string sumLine = " \xA3\x55" + formatCopy(30.0f) + formatCopy(25.0f);
+  const std::string sumLine = " \xA3\x55" + formatWithoutStoring(30.0f) + formatWithoutStoring(25.0f);
 
   std::vector<std::string> expected = {"", "", "", std::string(180, '=')};
   for (int form : {form::kRosenthalRhi, form::kRosenthalRci}) {
@@ -445,7 +445,7 @@ TEST(RosenthalSection, FaultLeavesTheRowUnfinished) {
   Report report;
   EXPECT_EQ(faultOf([&] { writeRosenthalSection(a, report); }), RunTimeError::divisionByZero);
   const std::vector<std::string> lines = splitLines(report.contents());
-  EXPECT_EQ(lines.back(), "    1" + formatCopy(1.0f) + formatCopy(1.0f) + formatCopy(0.5f));
+  EXPECT_EQ(lines.back(), "    1" + formatWithoutStoring(1.0f) + formatWithoutStoring(1.0f) + formatWithoutStoring(0.5f));
 }
 
 TEST(RosenthalSection, CorrelationThatRoundsToOneEndsInTheTable) {

@@ -84,10 +84,10 @@ TEST(SupplementaryResults, LinesOfTheTwoStudyExample) {
   const std::vector<std::string> expected = {
       ruleOfNew(),
       toBig5("1989的Wai卡方=") + "    .021655",
-      toBig5("1991的第12公式改成zcli後的結果Z=") + formatCopy(formula12Z(a).value()),
-      toBig5("1991的Zt=") + formatCopy(rosenthal::Zt(a).value()),
-      toBig5("1991的第16公式改成zcli後的結果Nfs01=") + formatCopy(Nfs01(a).value()),
-      toBig5("1991的第16公式改成zcli後的結果Nfs05=") + formatCopy(Nfs05(a).value()),
+      toBig5("1991的第12公式改成zcli後的結果Z=") + formatWithoutStoring(formula12Z(a).value()),
+      toBig5("1991的Zt=") + formatWithoutStoring(rosenthal::Zt(a).value()),
+      toBig5("1991的第16公式改成zcli後的結果Nfs01=") + formatWithoutStoring(Nfs01(a).value()),
+      toBig5("1991的第16公式改成zcli後的結果Nfs05=") + formatWithoutStoring(Nfs05(a).value()),
       "",
   };
   const std::vector<std::string> lines = splitLines(report.contents());
