@@ -1,7 +1,7 @@
 // The summary table that the report benchmark prints after its runs: per
 // number of studies, the time of the defining and of the fast evaluation, their
-// ratio, the fast time per study, and the growth of the fast time from 273 to
-// 2730 studies.
+// ratio, the fast time per study, the growth of the fast time from 273 to 2730
+// studies, and the fast time on fractional group sizes over that on whole ones.
 //
 // With --benchmark_repetitions each benchmark reports one row per repetition
 // and then its aggregates (mean, median, stddev, cv); the summary takes the
@@ -20,15 +20,19 @@ namespace zelvant {
 
 class GrowthSummary {
  public:
-  // Takes the rows of one benchmark ("BM_Defining/<k>" or "BM_Fast/<k>");
-  // rows of other benchmarks and failed runs are ignored.
+  enum class Evaluation { defining, fast, fastFractional };
+
+  // Takes the rows of one benchmark ("BM_Defining/<k>", "BM_Fast/<k>" or
+  // "BM_FastFractional/<k>"); rows of other benchmarks and failed runs are
+  // ignored.
   void add(const std::vector<benchmark::BenchmarkReporter::Run>& runs);
 
   // The time in seconds of one evaluation at k studies; 0 when not measured.
-  double seconds(bool fast, int k) const;
+  double seconds(Evaluation evaluation, int k) const;
 
-  // The table, one line per k measured in both evaluations, and the growth
-  // line when 273 and 2730 were measured.
+  // The table, one line per k measured in both evaluations, the growth line
+  // when 273 and 2730 were measured, and one line per k measured with
+  // fractional and whole sizes.
   std::string table() const;
 
  private:
@@ -36,8 +40,7 @@ class GrowthSummary {
     std::vector<double> repetitions;  // seconds, one per iteration row
     double median = 0.0;              // the median aggregate row, if reported
   };
-  std::map<int, Times> defining_;
-  std::map<int, Times> fast_;
+  std::map<Evaluation, std::map<int, Times>> times_;
 };
 
 }  // namespace zelvant

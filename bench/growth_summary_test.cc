@@ -41,11 +41,15 @@ TEST(GrowthSummary, TakesTheMedianOfRepetitionsAndIgnoresTheOtherAggregates) {
   summary.add(repeated("BM_Fast", 273, 0.004, 0.003, 0.0035));
   summary.add(repeated("BM_Defining", 2730, 20.0, 19.0, 21.0));
   summary.add(repeated("BM_Fast", 2730, 0.033, 0.035, 0.050));
-  EXPECT_DOUBLE_EQ(summary.seconds(false, 273), 0.21);
-  EXPECT_DOUBLE_EQ(summary.seconds(true, 273), 0.0035);
-  EXPECT_DOUBLE_EQ(summary.seconds(true, 2730), 0.035);
+  summary.add(repeated("BM_FastFractional", 2730, 0.0455, 0.042, 0.040));
+  EXPECT_DOUBLE_EQ(summary.seconds(GrowthSummary::Evaluation::defining, 273), 0.21);
+  EXPECT_DOUBLE_EQ(summary.seconds(GrowthSummary::Evaluation::fast, 273), 0.0035);
+  EXPECT_DOUBLE_EQ(summary.seconds(GrowthSummary::Evaluation::fast, 2730), 0.035);
   const std::string table = summary.table();
   EXPECT_NE(table.find("fast growth from 273 to 2730 studies: 10.0 times"), std::string::npos)
+      << table;
+  EXPECT_NE(table.find("fast, fractional sizes / whole sizes at 2730 studies: 1.20"),
+            std::string::npos)
       << table;
   EXPECT_NE(table.find("     273       0.210000       0.003500       60.0         12.82 us"),
             std::string::npos)
@@ -57,9 +61,10 @@ TEST(GrowthSummary, OneRunOrOnlyAggregates) {
   summary.add({row("BM_Fast", 273, 0.004)});  // no repetitions: the one row
   summary.add({row("BM_Fast", 2730, 0.03, "mean"), row("BM_Fast", 2730, 0.04, "median"),
                row("BM_Fast", 2730, 0.002, "stddev")});  // --benchmark_report_aggregates_only
-  EXPECT_DOUBLE_EQ(summary.seconds(true, 273), 0.004);
-  EXPECT_DOUBLE_EQ(summary.seconds(true, 2730), 0.04);
-  EXPECT_DOUBLE_EQ(summary.seconds(false, 2730), 0.0);  // not measured
+  EXPECT_DOUBLE_EQ(summary.seconds(GrowthSummary::Evaluation::fast, 273), 0.004);
+  EXPECT_DOUBLE_EQ(summary.seconds(GrowthSummary::Evaluation::fast, 2730), 0.04);
+  EXPECT_DOUBLE_EQ(summary.seconds(GrowthSummary::Evaluation::defining, 2730),
+                   0.0);  // not measured
   // Without the defining times there is no table row, but the growth stands.
   const std::string table = summary.table();
   EXPECT_EQ(table.substr(table.find('\n') + 1),

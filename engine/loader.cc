@@ -117,6 +117,25 @@ bool isDecimalNumber(std::string_view text) {
   throw ProgramEnd{1};
 }
 
+bool isBlankLine(std::string_view line) {
+  for (char c : line) {
+    if (!isBlank(c)) return false;
+  }
+  return true;
+}
+
+// Rejects the file at the first line whose item count is not the record
+// width, naming the line and its count; returns when every line holds one
+// record.
+void rejectFirstLineOffWidth(Console& console, const std::vector<int>& itemsOfLine, int width) {
+  for (std::size_t l = 0; l < itemsOfLine.size(); ++l) {
+    if (itemsOfLine[l] != width) {
+      reject(console, "第" + std::to_string(l + 1) + "筆資料有" + std::to_string(itemsOfLine[l]) +
+                          "項,應是" + std::to_string(width) + "項");
+    }
+  }
+}
+
 // The item's value, straight to the nearest single. Ends the load on an item
 // that is not a number or beyond the single range.
 float itemValue(const Item& item, Console& console) {
@@ -174,11 +193,9 @@ std::unique_ptr<Analysis> loadStudyTableFromBytes(const ProgramConfig& config,
     endRun(RunTimeError::subscriptOutOfRange);
   }
   const int k = static_cast<int>(lines.size());
-  auto analysis = std::make_unique<Analysis>(
-      Analysis{config, StudyTable(k), static_cast<float>(k), 0.0f, 0.0f, 0, 0, speaker});
+  // Both flags start as a program starts (rosenthalForm rhi, hunterSchmidtForm rci).
+  auto analysis = std::make_unique<Analysis>(config, StudyTable(k), speaker);
   Analysis& a = *analysis;
-  a.rosenthalForm = 0;
-  a.hunterSchmidtForm = 0;
 
   const bool correlation = config.layout == RecordLayout::correlation;
   if (correlation ? commas != 2 : commas != 4 && commas != 5) {
@@ -192,9 +209,11 @@ std::unique_ptr<Analysis> loadStudyTableFromBytes(const ProgramConfig& config,
   items.reserve(needed);
   std::vector<int> itemsOfLine(lines.size());
   for (std::size_t l = 0; l < lines.size(); ++l) {
-    itemsOfLine[l] = forEachItem(lines[l], [&](std::string_view text, int position) {
+    const int count = forEachItem(lines[l], [&](std::string_view text, int position) {
       if (items.size() < needed) items.push_back(Item{text, static_cast<int>(l) + 1, position});
     });
+    // A blank line reads as one empty item but holds no item of a record.
+    itemsOfLine[l] = isBlankLine(lines[l]) ? 0 : count;
   }
 
   std::size_t next = 0;
@@ -206,7 +225,11 @@ std::unique_ptr<Analysis> loadStudyTableFromBytes(const ProgramConfig& config,
         a.table.cell(i, 4) = a.table.cell(i, 3);  // one SD serves both groups
         continue;
       }
-      if (next >= items.size()) endRun(RunTimeError::noMoreData);
+      // Items that run out before the table is full: a line is short or blank.
+      if (next >= items.size()) {
+        rejectFirstLineOffWidth(console, itemsOfLine, width);
+        endRun(RunTimeError::noMoreData);  // not reached: a short line is always found
+      }
       a.table.cell(i, j) = itemValue(items[next++], console);
       echoValue(a.table.cell(i, j), console);
     }
@@ -217,12 +240,7 @@ std::unique_ptr<Analysis> loadStudyTableFromBytes(const ProgramConfig& config,
 
   // Items read across line ends would shift every later row: each line must
   // have held exactly one record.
-  for (std::size_t l = 0; l < lines.size(); ++l) {
-    if (itemsOfLine[l] != width) {
-      reject(console, "第" + std::to_string(l + 1) + "筆資料有" + std::to_string(itemsOfLine[l]) +
-                          "項,應是" + std::to_string(width) + "項");
-    }
-  }
+  rejectFirstLineOffWidth(console, itemsOfLine, width);
   return analysis;
 }
 

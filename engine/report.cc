@@ -114,16 +114,12 @@ void Report::write(std::string_view text) {
   if (toFile_ && buffer_.size() >= kFlushSize) flushBuffer();
 }
 
-void Report::field(float& stored) {
-  char text[kFieldWidth];
-  formatNumber(stored, text);
-  buffer_.append(text, kFieldWidth);
-  if (toFile_ && buffer_.size() >= kFlushSize) flushBuffer();
-}
-
 void Report::field(Single value) {
   float temporary = value.value();
-  field(temporary);
+  char text[kFieldWidth];
+  formatNumber(temporary, text);
+  buffer_.append(text, kFieldWidth);
+  if (toFile_ && buffer_.size() >= kFlushSize) flushBuffer();
 }
 
 void Report::rule(std::string_view character, int count) {

@@ -26,10 +26,10 @@ class Report {
 
   // Appends a text of the system (UTF-8 in the sources, Big5 in the report).
   void write(std::string_view text);
-  // Appends the 11-character field of a stored value, rounding it in place
-  // (table cells n1 and n2, sumN1, sumN2).
-  void field(float& stored);
-  // Appends the field of a computed value (a temporary is rounded, not the value).
+  // Appends the 11-character field of a computed value (a temporary is
+  // rounded, not the value). A stored value whose rounding in place the report
+  // shows goes through printAndRoundCell or printAndRoundSizeTotal
+  // (engine/analysis.h) instead.
   void field(Single value);
   // Appends `count` copies of `character` (a rule).
   void rule(std::string_view character, int count);

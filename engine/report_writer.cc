@@ -85,16 +85,16 @@ void writeReportBody(Analysis& a, Report& report) {
   hunter_schmidt::writeHunterSchmidtSection(a, report);
   writeSectionSeparator(report);
 
-  a.hunterSchmidtForm = form::kHunterSchmidtRhi;
-  a.rosenthalForm = form::kRosenthalRhi;
+  a.hunterSchmidtForm = CorrelationForm::rhi;
+  a.rosenthalForm = CorrelationForm::rhi;
   writeSummaryBox(a, report, "│Hedges&Olkin(1985)│ Rosenthal(rhi )│Hunter&Schmidt(rhi )│",
                   BoxCorrelation::rh);
-  a.hunterSchmidtForm = form::kHunterSchmidtRci;
-  a.rosenthalForm = form::kRosenthalRci;
+  a.hunterSchmidtForm = CorrelationForm::rci;
+  a.rosenthalForm = CorrelationForm::rci;
   writeSummaryBox(a, report, "│Hedges&Olkin(1985)│ Rosenthal(rci )│Hunter&Schmidt(rci )│",
                   BoxCorrelation::rc);
-  a.hunterSchmidtForm = 0;
-  a.rosenthalForm = 0;
+  a.hunterSchmidtForm = CorrelationForm::rci;
+  a.rosenthalForm = CorrelationForm::rhi;
 
   writeSupplementaryResults(a, report);
 }
