@@ -94,7 +94,9 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-void writePair(std::uint32_t pair, char* out) { std::memcpy(out, kDigitPairs + 2 * pair, 2); }
+void writePair(std::uint32_t pair, char* out) {
+  std::memcpy(out, kDigitPairs + static_cast<std::size_t>(2) * pair, 2);
+}
 
 // The 7 digits of 10^6 <= d < 10^7.
 void writeSevenDigits(std::uint32_t d, char* out) {
