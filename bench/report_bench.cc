@@ -17,15 +17,12 @@
 #include "engine/memo.h"
 #include "engine/report.h"
 #include "engine/report_writer.h"
+#include "tests/support/counting_speaker.h"
 
 namespace zelvant {
 namespace {
 
-class SilentSpeaker : public Speaker {
- public:
-  void tone(int, float) override {}
-  void beep() override {}
-};
+using testing::CountingSpeaker;
 
 // A two-group table of k plausible studies; with fractional sizes each group
 // size has seven decimals, so that printing it rounds the cell in place.
@@ -40,8 +37,12 @@ std::unique_ptr<Analysis> generatedAnalysis(int k, Speaker& speaker, bool fracti
     a->table.cell(i, 2) = mean(random);
     a->table.cell(i, 3) = sd(random);
     a->table.cell(i, 4) = sd(random);
-    a->table.cell(i, 5) = static_cast<float>(size(random)) + (fractional ? 0.1234567f : 0.0f);
-    a->table.cell(i, 6) = static_cast<float>(size(random)) + (fractional ? 0.7654321f : 0.0f);
+    for (int column : {5, 6}) {
+      const auto whole = static_cast<float>(size(random));
+      // Fractional: 2.1 to 6.9 with seven decimals (5.1707317), which the
+      // six-decimal rounding of the printed cell changes.
+      a->table.cell(i, column) = fractional ? 2.0f + whole / 41.0f : whole;
+    }
     a->sumN1 = a->table.cell(i, 5) + a->sumN1;
     a->sumN2 = a->table.cell(i, 6) + a->sumN2;
   }
@@ -58,18 +59,18 @@ void writeOnce(int k, bool fast, Speaker& speaker, bool fractional = false) {
 }
 
 void BM_Defining(benchmark::State& state) {
-  SilentSpeaker speaker;
+  CountingSpeaker speaker;
   for (auto _ : state) writeOnce(static_cast<int>(state.range(0)), false, speaker);
 }
 void BM_Fast(benchmark::State& state) {
-  SilentSpeaker speaker;
+  CountingSpeaker speaker;
   for (auto _ : state) writeOnce(static_cast<int>(state.range(0)), true, speaker);
 }
 
 // The fast evaluation on fractional group sizes: a rounding that changes a
 // cell keeps what does not depend on it, so this stays near BM_Fast.
 void BM_FastFractional(benchmark::State& state) {
-  SilentSpeaker speaker;
+  CountingSpeaker speaker;
   for (auto _ : state) writeOnce(static_cast<int>(state.range(0)), true, speaker, true);
 }
 

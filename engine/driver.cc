@@ -1,28 +1,42 @@
 #include "engine/driver.h"
 
-#include <sys/stat.h>
-
 #include <chrono>
+#include <new>
 #include <string>
+#include <system_error>
 
 #include "engine/loader.h"
 #include "engine/memo.h"
 #include "engine/number_formatter.h"
 #include "engine/report_writer.h"
 #include "engine/run_time_error.h"
-#include "platform/system_platform.h"
+#include "platform/shell_quote.h"
 
 namespace zelvant {
 namespace {
 
+// The message of a resource failure; a console that cannot show it either
+// leaves the exit status to tell.
+void writeMessageIfPossible(Console& console, std::string_view message) {
+  try {
+    console.writeEndingMessage(message);
+  } catch (const std::exception&) {
+  }
+}
+
 // The handler of the 3-second timer: a short tone, touching no data.
 void timerBeep(Speaker& speaker) { speaker.tone(1000, 0.1f); }
 
-// Switches the timer off when the report is done or a fault ends the run.
+// Switches the timer off when the report is done or a fault ends the run. A
+// timer that cannot start (no thread to be had) is no reason to lose the run:
+// it goes on without the periodic beep.
 class ArmedTimer {
  public:
   ArmedTimer(PeriodicTimer& timer, Speaker& speaker) : timer_(timer) {
-    timer_.start(std::chrono::milliseconds(3000), [&speaker] { timerBeep(speaker); });
+    try {
+      timer_.start(std::chrono::milliseconds(3000), [&speaker] { timerBeep(speaker); });
+    } catch (const std::system_error&) {
+    }
   }
   ~ArmedTimer() { timer_.stop(); }
   ArmedTimer(const ArmedTimer&) = delete;
@@ -31,14 +45,6 @@ class ArmedTimer {
  private:
   PeriodicTimer& timer_;
 };
-
-// Whether the two names are one existing file (a data file named X.prn).
-bool sameFile(const std::string& first, const std::string& second) {
-  struct stat a {};
-  struct stat b {};
-  return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 &&
-         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 void showProgressScreen(const ProgramConfig& config, const CommandLineArgument& argument,
                         Platform& platform) {
@@ -54,16 +60,29 @@ void showProgressScreen(const ProgramConfig& config, const CommandLineArgument& 
   console.endLine();
 }
 
-void playEndSweep(Platform& platform) {
+// The sweep writes its end message after every tone; a transcript has it
+// once, followed by the report's name as a shell reads it.
+void playEndSweep(Platform& platform, const std::string& reportName) {
   constexpr std::string_view kEndMessage = "我是正常結束的,請放心!!!";
+  Console& console = platform.console;
+  bool first = true;
+  const auto endMessage = [&] {
+    if (first) {
+      console.writeLine(kEndMessage);
+    } else {
+      console.writeScreenLine(kEndMessage);
+    }
+    first = false;
+  };
   for (int hz = 100; hz <= 20000; hz += 200) {
     platform.speaker.tone(hz, 0.1f);
-    platform.console.writeLine(kEndMessage);
+    endMessage();
   }
   for (int hz = 20000; hz >= 300; hz -= 200) {
     platform.speaker.tone(hz, 0.1f);
-    platform.console.writeLine(kEndMessage);
+    endMessage();
   }
+  console.writeTranscriptLine("報表檔:", quotedForShell(reportName));
 }
 
 }  // namespace
@@ -79,12 +98,12 @@ int runAnalysisProgram(const ProgramConfig& config, const CommandLineArgument& a
   }
   try {
     const std::string reportName = reportFileName(argument);
-    if (sameFile(argument.asGiven, reportName)) {
+    if (platform.files.sameFile(argument.asGiven, reportName)) {
       console.writeEndingMessage("報表檔名與資料檔相同,資料檔不會被覆蓋,請更改資料檔名");
       return kExitFailure;
     }
     std::unique_ptr<Analysis> analysis =
-        loadStudyTable(config, argument.asGiven, console, platform.speaker);
+        loadStudyTable(config, platform.files, argument.asGiven, console, platform.speaker);
     // The fast evaluation: every value computed once per state of its inputs.
     Memo memo(analysis->k());
     analysis->memo = &memo;
@@ -92,9 +111,10 @@ int runAnalysisProgram(const ProgramConfig& config, const CommandLineArgument& a
     {
       ArmedTimer timer(platform.timer, platform.speaker);
       showProgressScreen(config, argument, platform);
-      writeReport(*analysis, reportName);
+      console.flush();  // the progress screen is seen while the report is written
+      writeReport(*analysis, platform.files.createReplacing(reportName));
     }
-    playEndSweep(platform);
+    playEndSweep(platform, reportName);
     return kExitReport;
   } catch (const RunTimeFault& fault) {
     console.writeEndingMessage(messageText(fault.error));
@@ -106,13 +126,16 @@ int runAnalysisProgram(const ProgramConfig& config, const CommandLineArgument& a
     return kExitFailure;
   } catch (const ProgramEnd& end) {
     return end.exitStatus;
+  } catch (const std::bad_alloc&) {
+    // A memory limit: the report being written was abandoned on the way here,
+    // and what the run held is free again for the message.
+    writeMessageIfPossible(console, kOutOfMemoryMessage);
+    return kExitFailure;
+  } catch (const std::system_error&) {
+    // No thread or another resource of the system to be had.
+    writeMessageIfPossible(console, kOutOfResourcesMessage);
+    return kExitFailure;
   }
-}
-
-int runAnalysisProgram(const ProgramConfig& config, int argc, char** argv) {
-  SystemPlatform system;
-  const CommandLineArgument argument = commandLineArgument(argc, argv, system.encoding());
-  return runAnalysisProgram(config, argument, system.platform());
 }
 
 }  // namespace zelvant

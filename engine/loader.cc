@@ -1,10 +1,5 @@
 #include "engine/loader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <span>
@@ -19,41 +14,18 @@ namespace {
 
 constexpr char kCtrlZ = '\x1A';
 
-std::string readDataFile(const std::string& fileName) {
-  const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    endRun(errno == ENOENT || errno == ENOTDIR ? RunTimeError::fileNotFound
-                                               : RunTimeError::pathOrFileAccess);
-  }
-  struct FdCloser {
-    int fd;
-    ~FdCloser() { ::close(fd); }
-  } closer{fd};
-  struct stat info {};
-  // Only a regular file is a data file: a directory, a pipe or a device is not.
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) endRun(RunTimeError::pathOrFileAccess);
-  std::string bytes;
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) endRun(RunTimeError::pathOrFileAccess);
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    if (static_cast<long long>(bytes.size()) > kMaxDataFileBytes) break;
-  }
-  return bytes;
-}
-
 // The lines of the data: each ends at CR LF, at a lone CR or at a lone LF; the
-// last may lack its line end.
-std::vector<std::string_view> splitLines(std::string_view data) {
+// last may lack its line end. At most `maxLines` + 1 are kept: one more than
+// a table can hold is enough to refuse the file, and the memory of the load
+// stays bounded by the table, not by the count of line ends.
+std::vector<std::string_view> splitLines(std::string_view data, std::size_t maxLines) {
   std::vector<std::string_view> lines;
   std::size_t start = 0;
   for (std::size_t pos = 0; pos < data.size(); ++pos) {
     const char c = data[pos];
     if (c != '\r' && c != '\n') continue;
     lines.push_back(data.substr(start, pos - start));
+    if (lines.size() > maxLines) return lines;
     if (c == '\r' && pos + 1 < data.size() && data[pos + 1] == '\n') ++pos;
     start = pos + 1;
   }
@@ -163,13 +135,21 @@ void echoValue(float v, Console& console) {
 
 }  // namespace
 
-std::unique_ptr<Analysis> loadStudyTable(const ProgramConfig& config, const std::string& fileName,
-                                         Console& console, Speaker& speaker) {
-  const std::string bytes = readDataFile(fileName);
-  if (static_cast<long long>(bytes.size()) > kMaxDataFileBytes) {
-    reject(console, "資料檔太大,無法讀取");
+std::unique_ptr<Analysis> loadStudyTable(const ProgramConfig& config, FileSystem& files,
+                                         const std::string& fileName, Console& console,
+                                         Speaker& speaker) {
+  const FileRead file = files.readFile(fileName, kMaxDataFileBytes);
+  switch (file.status) {
+    case FileRead::Status::ok:
+      break;
+    case FileRead::Status::notFound:
+      endRun(RunTimeError::fileNotFound);
+    case FileRead::Status::notReadable:
+      endRun(RunTimeError::pathOrFileAccess);
+    case FileRead::Status::tooLarge:
+      reject(console, "資料檔太大,無法讀取");
   }
-  return loadStudyTableFromBytes(config, bytes, console, speaker);
+  return loadStudyTableFromBytes(config, file.bytes, console, speaker);
 }
 
 std::unique_ptr<Analysis> loadStudyTableFromBytes(const ProgramConfig& config,
@@ -177,7 +157,8 @@ std::unique_ptr<Analysis> loadStudyTableFromBytes(const ProgramConfig& config,
                                                   Speaker& speaker) {
   // The old end-of-file mark of stored files ends the data.
   const std::string_view data = bytes.substr(0, bytes.find(kCtrlZ));
-  const std::vector<std::string_view> lines = splitLines(data);
+  const std::vector<std::string_view> lines =
+      splitLines(data, static_cast<std::size_t>(StudyTable::kCapacity));
 
   // First line: its commas give the record width.
   if (lines.empty()) endRun(RunTimeError::noMoreData);

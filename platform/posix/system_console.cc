@@ -1,6 +1,7 @@
 #include "platform/system_console.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
@@ -11,21 +12,40 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
 
-#include "platform/console_io.h"
+#include "platform/ending_signals.h"
+#include "platform/job_control.h"
+#include "platform/stream_input.h"
+#include "platform/terminal_renderer.h"
+#include "platform/transcript.h"
 
 namespace zelvant {
 namespace {
 
-// The terminal's own mode, kept while it is in raw mode; the signal handlers
-// read it, so it lives outside any object.
+// Serialises every write to the console's streams: the timer may ring the
+// terminal bell from another thread while the console draws.
+std::mutex writeMutex;
+
+// The terminal's own mode, kept while it is in raw mode; the restore that a
+// signal ending the run calls reads it, so it lives outside any object.
 struct termios savedMode;
+// The raw mode that is set while rawActive is true (taken back after a stop).
+struct termios rawMode;
 std::atomic<bool> rawActive{false};
 // The terminal's scroll region is set: the run's output is being drawn.
 std::atomic<bool> terminalDrawn{false};
-constexpr int kTerminalSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+// Written to when the program continues after a stop, so that a read waiting
+// for a key wakes up and the screen is drawn again; -1 while there is none.
+int resumePipe[2] = {-1, -1};
+// The program continued after a stop: the terminal no longer shows the screen.
+std::atomic<bool> screenLost{false};
 
-void onTerminalSignal(int signalNumber) {
+// Run by the owner of the ending signals (platform/ending_signals.h) when one
+// ends the run, and before a stop: the terminal's own mode and whole-terminal
+// scrolling again.
+void restoreTerminalOnSignal() {
   if (rawActive.load()) tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
   if (terminalDrawn.load()) {
     static const char kReset[] =
@@ -34,22 +54,35 @@ void onTerminalSignal(int signalNumber) {
         "8\r\n";  // whole-terminal scrolling
     [[maybe_unused]] ssize_t ignored = write(STDOUT_FILENO, kReset, sizeof kReset - 1);
   }
-  signal(signalNumber, SIG_DFL);
-  raise(signalNumber);
+}
+
+// Run when the program continues after a stop: the raw mode again if a key
+// or a line was being read, and a wake-up for the reader to redraw.
+void resumeTerminalOnSignal() {
+  if (rawActive.load()) tcsetattr(STDIN_FILENO, TCSANOW, &rawMode);
+  if (terminalDrawn.load()) screenLost = true;
+  if (resumePipe[1] >= 0) {
+    const char wake = 1;
+    [[maybe_unused]] ssize_t ignored = write(resumePipe[1], &wake, 1);
+  }
 }
 
 void installSignalHandlers() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  for (int signalNumber : kTerminalSignals) {
-    struct sigaction current {};
-    if (sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
-    struct sigaction action {};
-    action.sa_handler = onTerminalSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(signalNumber, &action, nullptr);
-  }
+  setTerminalRestore(restoreTerminalOnSignal);
+  setJobControlActions(restoreTerminalOnSignal, resumeTerminalOnSignal);
+}
+
+// What the console does when the program has continued after a stop while
+// it waited for input (draw its screen again).
+std::function<void()> redrawAfterResume;
+
+// Whether the program continued after a stop since the last call.
+bool resumedSinceLastCall() {
+  if (resumePipe[0] < 0) return false;
+  char drained[16];
+  bool resumed = false;
+  while (read(resumePipe[0], drained, sizeof drained) > 0) resumed = true;
+  return resumed;
 }
 
 // Raw mode while it lives: no echo, no waiting for Enter; Ctrl-C still
@@ -66,6 +99,7 @@ class RawMode {
     mode.c_iflag &= static_cast<tcflag_t>(~IXON);
     mode.c_cc[VMIN] = 1;
     mode.c_cc[VTIME] = 0;
+    rawMode = mode;
     rawActive = true;
     if (tcsetattr(STDIN_FILENO, TCSADRAIN, &mode) != 0) rawActive = false;
   }
@@ -74,14 +108,25 @@ class RawMode {
   RawMode& operator=(const RawMode&) = delete;
 };
 
+// Bytes read from the terminal that were typed ahead while the launcher asked
+// the terminal where its cursor is: the next reads take them first.
+std::deque<unsigned char> typedAhead;
+
 // The next byte of standard input, or -1 at its end (or after `timeoutMs`
 // milliseconds without one, when given).
-int readByte(int timeoutMs = -1) {
-  if (timeoutMs >= 0) {
-    struct pollfd poller {
-      STDIN_FILENO, POLLIN, 0
-    };
-    if (poll(&poller, 1, timeoutMs) <= 0) return -1;
+// A continue after a stop while it waits redraws the screen first.
+int readInputByte(int timeoutMs) {
+  if (timeoutMs >= 0 || resumePipe[0] >= 0) {
+    struct pollfd pollers[2] = {{STDIN_FILENO, POLLIN, 0}, {resumePipe[0], POLLIN, 0}};
+    for (;;) {
+      const int ready = poll(pollers, resumePipe[0] >= 0 ? 2 : 1, timeoutMs);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) return -1;
+      if ((pollers[1].revents & POLLIN) != 0 && resumedSinceLastCall() && redrawAfterResume) {
+        redrawAfterResume();
+      }
+      if (pollers[0].revents != 0) break;
+    }
   }
   for (;;) {
     unsigned char byte = 0;
@@ -90,6 +135,16 @@ int readByte(int timeoutMs = -1) {
     if (got < 0 && errno == EINTR) continue;
     return -1;
   }
+}
+
+// The next byte typed ahead, else of standard input.
+int readByte(int timeoutMs = -1) {
+  if (!typedAhead.empty()) {
+    const unsigned char byte = typedAhead.front();
+    typedAhead.pop_front();
+    return byte;
+  }
+  return readInputByte(timeoutMs);
 }
 
 bool fitsCharacter(int byte, ConsoleEncoding encoding) {
@@ -139,17 +194,20 @@ class TerminalInput : public ConsoleInput {
   TerminalInput(ConsoleEncoding encoding, bool editLines)
       : encoding_(encoding), editLines_(editLines), cooked_([] { return readByte(); }, encoding) {}
 
-  std::optional<std::string> readLine(const std::function<void(std::string_view)>& typed) override {
-    if (!editLines_) return cooked_.readLine(typed);
+  std::optional<InputLine> readLine(const std::function<void(std::string_view)>& typed,
+                                    std::size_t limit) override {
+    if (!editLines_) return cooked_.readLine(typed, limit);
     RawMode raw;
     std::string line;
+    bool tooLong = false;
     for (;;) {
       const int byte = readByte();
       if (byte < 0 || (byte == 0x04 && line.empty())) {
-        if (line.empty()) return std::nullopt;
-        return line;
+        if (line.empty() && !tooLong) return std::nullopt;
+        return tooLong ? InputLine{{}, true} : InputLine{line};
       }
-      if (byte == '\n' || byte == '\r') return line;
+      if (byte == '\n' || byte == '\r') return tooLong ? InputLine{{}, true} : InputLine{line};
+      if (tooLong) continue;  // read on to the line end, keeping nothing
       if (byte == 0x7F || byte == 0x08) {
         removeLastCharacter(line, encoding_);
       } else if (byte == 0x15) {
@@ -163,11 +221,17 @@ class TerminalInput : public ConsoleInput {
       } else {
         std::string character(1, static_cast<char>(byte));
         readCharacterRest(character, encoding_);
+        if (line.size() + character.size() > limit) {
+          tooLong = true;
+          continue;
+        }
         line += character;
       }
       typed(line);
     }
   }
+
+  void onResume(std::function<void()> redraw) override { redrawAfterResume = std::move(redraw); }
 
   std::optional<std::string> readKey() override {
     RawMode raw;
@@ -191,16 +255,41 @@ class TerminalInput : public ConsoleInput {
 // The renderer on standard output; it notes whether the scroll region is set,
 // so that an exit or a signal that ends the run can let the whole terminal
 // scroll again.
+// After a stop and a continue the terminal shows whatever the shell wrote
+// meanwhile: the next frame draws the whole screen again.
 class SystemTerminalOutput : public TerminalRenderer {
  public:
   using TerminalRenderer::TerminalRenderer;
   void show(const Screen& screen) override {
-    TerminalRenderer::show(screen);
+    if (screenLost.exchange(false)) {
+      TerminalRenderer::redraw(screen);
+    } else {
+      TerminalRenderer::show(screen);
+    }
+    terminalDrawn = true;
+  }
+  void flush(const Screen& screen) override {
+    if (screenLost.exchange(false)) {
+      TerminalRenderer::redraw(screen);
+    } else {
+      TerminalRenderer::flush(screen);
+    }
+    terminalDrawn = true;
+  }
+  void redraw(const Screen& screen) override {
+    screenLost = false;
+    TerminalRenderer::redraw(screen);
     terminalDrawn = true;
   }
   void handingOver(const Screen& screen) override {
     TerminalRenderer::handingOver(screen);
     terminalDrawn = false;
+  }
+  // A stop while the other program ran was that program's to show again.
+  int handedBack() override {
+    screenLost = false;
+    resumedSinceLastCall();
+    return TerminalRenderer::handedBack();
   }
   void finish(const Screen& screen) override {
     TerminalRenderer::finish(screen);
@@ -217,22 +306,42 @@ void atExit() {
                       "8\r\n");
 }
 
-// Asks the terminal where its cursor is: ESC [ row ; column R.
+// The row of a cursor position report (ESC [ row ; column R) at the end of
+// `bytes`, or 0; `start` is where the report begins.
+int cursorReportRow(const std::string& bytes, std::size_t* start) {
+  const std::size_t open = bytes.rfind("\x1b[");
+  if (open == std::string::npos || bytes.back() != 'R') return 0;
+  const std::string_view report = std::string_view(bytes).substr(open + 2);
+  const std::size_t semicolon = report.find(';');
+  if (semicolon == 0 || semicolon == std::string_view::npos || semicolon + 2 > report.size())
+    return 0;
+  for (std::size_t i = 0; i + 1 < report.size(); ++i) {
+    if (i != semicolon && (report[i] < '0' || report[i] > '9')) return 0;
+  }
+  *start = open;
+  return std::atoi(report.data());
+}
+
+// Asks the terminal where its cursor is. What the user typed before the
+// answer (while another program ran) is kept for the next reads.
 int queryCursorRow() {
   if (!isatty(STDIN_FILENO)) return 0;
   RawMode raw;
   writeConsoleBytes(STDOUT_FILENO, "\x1b[6n");
-  std::string reply;
+  std::string bytes;
   for (;;) {
-    const int byte = readByte(300);
-    if (byte < 0) return 0;
-    reply += static_cast<char>(byte);
-    if (byte == 'R') break;
-    if (reply.size() > 32) return 0;
+    const int byte = readInputByte(300);
+    if (byte < 0) break;
+    bytes += static_cast<char>(byte);
+    std::size_t start = 0;
+    if (const int row = cursorReportRow(bytes, &start)) {
+      typedAhead.insert(typedAhead.end(), bytes.begin(),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(start));
+      return row;
+    }
   }
-  const std::size_t open = reply.rfind("\x1b[");
-  if (open == std::string::npos) return 0;
-  return std::atoi(reply.c_str() + open + 2);
+  typedAhead.insert(typedAhead.end(), bytes.begin(), bytes.end());
+  return 0;
 }
 
 bool containsBig5(const char* text) {
@@ -249,7 +358,7 @@ void restoreTerminalMode() {
 }
 
 void writeConsoleBytes(int fd, std::string_view bytes) {
-  std::lock_guard<std::mutex> lock(consoleWriteMutex());
+  std::lock_guard<std::mutex> lock(writeMutex);
   while (!bytes.empty()) {
     const ssize_t written = write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
@@ -290,12 +399,18 @@ std::unique_ptr<Console> makeSystemConsole(ConsoleEncoding encoding) {
     installSignalHandlers();
     static const bool exitHook = std::atexit(atExit) == 0;
     static_cast<void>(exitHook);
-    output = std::make_unique<SystemTerminalOutput>(out, encoding, queryCursorRow);
+    output = std::make_unique<SystemTerminalOutput>(
+        out, encoding, queryCursorRow,
+        TerminalRenderer::Frames{TerminalRenderer::kFrameInterval, {}});
   } else {
     output = std::make_unique<TranscriptOutput>(out, err);
   }
   std::unique_ptr<ConsoleInput> input;
   if (isatty(STDIN_FILENO) == 1) {
+    installSignalHandlers();
+    if (resumePipe[0] < 0 && pipe2(resumePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+      resumePipe[0] = resumePipe[1] = -1;  // no redraw after a stop; the rest works
+    }
     input = std::make_unique<TerminalInput>(encoding, terminalOut);
   } else {
     input = std::make_unique<StreamInput>([] { return readByte(); }, encoding);

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "config/programs.h"
+#include "engine/hedges_olkin/study_statistics.h"
 #include "engine/loader.h"
 #include "engine/per_study.h"
 #include "tests/support/fakes.h"
+#include "tests/support/report_checks.h"
 
 namespace zelvant::heterogeneity {
 namespace {
@@ -39,22 +41,16 @@ std::vector<std::vector<std::string>> readCsv(const std::string& path) {
   return rows;
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 // The per-study di and σdi^2 of a data file as the report's Hedges & Olkin
 // section computes them.
 std::vector<StudyEffect> engineEffects(const ProgramConfig& config, const std::string& dataFile) {
   testing::FakePlatform platform;
-  const auto analysis = loadStudyTableFromBytes(config, readFile(sourcePath(dataFile)),
+  const auto analysis = loadStudyTableFromBytes(config, testing::sourceFile(dataFile),
                                                 platform.console.console(), platform.speaker);
   std::vector<StudyEffect> effects;
   for (int i = 1; i <= analysis->k(); ++i)
-    effects.push_back({di(*analysis, i).value(), sigmaDiSquared(*analysis, i).value()});
+    effects.push_back(
+        {di(*analysis, i).value(), hedges_olkin::sigmaDiSquared(*analysis, i).value()});
   return effects;
 }
 

@@ -7,13 +7,28 @@
 #include <vector>
 
 #include "config/programs.h"
+#include "engine/hedges_olkin/leave_one_out.h"
 #include "engine/hedges_olkin/statistics.h"
+#include "engine/hedges_olkin/study_statistics.h"
 #include "engine/run_time_error.h"
+#include "tests/support/report_checks.h"
 #include "tests/support/study_fixture.h"
 
 namespace zelvant {
 namespace {
 
+using hedges_olkin::diBound;
+using hedges_olkin::dPlusI;
+using hedges_olkin::ei;
+using hedges_olkin::Qi;
+using hedges_olkin::sigmaDiSquared;
+using hedges_olkin::sigmaEiSquared;
+using hedges_olkin::standardizedEi;
+using hedges_olkin::twdi;
+using hedges_olkin::twdsi;
+using hedges_olkin::twi;
+using hedges_olkin::weightedSum;
+using hedges_olkin::wi;
 using testing::kTwoStudyExample;
 using testing::StudyFixture;
 
@@ -122,12 +137,7 @@ TEST(PerStudy, BadSelectorBeepsThreeTimesAndEnds) {
 
 TEST(PerStudy, OneStudyLeavesZeroForTheOthers) {
   StudyFixture fixture(kZelvant2Config, {{12, 10, 4, 4, 10, 10}});
-  try {
-    dPlusI(fixture.analysis(), 1);
-    FAIL() << "0 / 0 must end the run";
-  } catch (const RunTimeFault& fault) {
-    EXPECT_EQ(fault.error, RunTimeError::divisionByZero);
-  }
+  EXPECT_EQ(testing::faultOf([&] { dPlusI(fixture.analysis(), 1); }), RunTimeError::divisionByZero);
 }
 
 }  // namespace

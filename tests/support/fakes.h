@@ -1,6 +1,7 @@
 // Fakes of the platform services for tests: a speaker that records, a clock
-// that stands still, a timer fired by hand, and a console whose transcript
-// and standard-error copy go to strings, with its input from a script.
+// that stands still, a timer fired by hand, a console whose transcript and
+// standard-error copy go to strings, with its input from a script, and an
+// in-memory file system.
 #ifndef ZELVANT_TESTS_SUPPORT_FAKES_H_
 #define ZELVANT_TESTS_SUPPORT_FAKES_H_
 
@@ -12,9 +13,11 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/console_io.h"
 #include "platform/platform.h"
 #include "platform/speaker.h"
+#include "platform/stream_input.h"
+#include "platform/transcript.h"
+#include "tests/support/fake_file_system.h"
 
 namespace zelvant::testing {
 
@@ -94,7 +97,10 @@ class TranscriptConsole {
   Console& console() { return *console_; }
   const Screen& screen() const { return console_->screen(); }
   // The output lines written so far (a line still being written is not).
-  const std::string& transcript() const { return out_; }
+  const std::string& transcript() {
+    console_->flush();
+    return out_;
+  }
   const std::string& errors() const { return err_; }
   // The transcript once the console has gone away (the last line included).
   std::string finish();
@@ -113,7 +119,8 @@ struct FakePlatform {
   RecordingSpeaker speaker;
   FixedClock clock;
   ManualTimer timer;
-  Platform platform{console.console(), speaker, clock, timer};
+  FakeFileSystem files;
+  Platform platform{console.console(), speaker, clock, timer, files};
 };
 
 }  // namespace zelvant::testing
