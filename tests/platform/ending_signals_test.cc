@@ -60,15 +60,23 @@ TEST(EndingSignals, RemoveGuardedFilesRestoreTheTerminalAndEndByTheSignal) {
 }
 
 // In a fresh process (the death test starts one), where the handlers are not
-// installed yet.
-TEST(EndingSignals, SignalIgnoredByTheStarterStaysIgnored) {
+// installed yet: a signal ignored by the starter stays ignored, and a handler
+// of another part of the process for a signal that is no user's way to end a
+// run (a profiler's SIGPROF) stays and does not end the process.
+int profilingTicks = 0;
+void countTick(int) { ++profilingTicks; }
+
+TEST(EndingSignals, IgnoredSignalsAndOtherHandlersStay) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         ::signal(SIGUSR1, SIG_IGN);
+        ::signal(SIGPROF, countTick);
         installEndingSignalHandlers();
         ::raise(SIGUSR1);
-        std::_Exit(5);
+        ::raise(SIGPROF);
+        ::raise(SIGPROF);
+        std::_Exit(profilingTicks == 2 ? 5 : 6);
       },
       ::testing::ExitedWithCode(5), "");
 }
