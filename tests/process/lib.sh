@@ -4,10 +4,13 @@ set -euo pipefail
 : "${ZELVANT_SOURCE_DIR:?the source directory}"
 work=$(mktemp -d)
 finished=0
+# A command a script sets to clean up more when it ends (a tmux server).
+cleanup=:
 # A script that ends without reaching finish (an early exit 0) has not
 # checked what it should: that is a failure too.
 on_exit() {
   local status=$?
+  eval "$cleanup" || true
   rm -rf "$work"
   if ((status == 0 && !finished)); then
     echo "FAIL: the test ended before its last check" >&2

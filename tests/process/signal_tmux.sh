@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib.sh"
 
 socket="$work/tmux.sock"
 tm() { tmux -u -S "$socket" -f /dev/null "$@"; }
-trap 'tm kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+cleanup='tm kill-server 2>/dev/null'
 
 screen() { tm capture-pane -p -t "$session"; }
 row() { screen | sed -n "${1}p" | sed 's/ *$//'; }
