@@ -293,7 +293,7 @@ TEST(HunterSchmidtSection, TwoStudyExampleLayout) {
       kNumbers,
       kNumbers,
       rule68,
-      toBig5("   Σ") + formatCopy(30.0f) + formatCopy(25.0f),
+      toBig5("   Σ") + formatWithoutStoring(30.0f) + formatWithoutStoring(25.0f),
       rule68,
       "Hunter&Schmidt(1990)=Total=========>",
       rule88,

@@ -340,7 +340,8 @@ TEST(RosenthalSection, LayoutOfTheTwoStudyExample) {
       "zrc2i        rhi       rc1i       rc2i       ti         zi";
   std::string rciHeader = header;
   rciHeader.replace(rciHeader.find("rhi"), 3, "rci");
-  const std::string sumLine = " \xA3\x55" + formatCopy(30.0f) + formatCopy(25.0f);
+  const std::string sumLine =
+      " \xA3\x55" + formatWithoutStoring(30.0f) + formatWithoutStoring(25.0f);
 
   // The rows of numbers (lines 8, 9, 17, 18, 25, 26) are checked field by field
   // against the worked example below; every other line as it reads.
@@ -449,7 +450,8 @@ TEST(RosenthalSection, FaultLeavesTheRowUnfinished) {
   EXPECT_EQ(faultOf([&] { writeRosenthalSection(a, report); }), RunTimeError::divisionByZero);
   const std::vector<std::string> lines = testing::splitReportLines(report.contents());
   EXPECT_EQ(lines.back(),
-            testing::unfinished("    1" + formatCopy(1.0f) + formatCopy(1.0f) + formatCopy(0.5f)));
+            testing::unfinished("    1" + formatWithoutStoring(1.0f) + formatWithoutStoring(1.0f) +
+                                formatWithoutStoring(0.5f)));
 }
 
 TEST(RosenthalSection, CorrelationThatRoundsToOneEndsInTheTable) {

@@ -135,7 +135,7 @@ TEST(RealData, StrokeUnitsAgreeWithAnIndependentAnalysis) {
       kZelvant2Config, testing::sourceFile("examples/stroke-units.txt"), console, speaker);
   ASSERT_EQ(analysis->k(), 9);
   const Analysis& a = *analysis;
-  const auto field = [](Single v) { return formatCopy(v.value()); };
+  const auto field = [](Single v) { return formatWithoutStoring(v.value()); };
   EXPECT_EQ(field(hedges_olkin::dPlus(a)), "   -.410613");
   EXPECT_EQ(field(hedges_olkin::sigmaDPlus(a)), "    .061603");
   EXPECT_EQ(field(hedges_olkin::Z(a)), "  -6.665493");
