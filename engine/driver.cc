@@ -16,9 +16,6 @@
 namespace zelvant {
 namespace {
 
-constexpr std::string_view kOutOfMemoryMessage = "記憶體不足";
-constexpr std::string_view kOutOfResourcesMessage = "系統資源不足";
-
 // The message of a resource failure; a console that cannot show it either
 // leaves the exit status to tell.
 void writeMessageIfPossible(Console& console, std::string_view message) {

@@ -35,14 +35,34 @@ void Report::write(std::string_view text) {
 
 void Report::field(Single value) {
   float temporary = value.value();
-  const std::string text = formatNumber(temporary);
-  emitField(value.value(), text);
+  char text[kFieldWidth];
+  formatNumber(temporary, text);
+  emitField(value.value(), std::string_view(text, kFieldWidth));
 }
 
 void Report::fieldRoundingInPlace(float& stored) {
   const float value = stored;
-  const std::string text = formatNumber(stored);
-  emitField(value, text);
+  char text[kFieldWidth];
+  formatNumber(stored, text);
+  emitField(value, std::string_view(text, kFieldWidth));
+}
+
+void Report::emitField(float value, std::string_view text) {
+  if (!renderings_.empty()) {
+    FieldRecord record;
+    if (hasNextPlace()) record.place = nextPlace();
+    record.value = value;
+    record.text = text;
+    record.line = line_;
+    record.offset = column_;
+    for (ReportRendering* rendering : renderings_) rendering->field(record);
+  }
+  if (keepBytes_) {
+    buffer_.append(text);
+    if (file_ && buffer_.size() >= kFlushSize) flushBuffer();
+  }
+  column_ += static_cast<int>(text.size());
+  ++fieldIndex_;
 }
 
 void Report::rule(std::string_view character, int count) {

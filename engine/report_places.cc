@@ -1,6 +1,5 @@
 // The places of the report's fields: which table and row a field belongs to,
-// counted against the table's columns, and the fan-out of each field to the
-// renderings.
+// counted against the table's columns.
 #include <string>
 
 #include "engine/report.h"
@@ -42,21 +41,6 @@ FieldPlace Report::nextPlace() const {
   place.column = fieldIndex_;
   place.totalsPlace = table_->totalsPlace;
   return place;
-}
-
-void Report::emitField(float value, std::string_view text) {
-  if (!renderings_.empty()) {
-    FieldRecord record;
-    if (hasNextPlace()) record.place = nextPlace();
-    record.value = value;
-    record.text = text;
-    record.line = line_;
-    record.offset = column_;
-    for (ReportRendering* rendering : renderings_) rendering->field(record);
-  }
-  appendBytes(text);
-  column_ += static_cast<int>(text.size());
-  ++fieldIndex_;
 }
 
 }  // namespace zelvant

@@ -1,6 +1,8 @@
 // Short explanations of the report's labels: the words the page shows beside
-// each label (as a title and in the glossary under each table). One table,
-// so that every rendering that explains a label uses the same words.
+// each label (as a title and in the glossary under each table). They are the
+// words of the guide to the report (docs/report-guide.md), taken from its
+// tables; a test keeps the two the same. One table, so that every rendering
+// that explains a label uses the same words.
 #ifndef ZELVANT_PAGE_GLOSSARY_H_
 #define ZELVANT_PAGE_GLOSSARY_H_
 

@@ -11,9 +11,11 @@ set -euo pipefail
 # include (Boost.Math for the distributions of the engine).
 build_packages=(g++ cmake ninja-build libboost-dev)
 # Everything else: unit tests and benchmarks, the terminal and process tests,
-# the fuzzing compiler, the analyzers (which list the sources with git).
+# the fuzzing compiler, the analyzers (which list the sources with git), the
+# page checks (headless Chromium, a strict HTML5 parser, a font).
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev python3 tmux clang libclang-rt-dev
-               clang-tidy clang-format cppcheck time git)
+               clang-tidy clang-format cppcheck time git chromium python3-html5lib
+               fonts-dejavu-core)
 
 case ${1:-test} in
   build) packages=("${build_packages[@]}") ;;

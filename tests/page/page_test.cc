@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,27 @@ TEST(Glossary, EveryExplainedLabelIsFoundAndAmbiguousLabelsNeedTheirCodeName) {
   EXPECT_EQ(explainLabel("", "Qi"), explainLabel("Qi", ""));
   EXPECT_TRUE(explainLabel("", "A").empty());  // A means something else in each method
   EXPECT_NE(explainLabel("rosenthal::meanZ(1)", "A"), explainLabel("hunter_schmidt::mean(1)", "A"));
+}
+
+// The guide as plain words: no code marks, no bold, escaped bars as bars,
+// every run of blanks and line ends one blank.
+std::string plainGuide() {
+  std::ifstream in(std::string(ZELVANT_SOURCE_DIR) + "/docs/report-guide.md");
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  std::string text = buffer.str();
+  text = std::regex_replace(text, std::regex("`|\\*\\*"), "");
+  text = std::regex_replace(text, std::regex("\\\\\\|"), "|");
+  return std::regex_replace(text, std::regex("\\s+"), " ");
+}
+
+TEST(Glossary, SpeaksTheWordsOfTheGuideToTheReport) {
+  const std::string guide = plainGuide();
+  ASSERT_GT(guide.size(), 1000u);
+  for (const LabelExplanation& e : labelExplanations()) {
+    EXPECT_NE(guide.find(std::string(e.text)), std::string::npos)
+        << e.codeName << ": \"" << e.text << "\" is not the guide's wording";
+  }
 }
 
 PageContent content() {

@@ -215,4 +215,96 @@ crlf "12,10,4,4,10,10" >data.txt
 ZELVANT_SOUND=off "$ZELVANT_BIN/zelvant2" data.txt >/dev/null 2>&1 || true
 [[ $(head -c 10 DATA.prn) != "old report" && -s DATA.prn ]] || fail "old report not replaced by the cut one"
 ls -a | grep -q '\.tmp$' && fail "old: a temporary file was left"
+
+# A hostile environment: limits of the system and odd files around a run.
+# Each case runs zelvant2 beside an old report and must end with its exit
+# status (0 or 1, never a signal), its message on standard error, the data
+# file unchanged, the old report byte for byte intact unless the run completed
+# (then the complete report), and no temporary file left.
+hostile_case() {  # hostile_case id status report(old|complete) stderr command...
+  local id=$1 status=$2 report=$3 stderr=$4
+  shift 4
+  local dir="$work/hostile.$id"
+  mkdir "$dir"
+  cd "$dir"
+  cat "$examples/stroke-units.txt" >data.txt
+  cp data.txt "$work/original"
+  printf 'old report' >DATA.prn
+  [[ $(type -t "prepare_$id") == function ]] && "prepare_$id"
+  cp DATA.prn "$work/old.prn"
+  local actual=0
+  ZELVANT_SOUND=${sound:-off} timeout 60 "$@" >"$work/out" 2>"$work/err" || actual=$?
+  expect_eq "$id: exit status" "$status" "$actual"
+  expect_eq "$id: standard error" "$(printf '%b' "$stderr")" "$(cat "$work/err")"
+  cmp -s data.txt "$work/original" || fail "$id: the data file changed"
+  case $report in
+    old) cmp -s DATA.prn "$work/old.prn" || fail "$id: the old report changed" ;;
+    complete) cmp -s DATA.prn "$work/stroke.prn" || fail "$id: report not complete" ;;
+  esac
+  # (Temporary files planted by a case carry the process id $dead.)
+  ls -a | grep '\.tmp$' | grep -qv "\.$dead\." && fail "$id: a temporary file was left"
+  cd "$work"
+}
+(cd "$work/reference" && cat "$examples/stroke-units.txt" >stroke.txt &&
+  ZELVANT_SOUND=off "$ZELVANT_BIN/zelvant2" stroke.txt >/dev/null && mv STROKE.prn "$work/stroke.prn") ||
+  fail "no reference report of stroke-units"
+z2=$ZELVANT_BIN/zelvant2
+dead=2147483000  # a process id beyond any the kernel gives
+access='路徑或檔案存取錯誤'
+
+# A write beyond the file-size limit (4 KiB; the report is larger) fails like a
+# full disk, with the limit's signal ignored or not.
+hostile_case fsize_signal_ignored 1 old "$access" bash -c "trap '' XFSZ; ulimit -f 4; exec $z2 data.txt"
+hostile_case fsize_signal_default 1 old "$access" bash -c "ulimit -f 4; exec $z2 data.txt"
+# A report its user may not write is refused, also for a superuser.
+prepare_read_only() { chmod 444 DATA.prn; }
+hostile_case read_only 1 old "$access" "$z2" data.txt
+# The replaced report keeps its permission bits.
+prepare_mode_640() { chmod 640 DATA.prn; }
+hostile_case mode_640 0 complete "" "$z2" data.txt
+expect_eq "mode_640: mode" 640 "$(stat -c %a "$work/hostile.mode_640/DATA.prn")"
+# A directory the temporary report cannot be created in (for a user that is
+# not a superuser, whom the mode does not stop).
+if (($(id -u) != 0)); then
+  prepare_no_write_dir() { chmod 555 .; }
+  hostile_case no_write_dir 1 old "$access" "$z2" data.txt
+  chmod 755 "$work/hostile.no_write_dir"
+fi
+# No thread for the periodic beep (a stack limit no thread can have): the run
+# goes on without it.
+hostile_case no_thread 0 complete "" bash -c "ulimit -s 1000000000; exec $z2 data.txt"
+# A sound log on a pipe that nobody reads: the run does not wait for a reader,
+# it warns and goes on silent.
+prepare_fifo_log() { mkfifo tones.fifo; }
+sound=log:tones.fifo hostile_case fifo_log 0 complete \
+  "ZELVANT_SOUND: cannot open the log tones.fifo; sound off" "$z2" data.txt
+# Temporary reports that dead runs left: the next run removes those older than
+# an hour, and only those of its own report.
+prepare_stale() {
+  printf 'left' >".DATA.prn.$dead.0.tmp"
+  touch -d '2 hours ago' ".DATA.prn.$dead.0.tmp"
+  printf 'young' >".DATA.prn.$dead.1.tmp"
+  printf 'other' >".OTHER.prn.$dead.0.tmp"
+  touch -d '2 hours ago' ".OTHER.prn.$dead.0.tmp"
+}
+hostile_case stale 0 complete "" "$z2" data.txt
+expect_eq "stale: what is left" ".DATA.prn.$dead.1.tmp .OTHER.prn.$dead.0.tmp" \
+  "$(cd "$work/hostile.stale" && echo .*.tmp)"
+if [[ ${ZELVANT_SANITIZED:-0} != 1 ]]; then
+  # A memory limit (the sanitizers need far more address space than any such
+  # limit allows): a data file too large for it ends with the message.
+  prepare_memory() {
+    { crlf "12,10,4,4,10,10"; head -c $((15 * 1024 * 1024)) /dev/zero | tr '\0' ' '
+      crlf "11,10,2,3,20,15"; } >data.txt
+    cp data.txt "$work/original"
+  }
+  hostile_case memory 1 old '記憶體不足' bash -c "ulimit -v 12000; exec $z2 data.txt"
+  # The load's memory is bounded by the file: 16 MiB of line ends load within
+  # 100 MB (one entry per line would need far more) and end at the capacity.
+  prepare_line_ends() {
+    head -c $((16 * 1024 * 1024)) /dev/zero | tr '\0' '\n' >data.txt
+    cp data.txt "$work/original"
+  }
+  hostile_case line_ends 1 old '陣列註標超出範圍' bash -c "ulimit -v 100000; exec $z2 data.txt"
+fi
 finish
