@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <string_view>
 
 #include "engine/memo.h"
 #include "engine/number_formatter.h"
@@ -14,7 +15,9 @@ namespace {
 // Appends the field of `stored`, rounding it in place; whether that changed it.
 bool printAndRound(Report& report, float& stored) {
   const float before = stored;
-  report.write(formatNumber(stored));
+  char field[kFieldWidth];
+  formatNumber(stored, field);
+  report.write(std::string_view(field, kFieldWidth));
   return std::bit_cast<std::uint32_t>(before) != std::bit_cast<std::uint32_t>(stored);
 }
 
