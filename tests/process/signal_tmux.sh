@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# An analysis program on a real terminal (a detached tmux pane of 30 rows,
-# taller than the 25 rows the program draws in) ended by a signal while it
-# writes its report: the terminal scrolls whole again afterwards, the old
-# report is as it was and no temporary file is left.
+# Signals on a real terminal (detached tmux panes). An analysis program in a
+# pane of 30 rows, taller than the 25 rows the program draws in, ended by a
+# signal while it writes its report: the terminal scrolls whole again
+# afterwards, the old report is as it was and no temporary file is left. The
+# launcher ended by a signal at its key prompt (the terminal in key mode):
+# the terminal is back in its line mode with echo.
 source "$(dirname "$0")/lib.sh"
 
 socket="$work/tmux.sock"
@@ -64,5 +66,29 @@ for name in TERM USR1 ALRM; do
     fi
   done
   ((reached)) || fail "$name: never reached a run while it wrote its report"
+done
+
+choice='請選擇你要執行的程式:1.有方向檢定  2.無方向檢定  3.相關係數'
+cp "$ZELVANT_SOURCE_DIR/examples/two-studies.txt" studies.txt
+for name in TERM USR1; do
+  session=key$name
+  rm -f pid status
+  # The launcher in the foreground of the pane, its process id written first.
+  printf '#!/bin/bash\ncd %q\nbash -c %q\necho $? >status\nstty -a | tr " ;" "\\n\\n" | grep -Ex -- "-?(icanon|echo)" | tr "\\n" " " >mode\nexec sleep 600\n' \
+    "$work" "echo \$\$ >pid; exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 ZELVANT_CONSOLE_ENCODING=utf-8 ZELVANT_SOUND=off $ZELVANT_BIN/main" \
+    >launch.sh
+  rm -f mode
+  tm new-session -d -s "$session" -x 80 -y 25 "bash $work/launch.sh"
+  wait_for_file pid || fail "$name: the launcher did not start"
+  tm send-keys -t "$session" -l studies.txt
+  tm send-keys -t "$session" Enter
+  deadline=$((SECONDS + 20))
+  until screen | grep -qF "$choice" || ((SECONDS >= deadline)); do sleep 0.05; done
+  sleep 0.2  # the key is being waited for
+  kill "-$name" "$(<pid)"
+  wait_for_file mode || fail "$name: the launcher did not end"
+  expect_eq "$name: launcher's exit status" $((128 + $(kill -l "$name"))) "$(<status)"
+  expect_eq "$name: terminal mode after the launcher" "icanon echo " "$(<mode)"
+  tm kill-session -t "$session"
 done
 finish
