@@ -2,10 +2,8 @@
 
 #include <bit>
 #include <cstdint>
-#include <string_view>
 
 #include "engine/memo.h"
-#include "engine/number_formatter.h"
 #include "engine/report.h"
 #include "engine/run_time_error.h"
 
@@ -15,9 +13,7 @@ namespace {
 // Appends the field of `stored`, rounding it in place; whether that changed it.
 bool printAndRound(Report& report, float& stored) {
   const float before = stored;
-  char field[kFieldWidth];
-  formatNumber(stored, field);
-  report.write(std::string_view(field, kFieldWidth));
+  report.fieldRoundingInPlace(stored);
   return std::bit_cast<std::uint32_t>(before) != std::bit_cast<std::uint32_t>(stored);
 }
 
