@@ -3,6 +3,8 @@
 #   setup.sh build   what building the programs needs (tools/run-example.sh)
 #   setup.sh test    that and everything the tests, the fuzzing, the analyzers
 #                    and the benchmarks need (tools/test.sh); the default
+#   setup.sh bench   that and the instruction counter of the whole-process
+#                    comparison (tools/bench.sh)
 # As root it installs with apt-get, otherwise through sudo; without either it
 # lists the missing packages and stops with status 1. Safe to run again.
 set -euo pipefail
@@ -17,11 +19,16 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev python3 tmux clang lib
                clang-tidy clang-format cppcheck time git chromium python3-html5lib
                fonts-dejavu-core)
 
+# The whole-process comparison counts instructions under callgrind and runs
+# the terminal case under script (bsdutils).
+bench_packages=(valgrind bsdutils)
+
 case ${1:-test} in
   build) packages=("${build_packages[@]}") ;;
   test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
+  bench) packages=("${build_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}") ;;
   *)
-    echo "usage: setup.sh [build|test]" >&2
+    echo "usage: setup.sh [build|test|bench]" >&2
     exit 2
     ;;
 esac
