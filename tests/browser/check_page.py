@@ -3,8 +3,9 @@
 data file: as a document (strict HTML5 parse, every SVG well-formed XML,
 nothing fetched) and in headless Chromium (the rendered DOM holds every
 study's di and 95 % bounds exactly as the export prints them, each square's
-centre stands at the x of its di on the axis drawn, a screenshot is not blank,
-the browser reports no error).
+centre stands at the x of its di on the axis drawn, labels do not overlap, a
+screenshot is not blank, nothing but a plot scrolls sideways on a phone-wide
+screen, each plot keeps to its page in print, the browser reports no error).
 
 usage: check_page.py PAGE.html EXPORT.csv [--fault] [--screenshot OUT.png]
 Prints one line per failed check and exits 1 if any failed.
@@ -173,10 +174,44 @@ def check_in_browser(page, studies, fault, expect_fault, screenshot_path):
         clip = {"x": figure["x"], "y": figure["y"], "width": figure["w"],
                 "height": min(figure["h"], 600)}
         check_not_blank("forest plot", browser.screenshot(clip))
+        check_phone_and_print(browser)
         for error in browser.errors():
             fail("browser reported %s: %s" % error)
     finally:
         browser.close()
+
+
+LAYOUT = r"""
+(() => ({
+  width: document.documentElement.clientWidth,
+  scroll: document.documentElement.scrollWidth,
+  plots: [...document.querySelectorAll('figure.plot')].map(f => ({
+    breakBefore: getComputedStyle(f).breakBefore,
+    breakInside: getComputedStyle(f).breakInside,
+    svg: f.querySelector('svg') ? f.querySelector('svg').getBoundingClientRect().width : 0,
+    width: f.getBoundingClientRect().width})),
+}))()
+"""
+
+
+def check_phone_and_print(browser):
+    """On a phone-wide screen nothing but a plot's own frame scrolls sideways;
+    in print each plot begins a page and its drawing fits the page's width."""
+    browser.call("Emulation.setDeviceMetricsOverride",
+                 {"width": 375, "height": 740, "deviceScaleFactor": 2, "mobile": True},
+                 session=True)
+    phone = browser.evaluate(LAYOUT)
+    if phone["scroll"] > phone["width"] + 1:
+        fail("on a phone the page is %dpx wide for %dpx" % (phone["scroll"], phone["width"]))
+    browser.call("Emulation.clearDeviceMetricsOverride", session=True)
+    browser.call("Emulation.setEmulatedMedia", {"media": "print"}, session=True)
+    printed = browser.evaluate(LAYOUT)
+    for plot in printed["plots"]:
+        if plot["breakBefore"] != "page" or plot["breakInside"] != "avoid":
+            fail("in print a plot does not keep to its page: %s" % plot)
+        if plot["svg"] > plot["width"] + 1:
+            fail("in print a plot is wider than the page: %s" % plot)
+    browser.call("Emulation.setEmulatedMedia", {"media": ""}, session=True)
 
 
 def check_not_blank(what, png):
