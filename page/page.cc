@@ -1,6 +1,7 @@
 #include "page/page.h"
 
 #include <array>
+#include <cctype>
 #include <utility>
 
 #include "page/html_text.h"
@@ -94,7 +95,12 @@ void header(std::string& out, const PageHeader& h) {
 std::string faultPlace(const FaultPlace& f) {
   std::string place;
   if (!f.section.empty()) place += "in " + f.section;
-  if (!f.table.empty()) place += (place.empty() ? "in " : ", ") + f.table;
+  if (!f.table.empty()) {
+    std::string table(tableCaption(f.table));
+    if (!place.empty())
+      table[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(table[0])));
+    place += (place.empty() ? "in " : ", ") + table;
+  }
   if (f.study > 0)
     place += (place.empty() ? "at " : ", ") + std::string("study ") + std::to_string(f.study);
   if (!f.label.empty()) place += (place.empty() ? "at " : ", at ") + f.label;

@@ -63,6 +63,12 @@ std::vector<Section> group(std::span<const Field> fields) {
   return merged;
 }
 
+std::string_view sectionHeading(std::string_view section) {
+  if (section == kMixedSection) return "Summary boxes";
+  if (section == "supplementary") return "Supplementary results";
+  return section;
+}
+
 // A summary box: one row of fields from several sections, laid out as the
 // report does, one column per section, filled row by row.
 bool isBox(const Section& section) { return section.name == kMixedSection; }
@@ -149,7 +155,7 @@ void renderTable(std::string& out, const Section& section, const Table& table,
   const std::vector<const Field*> headings = columnHeadings(table);
   const bool markFault = lastTable && isFaultTable(section, table, fault);
   out += "<div class=\"table-wrap\"><table class=\"results\" id=\"" + id + "\"><caption>";
-  appendEscaped(out, table.name);
+  appendEscaped(out, tableCaption(table.name));
   out += "</caption><thead><tr><th scope=\"col\">Study</th>";
   for (const Field* heading : headings) {
     if (heading == nullptr) {
@@ -204,7 +210,7 @@ void renderBox(std::string& out, const Table& table, const std::string& id,
   }
   const bool markFault = lastTable && fault && fault->table == table.name;
   out += "<div class=\"table-wrap\"><table class=\"results box\" id=\"" + id + "\"><caption>";
-  appendEscaped(out, table.name);
+  appendEscaped(out, tableCaption(table.name));
   out += "</caption><thead><tr><th scope=\"col\"></th>";
   for (std::string_view column : columns) {
     out += "<th scope=\"col\">";
@@ -240,6 +246,26 @@ void renderBox(std::string& out, const Table& table, const std::string& id,
 
 }  // namespace
 
+// The caption of a table: the words of the guide to the report for the
+// report writer's table names, any other name as it stands.
+std::string_view tableCaption(std::string_view table) {
+  static constexpr std::pair<std::string_view, std::string_view> kCaptions[] = {
+      {"studies", "The per-study table"},
+      {"studies rhi", "The per-study table, rhi"},
+      {"studies rci", "The per-study table, rci"},
+      {"leave-one-out", "The leave-one-out table"},
+      {"Total", "The totals"},
+      {"bounds", "The bounds \uff23\uff18, \uff23\uff115 and \uff23\uff116"},
+      {"summary rhi", "The summary box in the rhi forms"},
+      {"summary rci", "The summary box in the rci forms"},
+      {"results", "The supplementary results"},
+  };
+  for (const auto& [name, words] : kCaptions) {
+    if (name == table) return words;
+  }
+  return table;
+}
+
 std::string renderResultTables(std::span<const Field> fields,
                                const std::optional<FaultPlace>& fault) {
   const std::vector<Section> sections = group(fields);
@@ -248,7 +274,7 @@ std::string renderResultTables(std::span<const Field> fields,
   for (size_t s = 0; s < sections.size(); ++s) {
     const Section& section = sections[s];
     out += "<section class=\"report-section\" id=\"section-" + std::to_string(s + 1) + "\"><h2>";
-    appendEscaped(out, section.name);
+    appendEscaped(out, sectionHeading(section.name));
     out += "</h2>";
     for (size_t t = 0; t < section.tables.size(); ++t) {
       const bool lastTable = s + 1 == sections.size() && t + 1 == section.tables.size();

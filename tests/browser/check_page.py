@@ -165,12 +165,14 @@ def check_in_browser(page, studies, fault, expect_fault, screenshot_path):
         if fault is not None and fault["text"] not in seen["faultText"]:
             fail("fault notice does not quote the message %r" % fault["text"])
         # Not blank: the top of the page and the plot itself.
-        shot = browser.screenshot()
+        figure = seen["figure"]
+        # The top of the page down to the end of the first forest plot.
+        shot = browser.screenshot({"x": 0, "y": 0, "width": 1000,
+                                   "height": min(figure["y"] + figure["h"] + 16, 1800)})
         if screenshot_path:
             with open(screenshot_path, "wb") as f:
                 f.write(shot)
         check_not_blank("page", shot)
-        figure = seen["figure"]
         clip = {"x": figure["x"], "y": figure["y"], "width": figure["w"],
                 "height": min(figure["h"], 600)}
         check_not_blank("forest plot", browser.screenshot(clip))
@@ -232,7 +234,7 @@ def main():
     parser.add_argument("page")
     parser.add_argument("export")
     parser.add_argument("--fault", action="store_true", help="the run ended with a fault")
-    parser.add_argument("--screenshot", help="keep the screenshot of the page's top here")
+    parser.add_argument("--screenshot", help="keep the screenshot of the page's top here (PNG)")
     args = parser.parse_args()
     with open(args.page, "rb") as f:
         check_document(f.read())

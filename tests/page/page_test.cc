@@ -99,7 +99,7 @@ TEST(ResultTables, OneColumnPerFieldHeadedByItsLabelWithItsExplanation) {
   const std::vector<Field> fields = twoStudies();
   const std::string html = renderResultTables(fields, std::nullopt);
   EXPECT_THAT(html, HasSubstr("<h2>Hedges&amp;Olkin(1985)</h2>"));
-  EXPECT_THAT(html, HasSubstr("<caption>studies</caption>"));
+  EXPECT_THAT(html, HasSubstr("<caption>The per-study table</caption>"));
   const std::string explanation = escaped(explainLabel("di", "di"));
   ASSERT_FALSE(explanation.empty());
   EXPECT_THAT(html, HasSubstr("<th scope=\"col\" title=\"" + explanation + "\">di</th>"));
@@ -118,7 +118,7 @@ TEST(ResultTables, ASummaryBoxIsLaidOutOneColumnPerMethod) {
                         static_cast<float>(i), "  " + std::to_string(i)));
   }
   const std::string html = renderResultTables(box, std::nullopt);
-  EXPECT_THAT(html, HasSubstr("<h2>Summary</h2>"));
+  EXPECT_THAT(html, HasSubstr("<h2>Summary boxes</h2>"));
   EXPECT_THAT(html, HasSubstr("<th scope=\"col\">Hedges&amp;Olkin(1985)</th><th scope=\"col\">"
                               "Rosenthal(1991)</th><th scope=\"col\">Hunter&amp;Schmidt(1990)"));
   // Two lines of three cells, each cell with its own label.
@@ -205,8 +205,9 @@ TEST(Page, AFaultSaysPlainlyWhereAndWhyTheRunEnded) {
   const std::string html = renderPage(c);
   EXPECT_THAT(html, HasSubstr("The run ended early: <span lang=\"zh-Hant\">\u9664\u6578\u70ba "
                               "0</span> (division by zero)"));
-  EXPECT_THAT(html, HasSubstr("The fault happened in Hedges&amp;Olkin(1985), studies, study 2, "
-                              "at wi."));
+  EXPECT_THAT(
+      html, HasSubstr("The fault happened in Hedges&amp;Olkin(1985), the per-study table, study 2, "
+                      "at wi."));
   EXPECT_THAT(html, HasSubstr("Not drawn: the run ended before its values were computed."));
 }
 

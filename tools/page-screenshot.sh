@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Makes docs/page-stroke-units.png, the screenshot the README shows: the page
+# of examples/stroke-units.txt as headless Chromium draws it, taken by the same
+# browser check the tests run (which must pass).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/tools/setup.sh" test
+cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
+cmake --build "$root/build" --target zelvant
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+data="$root/examples/stroke-units.txt"
+"$root/build/bin/zelvant" page "$data" -o "$work/stroke-units.html"
+"$root/build/bin/zelvant" export --format csv "$data" -o "$work/stroke-units.csv"
+/usr/bin/python3 "$root/tests/browser/check_page.py" "$work/stroke-units.html" \
+  "$work/stroke-units.csv" --screenshot "$root/docs/page-stroke-units.png"
+echo "docs/page-stroke-units.png"
