@@ -12,6 +12,7 @@
 #include "config/programs.h"
 #include "platform/big5.h"
 #include "tests/support/fakes.h"
+#include "tests/support/report_checks.h"
 
 namespace zelvant {
 namespace {
@@ -25,10 +26,7 @@ constexpr std::string_view kTwoStudies = "12,10,4,4,10,10\r\n11,10,2,3,20,15\r\n
 class DriverTest : public ::testing::Test {
  protected:
   static std::string golden(const std::string& name) {
-    std::ifstream in(std::string(ZELVANT_SOURCE_DIR) + "/tests/golden/" + name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return testing::sourceFile("tests/golden/" + name);
   }
   // The argument the command line gives for `asGiven`.
   static CommandLineArgument argument(const std::string& asGiven) {
@@ -104,7 +102,10 @@ TEST_F(DriverTest, ProgressScreenAndAFaultDuringTheReport) {
       std::string(14, ' ') + "Zelvant2 DATA.TXT程式執行中......每隔三秒鐘會發出聲音,直到結束。");
   EXPECT_EQ(screen.trimmedRowText(11), std::string(24, ' ') + "開始時間=1996-05-20    14:03:27");
   EXPECT_EQ(screen.trimmedRowText(12), "除數為 0");
-  EXPECT_EQ(fake.console.errors(), "除數為 0\n");
+  // The place of the fault follows the system's message.
+  constexpr std::string_view kPlace = "錯誤發生在 Hedges&Olkin(1985) 第1筆資料的 Qi,報表到此為止";
+  EXPECT_EQ(screen.trimmedRowText(13), kPlace);
+  EXPECT_EQ(fake.console.errors(), "除數為 0\n" + std::string(kPlace) + "\n");
   EXPECT_TRUE(fake.speaker.events.empty());  // no end sweep
   EXPECT_FALSE(fake.timer.running);
   // The report stops in the first leave-one-out row, at Qi (0 / 0).
