@@ -14,6 +14,7 @@ constexpr std::string_view kStyle = R"css(
 :root{color-scheme:light}
 body{font-family:"DejaVu Sans",system-ui,sans-serif;margin:0 auto;max-width:72rem;padding:1rem 1.25rem;color:#111;background:#fff;line-height:1.4}
 h1{font-size:1.6rem;margin:.2rem 0 .6rem}
+h1,dl.run dd,.fault,nav,figcaption{overflow-wrap:anywhere}
 h2{font-size:1.25rem;margin:1.6rem 0 .4rem;border-bottom:2px solid #333}
 dl.run{display:grid;grid-template-columns:max-content 1fr;gap:.15rem 1rem;margin:0 0 1rem}
 dl.run dt{font-weight:bold}
@@ -34,6 +35,7 @@ table.results caption{text-align:left;font-weight:bold;font-family:"DejaVu Sans"
 table.results th,table.results td{border:1px solid #aaa;padding:.05rem .4rem;text-align:right;white-space:nowrap}
 table.results thead th{background:#e8e8e8;position:sticky;top:0}
 table.results tbody tr:nth-child(even){background:#f4f4f4}
+table.results.list th{text-align:left;font-family:"DejaVu Sans",sans-serif}
 table.results th[title]{text-decoration:underline dotted;cursor:help}
 .cell-label{font-size:.85em;color:#333}
 .cell-label::after{content:" ="}

@@ -150,10 +150,47 @@ bool isFaultTable(const Section& section, const Table& table, const std::optiona
   return f && f->section == section.name && f->table == table.name;
 }
 
+// A single row of long labels (the supplementary results) reads better as a
+// list: one line per field, its label beside its value.
+bool readsAsList(const Table& table) {
+  if (table.rows.size() != 1) return false;
+  const auto& cells = table.rows.front().cells;
+  size_t labels = 0;
+  for (const Field* f : cells) labels += f->label.size();
+  return labels > 15 * cells.size();  // bytes of UTF-8 on average
+}
+
+void renderList(std::string& out, const Table& table, const std::string& id,
+                const std::optional<FaultPlace>& fault, bool markFault) {
+  out += "<div class=\"table-wrap\"><table class=\"results list\" id=\"" + id + "\"><caption>";
+  appendEscaped(out, tableCaption(table.name));
+  out += "</caption><tbody>";
+  for (const Field* f : table.rows.front().cells) {
+    out += "<tr>";
+    labelWithTitle(out, *f, "th", " scope=\"row\"");
+    out += "<td>";
+    appendEscaped(out, trimmedField(f->text));
+    out += "</td></tr>";
+  }
+  if (markFault) {
+    out += "<tr><th scope=\"row\">";
+    appendEscaped(out, fault->label);
+    out += "</th><td class=\"fault-cell\">\u2716 ";
+    appendEscaped(out, fault->message);
+    out += "</td></tr>";
+  }
+  out += "</tbody></table></div>";
+  glossary(out, table);
+}
+
 void renderTable(std::string& out, const Section& section, const Table& table,
                  const std::string& id, const std::optional<FaultPlace>& fault, bool lastTable) {
-  const std::vector<const Field*> headings = columnHeadings(table);
   const bool markFault = lastTable && isFaultTable(section, table, fault);
+  if (readsAsList(table)) {
+    renderList(out, table, id, fault, markFault);
+    return;
+  }
+  const std::vector<const Field*> headings = columnHeadings(table);
   out += "<div class=\"table-wrap\"><table class=\"results\" id=\"" + id + "\"><caption>";
   appendEscaped(out, tableCaption(table.name));
   out += "</caption><thead><tr><th scope=\"col\">Study</th>";

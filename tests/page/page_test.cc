@@ -129,6 +129,26 @@ TEST(ResultTables, ASummaryBoxIsLaidOutOneColumnPerMethod) {
   EXPECT_THAT(html, HasSubstr("\">\u03c3d+^2</span> 3</td>"));
 }
 
+TEST(ResultTables, ARowOfLongLabelsReadsAsAList) {
+  const std::vector<Field> results{
+      field("supplementary", "results", 0, "", "1989\u7684Wai\u5361\u65b9", "waiChiSquare", 0,
+            0.0217f, "   .0217"),
+      field("supplementary", "results", 0, "",
+            "1991\u7684\u7b2c12\u516c\u5f0f\u6539\u6210zcli\u5f8c\u7684\u7d50\u679cZ", "formula12Z",
+            1, 1.9812f, "   1.9812"),
+      field("supplementary", "results", 0, "", "1991\u7684Zt", "rosenthal::Zt", 2, 1.5f, "  1.5"),
+  };
+  const FaultPlace fault{
+      "\u8d85\u503c\u6ea2\u4f4d", "supplementary", "results",
+      "1991\u7684\u7b2c16\u516c\u5f0f\u6539\u6210zcli\u5f8c\u7684\u7d50\u679cNfs01", 0};
+  const std::string html = renderResultTables(results, fault);
+  EXPECT_THAT(html, HasSubstr("<h2>Supplementary results</h2>"));
+  EXPECT_THAT(html, HasSubstr("\">1991\u7684Zt</th><td>1.5</td></tr>"));
+  EXPECT_THAT(html, HasSubstr("<tr><th scope=\"row\">1991\u7684\u7b2c16\u516c\u5f0f\u6539\u6210zcli"
+                              "\u5f8c\u7684\u7d50\u679cNfs01</th><td class=\"fault-cell\">\u2716 "
+                              "\u8d85\u503c\u6ea2\u4f4d</td></tr>"));
+}
+
 TEST(ResultTables, TheFieldWhereTheRunEndedIsMarked) {
   std::vector<Field> fields = twoStudies();
   fields.resize(6);
