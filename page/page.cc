@@ -26,6 +26,7 @@ nav ul{padding-left:1.2rem;margin:.2rem 0}
 .plot figcaption{font-weight:bold;font-size:1.1rem;margin-bottom:.3rem}
 .plot-frame{overflow-x:auto}
 .plot svg{display:block}
+.plot-rows{content-visibility:auto}
 .legend{font-size:.85rem;margin:.3rem 0 0}
 .plot-missing{font-style:italic}
 .panel{margin:1.5rem 0;break-inside:avoid}
@@ -59,7 +60,7 @@ nav{display:none}
 .fault{background:none}
 table.results{font-size:6.5pt}
 table.results thead th{position:static}
-.report-section{content-visibility:visible}
+.report-section,.plot-rows{content-visibility:visible}
 }
 )css";
 

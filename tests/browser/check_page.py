@@ -149,7 +149,12 @@ def check_in_browser(page, studies, fault, expect_fault, screenshot_path):
             if abs(mark["x"] - expected) > 1.0:
                 fail("study %d: mark at x %.2f, its di %s is at %.2f" %
                      (study, mark["x"], codes["di"], expected))
-        # Labels of one plot never overlap (rows at fixed spacing).
+        # Rows stand at one fixed spacing, also where the drawing is split.
+        ys = [marks[str(s)]["y"] for s in sorted(studies) if str(s) in marks]
+        steps = [b - a for a, b in zip(ys, ys[1:])]
+        if steps and (steps[0] <= 0 or any(abs(step - steps[0]) > 0.5 for step in steps)):
+            fail("rows are not at one fixed spacing: %s" % sorted(set(round(x, 1) for x in steps))[:5])
+        # Labels of one plot never overlap.
         by_plot = {}
         for label in seen["labels"]:
             by_plot.setdefault(label["svg"], []).append(label)

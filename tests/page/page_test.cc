@@ -104,8 +104,8 @@ TEST(ResultTables, OneColumnPerFieldHeadedByItsLabelWithItsExplanation) {
   ASSERT_FALSE(explanation.empty());
   EXPECT_THAT(html, HasSubstr("<th scope=\"col\" title=\"" + explanation + "\">di</th>"));
   EXPECT_THAT(html, HasSubstr("<dt>di</dt><dd>" + explanation + "</dd>"));
-  EXPECT_THAT(html, HasSubstr("<tr><th scope=\"row\">2</th><td>.3949</td><td>-.28</td>"));
-  EXPECT_THAT(html, HasSubstr("<tr><th scope=\"row\">rci</th><td>.2114</td>"));
+  EXPECT_THAT(html, HasSubstr("<tr><th>2<td>.3949<td>-.28<td>1.07<td>.63375</tbody>"));
+  EXPECT_THAT(html, HasSubstr("<tr><th>rci<td>.2114</tbody>"));
 }
 
 TEST(ResultTables, ASummaryBoxIsLaidOutOneColumnPerMethod) {
@@ -155,9 +155,9 @@ TEST(ResultTables, TheFieldWhereTheRunEndedIsMarked) {
   const FaultPlace fault{"\u9664\u6578\u70ba 0", std::string(kHo), "studies", "up<--1.96-->down",
                          2};
   const std::string html = renderResultTables(fields, fault);
-  EXPECT_THAT(html, HasSubstr("<tr><th scope=\"row\">2</th><td>.3949</td><td>-.28</td>"
-                              "<td class=\"missing\"></td><td class=\"missing\"></td>"
-                              "<td class=\"fault-cell\">\u2716 \u9664\u6578\u70ba 0</td></tr>"));
+  EXPECT_THAT(html, HasSubstr("<tr><th>2<td>.3949<td>-.28<td class=\"missing\">"
+                              "<td class=\"missing\"><td class=\"fault-cell\">\u2716 "
+                              "\u9664\u6578\u70ba 0</tbody>"));
 }
 
 TEST(Glossary, EveryExplainedLabelIsFoundAndAmbiguousLabelsNeedTheirCodeName) {
