@@ -46,4 +46,18 @@ for _ in range(2730):
                                            random.randint(5, 200), random.randint(5, 200)))
 PY
 page_case many many.txt
+
+# Where the pages go: beside the data file by default, one per data file in a
+# directory, never several into one file.
+mkdir -p data pages
+cp "$ZELVANT_SOURCE_DIR/examples/two-studies.txt" data/study1.txt
+cp "$ZELVANT_SOURCE_DIR/examples/two-studies.txt" data/study2.dat
+"$ZELVANT_BIN/zelvant" page data/study1.txt || fail "page beside the data file"
+[[ -s data/study1.html ]] || fail "no data/study1.html"
+"$ZELVANT_BIN/zelvant" page data/study1.txt data/study2.dat -o pages/ || fail "pages into a directory"
+[[ -s pages/study1.html && -s pages/study2.html ]] || fail "not one page per data file"
+status=0
+"$ZELVANT_BIN/zelvant" page data/study1.txt data/study2.dat -o both.html 2>usage.err || status=$?
+expect_eq "several pages into one file" 2 "$status"
+[[ -e both.html ]] && fail "several pages were written into one file"
 finish
