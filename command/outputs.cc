@@ -52,8 +52,8 @@ std::string outputName(const CommandOptions& options, const std::string& dataFil
   const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
   const char* extension = options.subcommand == Subcommand::page   ? ".html"
                           : options.subcommand == Subcommand::text ? ".report.txt"
-                          : options.format == ExportFormat::json ? ".json"
-                                                                 : ".csv";
+                          : options.format == ExportFormat::json   ? ".json"
+                                                                   : ".csv";
   return prefix + stem + extension;
 }
 

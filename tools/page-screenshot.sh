@@ -9,9 +9,10 @@ cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
 cmake --build "$root/build" --target zelvant
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-data="$root/examples/stroke-units.txt"
-"$root/build/bin/zelvant" page "$data" -o "$work/stroke-units.html"
-"$root/build/bin/zelvant" export --format csv "$data" -o "$work/stroke-units.csv"
+# From the examples directory, so that the page names the file as a user would.
+cd "$root/examples"
+"$root/build/bin/zelvant" page stroke-units.txt -o "$work/stroke-units.html"
+"$root/build/bin/zelvant" export --format csv stroke-units.txt -o "$work/stroke-units.csv"
 /usr/bin/python3 "$root/tests/browser/check_page.py" "$work/stroke-units.html" \
   "$work/stroke-units.csv" --screenshot "$root/docs/page-stroke-units.png"
 echo "docs/page-stroke-units.png"

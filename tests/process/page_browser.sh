@@ -35,6 +35,8 @@ page_case adherence "$ZELVANT_SOURCE_DIR/examples/adherence-r.txt" --correlation
 printf '12,10,4,4,10,10\r\n' >one.txt
 page_case one one.txt --fault
 grep -q '除數為 0' one.html || fail "the fault page does not name the message"
+grep -q 'The fault happened in Hedges&amp;Olkin(1985), the leave-one-out table, study 1, at Qi\.' \
+  one.html || fail "the fault page does not say where the run ended"
 
 # 2730 studies, the most a data file holds.
 /usr/bin/python3 - >many.txt <<'PY'
