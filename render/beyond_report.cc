@@ -22,17 +22,17 @@ void StudyEffectsCollector::start(int studies) {
   seen_.assign(static_cast<std::size_t>(studies), 0);
 }
 
-void StudyEffectsCollector::see(const FieldRecord& record) {
-  const FieldPlace& place = record.place;
-  if (place.study < 1 || static_cast<std::size_t>(place.study) > effects_.size() ||
-      place.section != "Hedges&Olkin(1985)" || place.table != "studies")
+void StudyEffectsCollector::see(std::string_view section, std::string_view table, int study,
+                                std::string_view codeName, float value) {
+  if (study < 1 || static_cast<std::size_t>(study) > effects_.size() ||
+      section != "Hedges&Olkin(1985)" || table != "studies")
     return;
-  const auto i = static_cast<std::size_t>(place.study - 1);
-  if (place.codeName == "di") {
-    effects_[i].d = record.value;
+  const auto i = static_cast<std::size_t>(study - 1);
+  if (codeName == "di") {
+    effects_[i].d = value;
     seen_[i] |= 1;
-  } else if (place.codeName == "sigmaDiSquared") {
-    effects_[i].variance = record.value;
+  } else if (codeName == "sigmaDiSquared") {
+    effects_[i].variance = value;
     seen_[i] |= 2;
   }
 }

@@ -23,7 +23,12 @@ class StudyEffectsCollector {
   void start(int studies);
   // Takes the field if it is a study's di or σdi^2 in the Hedges & Olkin
   // study table.
-  void see(const FieldRecord& record);
+  void see(const FieldRecord& record) {
+    see(record.place.section, record.place.table, record.place.study, record.place.codeName,
+        record.value);
+  }
+  void see(std::string_view section, std::string_view table, int study, std::string_view codeName,
+           float value);
   // The values; when the report ended before every study's di and σdi^2 were
   // computed, none is defined and each says why.
   heterogeneity::Results results() const;
