@@ -10,14 +10,14 @@ class FakeFileSystem::Output final : public OutputFile {
       : files_(files), path_(std::move(path)), toStandardOutput_(toStandardOutput) {
     ++files_.openOutputs_;
   }
-  ~Output() override { abandon(); }
+  ~Output() override { drop(); }
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
   bool append(std::string_view bytes) override {
     if (!open_) return false;
     if (++files_.appends_ == files_.failAppendNumber) {
-      abandon();
+      drop();
       return false;
     }
     if (toStandardOutput_) {
@@ -31,7 +31,7 @@ class FakeFileSystem::Output final : public OutputFile {
   bool commit() override {
     if (!open_) return false;
     if (files_.failCommit) {
-      abandon();
+      drop();
       return false;
     }
     close();
@@ -41,13 +41,15 @@ class FakeFileSystem::Output final : public OutputFile {
     return true;
   }
 
-  void abandon() override {
+  void abandon() override { drop(); }
+
+ private:
+  void drop() {
     if (!open_) return;
     close();
     ++files_.abandons_;
   }
 
- private:
   void close() {
     open_ = false;
     --files_.openOutputs_;
