@@ -17,7 +17,7 @@ class FakeFileSystem::Output final : public OutputFile {
   bool append(std::string_view bytes) override {
     if (!open_) return false;
     if (++files_.appends_ == files_.failAppendNumber) {
-      drop();
+      abandon();
       return false;
     }
     if (toStandardOutput_) {
@@ -31,7 +31,7 @@ class FakeFileSystem::Output final : public OutputFile {
   bool commit() override {
     if (!open_) return false;
     if (files_.failCommit) {
-      drop();
+      abandon();
       return false;
     }
     close();
@@ -44,6 +44,7 @@ class FakeFileSystem::Output final : public OutputFile {
   void abandon() override { drop(); }
 
  private:
+  // What abandon does, also from the destructor (no virtual call there).
   void drop() {
     if (!open_) return;
     close();
