@@ -10,8 +10,9 @@
 set -euo pipefail
 
 # Compiling and linking the programs: add here every library their sources
-# include (Boost.Math for the distributions of the engine).
-build_packages=(g++ cmake ninja-build libboost-dev)
+# include (Boost.Math for the distributions of the engine, CLI11 for the
+# command line of the zelvant command, nlohmann-json for its JSON export).
+build_packages=(g++ cmake ninja-build libboost-dev libcli11-dev nlohmann-json3-dev)
 # Everything else: unit tests and benchmarks, the terminal and process tests,
 # the fuzzing compiler, the analyzers (which list the sources with git), the
 # page checks (headless Chromium, a strict HTML5 parser, a font).
@@ -20,8 +21,9 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev python3 tmux clang lib
                fonts-dejavu-core)
 
 # The whole-process comparison counts instructions under callgrind and runs
-# the terminal case under script (bsdutils).
-bench_packages=(valgrind bsdutils)
+# the terminal case under script (bsdutils); bench/terminal_run.sh times it
+# with hyperfine.
+bench_packages=(valgrind bsdutils hyperfine)
 
 case ${1:-test} in
   build) packages=("${build_packages[@]}") ;;
