@@ -148,7 +148,9 @@ void contents(std::string& out, const PageContent& c) {
 void legend(std::string& out, const ForestPlot& plot) {
   out += "<p class=\"legend\">\u25a0 ";
   appendEscaped(out, plot.estimateLabel);
-  out += " of a study, the square's area proportional to its weight; \u2014 its 95 % bounds; ";
+  out += " of a study, the square's area proportional to ";
+  appendEscaped(out, plot.weightLabel.empty() ? std::string("its weight") : plot.weightLabel);
+  out += "; \u2014 its 95 % bounds; ";
   for (const PooledRow& row : plot.pooled) {
     out += row.style == PooledStyle::fixedEffect ? "\u25c6 " : "\u25c7 ";
     appendEscaped(out, row.label);
