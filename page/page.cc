@@ -37,6 +37,7 @@ table.results th,table.results td{border:1px solid #aaa;padding:.05rem .4rem;tex
 table.results thead th{background:#e8e8e8;position:sticky;top:0}
 table.results tbody tr:nth-child(even){background:#f4f4f4}
 table.results.list th{text-align:left;font-family:"DejaVu Sans",sans-serif}
+table.results td.explain{white-space:normal;text-align:left;font-family:"DejaVu Sans",sans-serif;min-width:14rem}
 table.results th[title]{text-decoration:underline dotted;cursor:help}
 .cell-label{font-size:.85em;color:#333}
 .cell-label::after{content:" ="}
