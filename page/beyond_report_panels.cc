@@ -20,11 +20,12 @@ using F = FunnelGeometry;
 
 constexpr std::string_view kHedgesOlkin = "Hedges&Olkin(1985)";
 
-// A double result shown in the report's number text (seven significant digits).
+// A double result shown as the report shows a number (six decimals, at most
+// seven significant digits); a p-value keeps its digits however small.
 std::string text(double v) {
-  const std::string shown = numberText(static_cast<float>(v));
-  return std::string(trimmedField(shown));
+  return std::string(trimmedField(formatWithoutStoring(static_cast<float>(v))));
 }
+std::string pText(double p) { return std::string(trimmedField(numberText(static_cast<float>(p)))); }
 
 std::optional<ShownValue> shownOf(const Value& v) {
   if (!v.value) return std::nullopt;
@@ -32,8 +33,8 @@ std::optional<ShownValue> shownOf(const Value& v) {
 }
 
 // The cell of a value: its text, or "not defined" with the reason.
-std::string cell(const Value& v) {
-  if (v.value) return escaped(text(*v.value));
+std::string cell(const Value& v, bool pValue = false) {
+  if (v.value) return escaped(pValue ? pText(*v.value) : text(*v.value));
   return "<span class=\"undefined\">not defined: " + escaped(v.reason) + "</span>";
 }
 
@@ -76,7 +77,7 @@ heterogeneity::Results beyondReportResults(std::span<const Field> fields, int st
 void addRandomEffects(ForestPlot& hedgesOlkin, const Results& results) {
   if (!results.randomEffectsDReml.value) return;
   PooledRow row;
-  row.label = "d+ RE";
+  row.label = "RE";
   row.description = "random effects (REML), 95 % prediction interval as a thin line";
   row.style = PooledStyle::randomEffects;
   row.estimate = shownOf(results.randomEffectsDReml);
@@ -93,7 +94,8 @@ PagePanel heterogeneityPanel(std::span<const Field> fields, const Results& r) {
       {"Q", q ? escaped(trimmedField(q->text)) : cell(r.qDf),
        "homogeneity statistic of the report's Hedges & Olkin totals"},
       {"df", cell(r.qDf), "degrees of freedom of Q: k − 1"},
-      {"p", cell(r.qPValue), "p-value of Q (chi-square): small values speak against homogeneity"},
+      {"p", cell(r.qPValue, true),
+       "p-value of Q (chi-square): small values speak against homogeneity"},
       {"I²", cell(r.iSquared),
        "percentage of the variation in di due to heterogeneity rather than chance: 100 · (Q − df) "
        "/ "
@@ -122,16 +124,17 @@ PagePanel heterogeneityPanel(std::span<const Field> fields, const Results& r) {
   out +=
       "<p class=\"beyond\">Not in the legacy report: computed in double precision from each "
       "study's di and σdi^2 as the Hedges &amp; Olkin table holds them.</p>"
-      "<table class=\"results heterogeneity\"><thead><tr><th>value</th><th>result</th>"
+      "<div class=\"table-wrap\"><table class=\"results "
+      "heterogeneity\"><thead><tr><th>value</th><th>result</th>"
       "<th>what it is</th></tr></thead><tbody>";
   for (const PanelRow& row : rows) {
     out += "<tr><th scope=\"row\">";
     appendEscaped(out, row.label);
-    out += "</th><td class=\"num\">" + row.value + "</td><td>";
+    out += "</th><td class=\"num\">" + row.value + "</td><td class=\"explain\">";
     appendEscaped(out, row.explanation);
     out += "</td></tr>";
   }
-  out += "</tbody></table>";
+  out += "</tbody></table></div>";
   return panel;
 }
 
@@ -183,7 +186,8 @@ PagePanel funnelPanel(std::span<const Field> fields, const Results& r) {
   const auto y = [&](double se) { return F::kTop + se / seBottom * (F::kBottom - F::kTop); };
 
   out +=
-      "<figure class=\"funnel\"><svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" "
+      "<figure class=\"funnel\" style=\"margin:1rem 0\"><div class=\"plot-frame\"><svg "
+      "xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" "
       "viewBox=\"0 0 " +
       coordinate(F::kWidth) + " " + coordinate(F::kHeight) + "\" width=\"" + coordinate(F::kWidth) +
       "\" height=\"" + coordinate(F::kHeight) +
@@ -203,9 +207,9 @@ PagePanel funnelPanel(std::span<const Field> fields, const Results& r) {
   out += "<line stroke=\"#000\" x1=\"" + coordinate(F::kLeft) + "\" x2=\"" + coordinate(F::kRight) +
          "\" y1=\"" + coordinate(F::kBottom) + "\" y2=\"" + coordinate(F::kBottom) + "\"/>";
   for (const double tick : xAxis.ticks) {
-    out += "<line class=\"tick\" stroke=\"#000\" x1=\"" + coordinate(x(tick)) + "\" x2=\"" +
-           coordinate(x(tick)) + "\" y1=\"" + coordinate(F::kBottom) + "\" y2=\"" +
-           coordinate(F::kBottom + 5) +
+    out += "<line class=\"tick\" data-value=\"" + shortestDoubleText(tick) +
+           "\" stroke=\"#000\" x1=\"" + coordinate(x(tick)) + "\" x2=\"" + coordinate(x(tick)) +
+           "\" y1=\"" + coordinate(F::kBottom) + "\" y2=\"" + coordinate(F::kBottom + 5) +
            "\"/><text class=\"tick-label\" text-anchor=\"middle\" x=\"" + coordinate(x(tick)) +
            "\" y=\"" + coordinate(F::kBottom + 18) + "\">" + escaped(xAxis.tickLabel(tick)) +
            "</text>";
@@ -229,7 +233,7 @@ PagePanel funnelPanel(std::span<const Field> fields, const Results& r) {
            coordinate(x(p.d)) + "\" cy=\"" + coordinate(y(p.se)) + "\" r=\"3.5\"/>";
   }
   out +=
-      "</g></svg><figcaption>Each circle is a study (di against its standard error, larger "
+      "</g></svg></div><figcaption>Each circle is a study (di against its standard error, larger "
       "errors lower); the solid line is the fixed-effect d+, the dashed lines its pseudo 95 % "
       "limits d+ ∓ 1.96 · se. Asymmetry around d+ may point to small-study effects or "
       "publication bias.</figcaption></figure>";
@@ -238,7 +242,7 @@ PagePanel funnelPanel(std::span<const Field> fields, const Results& r) {
       "1/σdi^2; the test of the slope): ";
   if (r.eggerT.value && r.eggerP.value && r.eggerDf.value) {
     out += "t = " + escaped(text(*r.eggerT.value)) + ", df = " + escaped(text(*r.eggerDf.value)) +
-           ", p = " + escaped(text(*r.eggerP.value)) + " (two-sided).";
+           ", p = " + escaped(pText(*r.eggerP.value)) + " (two-sided).";
   } else {
     out += "<span class=\"undefined\">not defined: " +
            escaped(r.eggerT.value ? r.eggerP.reason : r.eggerT.reason) + "</span>";
