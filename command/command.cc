@@ -140,8 +140,11 @@ class CommandRun {
 
   int run() {
     std::unique_ptr<ExportWriter> exporter;
+    std::unique_ptr<OutputFile> exportFile;
     if (options_.subcommand == Subcommand::exportRecords && collectsAll()) {
-      exporter = makeExporter(combined_);
+      exportFile = open(plan_.standardOutput ? "" : plan_.file);
+      if (!exportFile) return 1;
+      exporter = makeExporter(*exportFile);
     }
     Progress progress(options_.dataFiles.size());
     for (std::size_t i = 0; i < options_.dataFiles.size(); ++i) {
@@ -151,9 +154,12 @@ class CommandRun {
     }
     progress_ = nullptr;
     progress.clear();
-    if (exporter) exporter->finish();
-    const bool streams = options_.subcommand != Subcommand::report && collectsAll();
-    if (streams && !deliver(combined_, plan_.standardOutput ? "" : plan_.file)) status_ = 1;
+    if (exporter) {
+      exporter->finish();
+      if (!commit(*exportFile, plan_.file)) status_ = 1;
+    }
+    const bool text = options_.subcommand == Subcommand::text && collectsAll();
+    if (text && !deliver(combined_, plan_.standardOutput ? "" : plan_.file)) status_ = 1;
     return status_;
   }
 
@@ -162,11 +168,26 @@ class CommandRun {
   // or one file); else each data file has its own file.
   bool collectsAll() const { return plan_.standardOutput || plan_.oneFile; }
 
-  std::unique_ptr<ExportWriter> makeExporter(std::string& out) const {
+  // An export writer whose bytes go into `file` as they come.
+  std::unique_ptr<ExportWriter> makeExporter(OutputFile& file) {
+    ExportSink sink = [this, &file](std::string_view bytes) {
+      if (!file.append(bytes)) writeFailed_ = true;
+    };
     if (options_.format == ExportFormat::json) {
-      return std::make_unique<JsonExport>(out, kSuiteVersion);
+      return std::make_unique<JsonExport>(std::move(sink), kSuiteVersion);
     }
-    return std::make_unique<CsvExport>(out);
+    return std::make_unique<CsvExport>(std::move(sink));
+  }
+
+  // Commits `file` (path "" for standard output); false with the message
+  // when it or a write into it failed.
+  bool commit(OutputFile& file, const std::string& path) {
+    if (!writeFailed_ && file.commit()) return true;
+    file.abandon();
+    writeFailed_ = false;
+    messages_.line("zelvant: " + (path.empty() ? std::string() : path + ": ") +
+                   std::string(kWriteFailedMessage));
+    return false;
   }
 
   void message(const std::string& dataFile, std::string_view text) {
@@ -227,10 +248,13 @@ class CommandRun {
     std::string own;
     std::string& bytes = collectsAll() ? combined_ : own;
     Utf8TextRendering text(bytes);
+    std::unique_ptr<OutputFile> ownFile;
     std::unique_ptr<ExportWriter> ownExporter;
     ExportWriter* exporter = sharedExporter;
     if (options_.subcommand == Subcommand::exportRecords && !exporter) {
-      ownExporter = makeExporter(own);
+      ownFile = open(target);
+      if (!ownFile) return false;
+      ownExporter = makeExporter(*ownFile);
       exporter = ownExporter.get();
     }
     std::unique_ptr<Report> report;
@@ -258,8 +282,10 @@ class CommandRun {
     }
     if (exporter) exporter->endRun(fault);
     bool ok = true;
-    if (options_.subcommand != Subcommand::report && !collectsAll()) {
-      if (ownExporter) ownExporter->finish();
+    if (ownExporter) {
+      ownExporter->finish();
+      ok = commit(*ownFile, target);
+    } else if (options_.subcommand == Subcommand::text && !collectsAll()) {
       ok = deliver(own, target);
     }
     if (fault) {
@@ -274,7 +300,8 @@ class CommandRun {
   const OutputPlan& plan_;
   Messages& messages_;
   FileSystem& files_;
-  std::string combined_;  // the output of every data file, for one stream
+  std::string combined_;  // the text of every data file, for one stream
+  bool writeFailed_ = false;
   Progress* progress_ = nullptr;
   int status_ = 0;
 };

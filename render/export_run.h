@@ -6,6 +6,7 @@
 #ifndef ZELVANT_RENDER_EXPORT_RUN_H_
 #define ZELVANT_RENDER_EXPORT_RUN_H_
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,17 +37,41 @@ struct ExportFault {
   int offset = 0;  // and its column (as FieldRecord::offset)
 };
 
+// Receives the bytes of an export in pieces of about 64 KiB, in order.
+using ExportSink = std::function<void(std::string_view)>;
+
 class ExportWriter : public ReportRendering {
  public:
-  // Each run: startRun, the report's pieces, endRun. finish() once at the end.
+  explicit ExportWriter(ExportSink sink) : sink_(std::move(sink)) {}
+  // Each run: startRun, the report's pieces, endRun. finish() once at the
+  // end, which hands the rest of the bytes to the sink.
   virtual void startRun(const ExportRunStart& start) = 0;
   virtual void endRun(const std::optional<ExportFault>& fault) = 0;
   virtual void finish() = 0;
+
+ protected:
+  // After each record: hands the bytes so far to the sink when they are many.
+  void flushIfFull() {
+    if (out_.size() >= kPieceBytes) flush();
+  }
+  void flush() {
+    if (!out_.empty()) sink_(out_);
+    out_.clear();
+  }
+
+  std::string out_;  // the bytes not yet handed over
+
+ private:
+  static constexpr std::size_t kPieceBytes = 64 * 1024;
+  ExportSink sink_;
 };
 
 // The shortest decimal text that reads back to exactly `value` as a float
 // ("0.1", "-2.5", "1e+07").
 std::string shortestText(float value);
+// Appends shortestText(value), or a whole number, to `out`.
+void appendShortestText(std::string& out, float value);
+void appendWholeNumber(std::string& out, int value);
 
 }  // namespace zelvant
 

@@ -18,20 +18,8 @@ std::string jsonString(std::string_view text) {
       .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-JsonExport::JsonExport(std::string& out, std::string_view version) : out_(out) {
+JsonExport::JsonExport(ExportSink sink, std::string_view version) : ExportWriter(std::move(sink)) {
   out_ += "{\"version\": " + jsonString(version) + ", \"runs\": [";
-}
-
-const std::string& JsonExport::placeString(std::string_view text) {
-  // Place texts are static literals of distinct contents, so the address and
-  // the length name one text; a text at the same address with another
-  // length (a prefix) is made again.
-  std::string& kept = strings_[text.data()];
-  if (kept.size() < 2 || kept.size() - 2 < text.size() ||
-      std::string_view(kept).substr(1, text.size()) != text) {
-    kept = jsonString(text);
-  }
-  return kept;
 }
 
 void JsonExport::startRun(const ExportRunStart& start) {
@@ -58,32 +46,67 @@ void JsonExport::startRun(const ExportRunStart& start) {
 
 void JsonExport::placeMembers(const FieldPlace& place) {
   out_ += "\"section\": ";
-  out_ += placeString(place.section);
+  out_ += strings_(place.section);
   out_ += ", \"table\": ";
-  out_ += placeString(place.table);
+  out_ += strings_(place.table);
   out_ += ", \"study\": ";
-  out_ += place.study > 0 ? std::to_string(place.study) : "null";
+  if (place.study > 0) {
+    appendWholeNumber(out_, place.study);
+  } else {
+    out_ += "null";
+  }
   out_ += ", \"row\": ";
-  out_ += placeString(place.row);
+  out_ += strings_(place.row);
   out_ += ", \"label\": ";
-  out_ += placeString(place.label);
+  out_ += strings_(place.label);
   out_ += ", \"code\": ";
-  out_ += placeString(place.codeName);
+  out_ += strings_(place.codeName);
+}
+
+const JsonExport::ColumnText& JsonExport::columnText(const FieldPlace& place) {
+  const auto found = columns_.find(place.columnLabel);
+  if (found != columns_.end()) return found->second;
+  ColumnText text{"{\"section\": " + strings_(place.section) +
+                      ", \"table\": " + strings_(place.table) + ", \"study\": ",
+                  ", \"label\": " + strings_(place.label) +
+                      ", \"code\": " + strings_(place.codeName) + ", \"value\": "};
+  if (!place.columnLabel) {  // a place without declarations is not kept
+    static thread_local ColumnText scratch;
+    scratch = std::move(text);
+    return scratch;
+  }
+  return columns_.emplace(place.columnLabel, std::move(text)).first->second;
 }
 
 void JsonExport::field(const FieldRecord& record) {
-  out_ += firstField_ ? "\n  {" : ",\n  {";
+  out_ += firstField_ ? "\n  " : ",\n  ";
   firstField_ = false;
-  placeMembers(record.place);
-  out_ += ", \"value\": ";
-  out_ += numberText(record.value);
-  out_ += ", \"text\": ";
-  out_ += jsonString(record.text);
-  out_ += ", \"line\": ";
-  out_ += std::to_string(record.line);
+  const FieldPlace& place = record.place;
+  const ColumnText& column = columnText(place);
+  out_ += column.beforeStudy;
+  if (place.study > 0) {
+    appendWholeNumber(out_, place.study);
+  } else {
+    out_ += "null";
+  }
+  out_ += ", \"row\": ";
+  out_ += strings_(place.row);
+  out_ += column.afterRow;
+  if (std::isfinite(record.value)) {
+    appendShortestText(out_, record.value);
+  } else {
+    out_ += "null";
+  }
+  // A printed field holds only blanks, digits, ".", "-", "+" and "E": nothing
+  // to escape.
+  out_ += ", \"text\": \"";
+  out_ += record.text;
+  out_ += "\", \"line\": ";
+  appendWholeNumber(out_, record.line);
   out_ += ", \"column\": ";
-  out_ += std::to_string(record.offset);
+  appendWholeNumber(out_, record.offset);
   out_ += '}';
+  flushIfFull();
 }
 
 void JsonExport::endRun(const std::optional<ExportFault>& fault) {
@@ -98,6 +121,9 @@ void JsonExport::endRun(const std::optional<ExportFault>& fault) {
           ", \"column\": " + std::to_string(fault->offset) + "}}";
 }
 
-void JsonExport::finish() { out_ += "\n]}\n"; }
+void JsonExport::finish() {
+  out_ += "\n]}\n";
+  flush();
+}
 
 }  // namespace zelvant
