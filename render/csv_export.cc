@@ -19,7 +19,7 @@ std::string csvField(std::string_view text) {
 }
 
 CsvExport::CsvExport(ExportSink sink) : ExportWriter(std::move(sink)) {
-  out_ += "file,record,section,table,study,row,label,code,value,text,line,column\r\n";
+  append("file,record,section,table,study,row,label,code,value,text,line,column\r\n");
 }
 
 void CsvExport::startRun(const ExportRunStart& start) {
@@ -29,8 +29,9 @@ void CsvExport::startRun(const ExportRunStart& start) {
     const std::string study = std::to_string(i + 1);
     for (std::size_t c = 0; c < start.inputColumns.size() && c < start.input[i].size(); ++c) {
       const std::string name = csvField(start.inputColumns[c]);
-      out_ += file_ + "input,,input," + study + ",," + name + "," + name + "," +
-              shortestText(start.input[i][c]) + ",,,\r\n";
+      append(file_ + "input,,input," + study + ",," + name + "," + name + "," +
+             shortestText(start.input[i][c]) + ",,,\r\n");
+      flushIfFull();
     }
   }
 }
@@ -51,101 +52,78 @@ const CsvExport::ColumnText& CsvExport::columnText(const FieldPlace& place) {
 
 namespace {
 
-// A record is put together in a buffer on the stack and appended at once.
-class RecordBuffer {
- public:
-  void put(std::string_view text) {
-    if (size_ + text.size() > sizeof bytes_) return spill(text);
-    std::memcpy(bytes_ + size_, text.data(), text.size());
-    size_ += text.size();
-  }
-  void put(char c) {
-    if (size_ == sizeof bytes_) return spill(std::string_view(&c, 1));
-    bytes_[size_++] = c;
-  }
-  void putWhole(int value) {
-    char digits[16];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    put(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
-  }
-  void putShortest(float value) {
-    char digits[32];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    put(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
-  }
-  void appendTo(std::string& out) {
-    out.append(bytes_, size_);
-    out += overflow_;
-  }
-
- private:
-  // A record longer than the buffer (a very long file name) goes on in a string.
-  void spill(std::string_view text) {
-    overflow_.append(bytes_, size_);
-    size_ = 0;
-    overflow_ += text;
-  }
-  char bytes_[512];
-  std::size_t size_ = 0;
-  std::string overflow_;
-};
+char* put(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
 
 }  // namespace
 
 void CsvExport::field(const FieldRecord& record) {
   const FieldPlace& place = record.place;
   const ColumnText& column = columnText(place);
-  RecordBuffer line;
-  line.put(column.sectionAndTable);  // after the file and the record kind
-  if (place.study > 0) line.putWhole(place.study);
-  line.put(',');
-  if (!place.row.empty()) line.put(fields_(place.row));
-  line.put(',');
-  line.put(column.labelAndCode);
-  line.putShortest(record.value);
-  line.put(',');
+  const std::string_view row = place.row.empty() ? std::string_view() : fields_(place.row);
   // A printed field is 11 characters of blanks, digits, ".", "-", "+" and
   // "E": quoted when it has leading blanks.
-  if (!record.text.empty() && record.text.front() == ' ') {
-    line.put('"');
-    line.put(record.text);
-    line.put('"');
-  } else {
-    line.put(csvField(record.text));
+  const std::string text = record.text.empty() || record.text.front() == ' '
+                               ? "\"" + record.text + "\""
+                               : csvField(record.text);
+  const std::size_t most = column.sectionAndTable.size() + column.labelAndCode.size() + row.size() +
+                           text.size() + 16 * 3 + 32 + 8;
+  if (most > kRecordRoom) {  // a very long file name
+    std::string line = column.sectionAndTable;
+    if (place.study > 0) line += std::to_string(place.study);
+    line += "," + std::string(row) + "," + column.labelAndCode + shortestText(record.value) + "," +
+            text + "," + std::to_string(record.line) + "," + std::to_string(record.offset) + "\r\n";
+    append(line);
+    flushIfFull();
+    return;
   }
-  line.put(',');
-  line.putWhole(record.line);
-  line.put(',');
-  line.putWhole(record.offset);
-  line.put("\r\n");
-  line.appendTo(out_);
+  char* at = room(most);
+  char* const end = at + most;
+  at = put(at, column.sectionAndTable);  // after the file and the record kind
+  if (place.study > 0) at = std::to_chars(at, end, place.study).ptr;
+  *at++ = ',';
+  at = put(at, row);
+  *at++ = ',';
+  at = put(at, column.labelAndCode);
+  at = std::to_chars(at, end, record.value).ptr;
+  *at++ = ',';
+  at = put(at, text);
+  *at++ = ',';
+  at = std::to_chars(at, end, record.line).ptr;
+  *at++ = ',';
+  at = std::to_chars(at, end, record.offset).ptr;
+  *at++ = '\r';
+  *at++ = '\n';
+  used(at);
   flushIfFull();
 }
 
 void CsvExport::endRun(const std::optional<ExportFault>& fault) {
   if (!fault) return;
   const FieldPlace place = fault->place.value_or(FieldPlace{});
-  out_ += file_;
-  out_ += "fault,";
-  out_ += fields_(place.section);
-  out_ += ',';
-  out_ += fields_(place.table);
-  out_ += ',';
-  if (place.study > 0) appendWholeNumber(out_, place.study);
-  out_ += ',';
-  out_ += fields_(place.row);
-  out_ += ',';
-  out_ += fields_(place.label);
-  out_ += ',';
-  out_ += fields_(place.codeName);
-  out_ += ',';
-  out_ += ',';
-  out_ += csvField(fault->message);
-  out_ += ',';
-  appendWholeNumber(out_, fault->line);
-  out_ += ',';
-  appendWholeNumber(out_, fault->offset);
-  out_ += "\r\n";
+  append(file_);
+  append("fault,");
+  append(fields_(place.section));
+  append(',');
+  append(fields_(place.table));
+  append(',');
+  if (place.study > 0) appendNumber(place.study);
+  append(',');
+  append(fields_(place.row));
+  append(',');
+  append(fields_(place.label));
+  append(',');
+  append(fields_(place.codeName));
+  append(',');
+  append(',');
+  append(csvField(fault->message));
+  append(',');
+  appendNumber(fault->line);
+  append(',');
+  appendNumber(fault->offset);
+  append("\r\n");
 }
 
 }  // namespace zelvant

@@ -6,7 +6,10 @@
 #ifndef ZELVANT_RENDER_EXPORT_RUN_H_
 #define ZELVANT_RENDER_EXPORT_RUN_H_
 
+#include <charconv>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,7 +45,8 @@ using ExportSink = std::function<void(std::string_view)>;
 
 class ExportWriter : public ReportRendering {
  public:
-  explicit ExportWriter(ExportSink sink) : sink_(std::move(sink)) {}
+  explicit ExportWriter(ExportSink sink)
+      : sink_(std::move(sink)), bytes_(std::make_unique<char[]>(kCapacity)) {}
   // Each run: startRun, the report's pieces, endRun. finish() once at the
   // end, which hands the rest of the bytes to the sink.
   virtual void startRun(const ExportRunStart& start) = 0;
@@ -50,20 +54,50 @@ class ExportWriter : public ReportRendering {
   virtual void finish() = 0;
 
  protected:
+  // At most this many bytes are written through room() at once.
+  static constexpr std::size_t kRecordRoom = 4096;
+
+  void append(std::string_view text) {
+    if (size_ + text.size() > kCapacity) flush();
+    if (text.size() > kCapacity) {
+      sink_(text);
+      return;
+    }
+    std::memcpy(bytes_.get() + size_, text.data(), text.size());
+    size_ += text.size();
+  }
+  void append(char c) { append(std::string_view(&c, 1)); }
+  // The number's text (a float: its shortest text that reads back the same).
+  void appendNumber(int value) {
+    char* at = room(16);
+    used(std::to_chars(at, at + 16, value).ptr);
+  }
+  void appendNumber(float value) {
+    char* at = room(32);
+    used(std::to_chars(at, at + 32, value).ptr);
+  }
+  // Room for `n` <= kRecordRoom bytes at the end of the pending ones; used(end)
+  // keeps what was written up to `end`.
+  char* room(std::size_t n) {
+    if (size_ + n > kCapacity) flush();
+    return bytes_.get() + size_;
+  }
+  void used(const char* end) { size_ = static_cast<std::size_t>(end - bytes_.get()); }
   // After each record: hands the bytes so far to the sink when they are many.
   void flushIfFull() {
-    if (out_.size() >= kPieceBytes) flush();
+    if (size_ >= kPieceBytes) flush();
   }
   void flush() {
-    if (!out_.empty()) sink_(out_);
-    out_.clear();
+    if (size_ > 0) sink_(std::string_view(bytes_.get(), size_));
+    size_ = 0;
   }
-
-  std::string out_;  // the bytes not yet handed over
 
  private:
   static constexpr std::size_t kPieceBytes = 64 * 1024;
+  static constexpr std::size_t kCapacity = kPieceBytes + kRecordRoom;
   ExportSink sink_;
+  std::unique_ptr<char[]> bytes_;  // the bytes not yet handed over
+  std::size_t size_ = 0;
 };
 
 // The shortest decimal text that reads back to exactly `value` as a float

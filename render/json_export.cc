@@ -19,48 +19,48 @@ std::string jsonString(std::string_view text) {
 }
 
 JsonExport::JsonExport(ExportSink sink, std::string_view version) : ExportWriter(std::move(sink)) {
-  out_ += "{\"version\": " + jsonString(version) + ", \"runs\": [";
+  append("{\"version\": " + jsonString(version) + ", \"runs\": [");
 }
 
 void JsonExport::startRun(const ExportRunStart& start) {
-  out_ += firstRun_ ? "\n" : ",\n";
+  append(firstRun_ ? "\n" : ",\n");
   firstRun_ = false;
   firstField_ = true;
-  out_ += "{\"file\": " + jsonString(start.dataFile) +
-          ", \"analysis\": " + jsonString(start.analysis) + ",\n \"input\": {\"columns\": [";
+  append("{\"file\": " + jsonString(start.dataFile) +
+         ", \"analysis\": " + jsonString(start.analysis) + ",\n \"input\": {\"columns\": [");
   for (std::size_t c = 0; c < start.inputColumns.size(); ++c) {
-    if (c) out_ += ", ";
-    out_ += jsonString(start.inputColumns[c]);
+    if (c) append(", ");
+    append(jsonString(start.inputColumns[c]));
   }
-  out_ += "], \"studies\": [";
+  append("], \"studies\": [");
   for (std::size_t i = 0; i < start.input.size(); ++i) {
-    out_ += i ? ",\n  [" : "\n  [";
+    append(i ? ",\n  [" : "\n  [");
     for (std::size_t c = 0; c < start.input[i].size(); ++c) {
-      if (c) out_ += ", ";
-      out_ += numberText(start.input[i][c]);
+      if (c) append(", ");
+      append(numberText(start.input[i][c]));
     }
-    out_ += ']';
+    append(']');
   }
-  out_ += "]},\n \"fields\": [";
+  append("]},\n \"fields\": [");
 }
 
 void JsonExport::placeMembers(const FieldPlace& place) {
-  out_ += "\"section\": ";
-  out_ += strings_(place.section);
-  out_ += ", \"table\": ";
-  out_ += strings_(place.table);
-  out_ += ", \"study\": ";
+  append("\"section\": ");
+  append(strings_(place.section));
+  append(", \"table\": ");
+  append(strings_(place.table));
+  append(", \"study\": ");
   if (place.study > 0) {
-    appendWholeNumber(out_, place.study);
+    appendNumber(place.study);
   } else {
-    out_ += "null";
+    append("null");
   }
-  out_ += ", \"row\": ";
-  out_ += strings_(place.row);
-  out_ += ", \"label\": ";
-  out_ += strings_(place.label);
-  out_ += ", \"code\": ";
-  out_ += strings_(place.codeName);
+  append(", \"row\": ");
+  append(strings_(place.row));
+  append(", \"label\": ");
+  append(strings_(place.label));
+  append(", \"code\": ");
+  append(strings_(place.codeName));
 }
 
 const JsonExport::ColumnText& JsonExport::columnText(const FieldPlace& place) {
@@ -79,50 +79,50 @@ const JsonExport::ColumnText& JsonExport::columnText(const FieldPlace& place) {
 }
 
 void JsonExport::field(const FieldRecord& record) {
-  out_ += firstField_ ? "\n  " : ",\n  ";
+  append(firstField_ ? "\n  " : ",\n  ");
   firstField_ = false;
   const FieldPlace& place = record.place;
   const ColumnText& column = columnText(place);
-  out_ += column.beforeStudy;
+  append(column.beforeStudy);
   if (place.study > 0) {
-    appendWholeNumber(out_, place.study);
+    appendNumber(place.study);
   } else {
-    out_ += "null";
+    append("null");
   }
-  out_ += ", \"row\": ";
-  out_ += strings_(place.row);
-  out_ += column.afterRow;
+  append(", \"row\": ");
+  append(strings_(place.row));
+  append(column.afterRow);
   if (std::isfinite(record.value)) {
-    appendShortestText(out_, record.value);
+    appendNumber(record.value);
   } else {
-    out_ += "null";
+    append("null");
   }
   // A printed field holds only blanks, digits, ".", "-", "+" and "E": nothing
   // to escape.
-  out_ += ", \"text\": \"";
-  out_ += record.text;
-  out_ += "\", \"line\": ";
-  appendWholeNumber(out_, record.line);
-  out_ += ", \"column\": ";
-  appendWholeNumber(out_, record.offset);
-  out_ += '}';
+  append(", \"text\": \"");
+  append(record.text);
+  append("\", \"line\": ");
+  appendNumber(record.line);
+  append(", \"column\": ");
+  appendNumber(record.offset);
+  append('}');
   flushIfFull();
 }
 
 void JsonExport::endRun(const std::optional<ExportFault>& fault) {
-  out_ += "],\n \"fault\": ";
+  append("],\n \"fault\": ");
   if (!fault) {
-    out_ += "null}";
+    append("null}");
     return;
   }
-  out_ += "{\"message\": " + jsonString(fault->message) + ", ";
+  append("{\"message\": " + jsonString(fault->message) + ", ");
   placeMembers(fault->place.value_or(FieldPlace{}));
-  out_ += ", \"line\": " + std::to_string(fault->line) +
-          ", \"column\": " + std::to_string(fault->offset) + "}}";
+  append(", \"line\": " + std::to_string(fault->line) +
+         ", \"column\": " + std::to_string(fault->offset) + "}}");
 }
 
 void JsonExport::finish() {
-  out_ += "\n]}\n";
+  append("\n]}\n");
   flush();
 }
 
