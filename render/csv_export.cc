@@ -25,6 +25,7 @@ CsvExport::CsvExport(ExportSink sink) : ExportWriter(std::move(sink)) {
 void CsvExport::startRun(const ExportRunStart& start) {
   file_ = csvField(start.dataFile) + ",";
   columns_.clear();  // their texts begin with the file
+  effects_.start(static_cast<int>(start.input.size()));
   for (std::size_t i = 0; i < start.input.size(); ++i) {
     const std::string study = std::to_string(i + 1);
     for (std::size_t c = 0; c < start.inputColumns.size() && c < start.input[i].size(); ++c) {
@@ -60,6 +61,7 @@ char* put(char* at, std::string_view text) {
 }  // namespace
 
 void CsvExport::field(const FieldRecord& record) {
+  effects_.see(record);
   const FieldPlace& place = record.place;
   const ColumnText& column = columnText(place);
   const std::string_view row = place.row.empty() ? std::string_view() : fields_(place.row);
@@ -101,8 +103,24 @@ void CsvExport::field(const FieldRecord& record) {
 }
 
 void CsvExport::endRun(const std::optional<ExportFault>& fault) {
-  if (!fault) return;
-  const FieldPlace place = fault->place.value_or(FieldPlace{});
+  if (fault) writeFault(*fault);
+  const heterogeneity::Results results = effects_.results();
+  for (const BeyondReportValue& extra : beyondReportValues(results)) {
+    const std::string code = csvField(extra.code);
+    append(file_ + "extra," + csvField(kBeyondReportSection) + "," + csvField(extra.table) + ",,," +
+           code + "," + code + ",");
+    if (extra.value->value) {
+      append(shortestDoubleText(*extra.value->value) + ",");
+    } else {
+      append("," + csvField(extra.value->reason));
+    }
+    append(",,\r\n");
+  }
+  flushIfFull();
+}
+
+void CsvExport::writeFault(const ExportFault& fault) {
+  const FieldPlace place = fault.place.value_or(FieldPlace{});
   append(file_);
   append("fault,");
   append(fields_(place.section));
@@ -118,11 +136,11 @@ void CsvExport::endRun(const std::optional<ExportFault>& fault) {
   append(fields_(place.codeName));
   append(',');
   append(',');
-  append(csvField(fault->message));
+  append(csvField(fault.message));
   append(',');
-  appendNumber(fault->line);
+  appendNumber(fault.line);
   append(',');
-  appendNumber(fault->offset);
+  appendNumber(fault.offset);
   append("\r\n");
 }
 

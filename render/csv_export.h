@@ -4,7 +4,10 @@
 //   file, record, section, table, study, row, label, code, value, text, line, column
 // record is "input" (one row per loaded cell: study, label and code name the
 // cell, value its value), "field" (one row per printed field) or "fault" (the
-// place of the field being computed, text the system's message). study is
+// place of the field being computed, text the system's message) or "extra"
+// (the last rows of a run: one row per value beyond the report, section
+// "beyond the report", label and code its code name, value empty and text the
+// reason when it is not defined for the data). study is
 // empty on totals rows; line and column locate the field in the report.
 // docs/export.md describes every column with an example.
 #ifndef ZELVANT_RENDER_CSV_EXPORT_H_
@@ -14,6 +17,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "render/beyond_report.h"
 #include "render/export_run.h"
 #include "render/text_cache.h"
 
@@ -40,7 +44,10 @@ class CsvExport : public ExportWriter {
   };
   const ColumnText& columnText(const FieldPlace& place);
 
+  void writeFault(const ExportFault& fault);
+
   std::string file_;  // the data file's CSV field, with its comma
+  StudyEffectsCollector effects_;
   TextCache<csvField> fields_;
   std::unordered_map<const ColumnLabel*, ColumnText> columns_;
 };

@@ -26,6 +26,7 @@ void JsonExport::startRun(const ExportRunStart& start) {
   append(firstRun_ ? "\n" : ",\n");
   firstRun_ = false;
   firstField_ = true;
+  effects_.start(static_cast<int>(start.input.size()));
   append("{\"file\": " + jsonString(start.dataFile) +
          ", \"analysis\": " + jsonString(start.analysis) + ",\n \"input\": {\"columns\": [");
   for (std::size_t c = 0; c < start.inputColumns.size(); ++c) {
@@ -79,6 +80,7 @@ const JsonExport::ColumnText& JsonExport::columnText(const FieldPlace& place) {
 }
 
 void JsonExport::field(const FieldRecord& record) {
+  effects_.see(record);
   append(firstField_ ? "\n  " : ",\n  ");
   firstField_ = false;
   const FieldPlace& place = record.place;
@@ -112,13 +114,28 @@ void JsonExport::field(const FieldRecord& record) {
 void JsonExport::endRun(const std::optional<ExportFault>& fault) {
   append("],\n \"fault\": ");
   if (!fault) {
-    append("null}");
-    return;
+    append("null");
+  } else {
+    append("{\"message\": " + jsonString(fault->message) + ", ");
+    placeMembers(fault->place.value_or(FieldPlace{}));
+    append(", \"line\": " + std::to_string(fault->line) +
+           ", \"column\": " + std::to_string(fault->offset) + "}");
   }
-  append("{\"message\": " + jsonString(fault->message) + ", ");
-  placeMembers(fault->place.value_or(FieldPlace{}));
-  append(", \"line\": " + std::to_string(fault->line) +
-         ", \"column\": " + std::to_string(fault->offset) + "}}");
+  append(",\n \"beyondReport\": [");
+  const heterogeneity::Results results = effects_.results();
+  bool first = true;
+  for (const BeyondReportValue& extra : beyondReportValues(results)) {
+    append(first ? "\n  {" : ",\n  {");
+    first = false;
+    append("\"table\": " + jsonString(extra.table) + ", \"code\": " + jsonString(extra.code) +
+           ", \"value\": ");
+    append(extra.value->value ? shortestDoubleText(*extra.value->value) : "null");
+    append(", \"reason\": ");
+    append(extra.value->value ? "null" : jsonString(extra.value->reason));
+    append('}');
+  }
+  append("]}");
+  flushIfFull();
 }
 
 void JsonExport::finish() {

@@ -3,13 +3,16 @@
 #   setup.sh build   what building the programs needs (tools/run-example.sh)
 #   setup.sh test    that and everything the tests, the fuzzing, the analyzers
 #                    and the benchmarks need (tools/test.sh); the default
+#   setup.sh bench   that and the instruction counter of the whole-process
+#                    comparison (tools/bench.sh)
 # As root it installs with apt-get, otherwise through sudo; without either it
 # lists the missing packages and stops with status 1. Safe to run again.
 set -euo pipefail
 
 # Compiling and linking the programs: add here every library their sources
-# include (Boost.Math for the distributions of the engine).
-build_packages=(g++ cmake ninja-build libboost-dev)
+# include (Boost.Math for the distributions of the engine, CLI11 for the
+# command line of the zelvant command, nlohmann-json for its JSON export).
+build_packages=(g++ cmake ninja-build libboost-dev libcli11-dev nlohmann-json3-dev)
 # Everything else: unit tests and benchmarks, the terminal and process tests,
 # the fuzzing compiler, the analyzers (which list the sources with git), the
 # page checks (headless Chromium, a strict HTML5 parser, a font).
@@ -17,11 +20,16 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev python3 tmux clang lib
                clang-tidy clang-format cppcheck time git chromium python3-html5lib
                fonts-dejavu-core)
 
+# The whole-process comparison counts instructions under callgrind and runs
+# the terminal case under script (bsdutils).
+bench_packages=(valgrind bsdutils)
+
 case ${1:-test} in
   build) packages=("${build_packages[@]}") ;;
   test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
+  bench) packages=("${build_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}") ;;
   *)
-    echo "usage: setup.sh [build|test]" >&2
+    echo "usage: setup.sh [build|test|bench]" >&2
     exit 2
     ;;
 esac

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <ctime>
 
 #include "platform/ending_signals.h"
@@ -74,6 +75,19 @@ void removeStaleTemporaries(const std::string& directory, const std::string& pre
     ::unlink(path.c_str());
   }
   ::closedir(dir);
+}
+
+// Eight hexadecimal digits that stand for a name (FNV-1a): the short
+// temporary name of an output whose own name is too long to carry.
+std::string nameDigest(std::string_view name) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : name) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  }
+  char digits[9];
+  const auto result = std::to_chars(digits, digits + 8, hash, 16);
+  std::string text(digits, result.ptr);
+  return std::string(8 - text.size(), '0') + text;
 }
 
 // Whether an existing file may be replaced by its user: writable, and not
@@ -217,9 +231,12 @@ class PosixFileSystem final : public FileSystem {
     if (exists && (S_ISDIR(existing.st_mode) || !mayReplace(path, existing))) return nullptr;
 
     const std::string usualPrefix = "." + name + ".";
+    const std::string shortPrefix = ".zelvant." + nameDigest(name) + ".";
     removeStaleTemporaries(directory, usualPrefix);
+    removeStaleTemporaries(directory, shortPrefix);
     // The temporary name is the output's with a point before and the process
-    // id after it; a name too long for that gets a short temporary name.
+    // id after it; a name too long for that gets a short temporary name that
+    // still tells whose it is by a digest of the name.
     const std::string pid = std::to_string(::getpid());
     std::string temporary;
     std::unique_ptr<RemoveOnEndingSignal> guard;
@@ -235,7 +252,7 @@ class PosixFileSystem final : public FileSystem {
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
       const std::string serial = pid + "." + std::to_string(attempt) + ".tmp";
       if (!create(directory + usualPrefix + serial)) return nullptr;
-      if (fd < 0 && errno == ENAMETOOLONG && !create(directory + ".zelvant." + serial)) {
+      if (fd < 0 && errno == ENAMETOOLONG && !create(directory + shortPrefix + serial)) {
         return nullptr;
       }
       if (fd < 0 && errno != EEXIST) break;
