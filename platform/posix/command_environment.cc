@@ -16,8 +16,7 @@ bool isDirectory(const std::string& path) {
 
 bool isSpecialFile(const std::string& path) {
   struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode) &&
-         !S_ISREG(status.st_mode);
+  return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode);
 }
 
 void writeStandardError(std::string_view bytes) { writeConsoleBytes(STDERR_FILENO, bytes); }
