@@ -54,6 +54,7 @@ const CsvExport::ColumnText& CsvExport::columnText(const FieldPlace& place) {
 namespace {
 
 char* put(char* at, std::string_view text) {
+  if (text.empty()) return at;  // its data may be null
   std::memcpy(at, text.data(), text.size());
   return at + text.size();
 }

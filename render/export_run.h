@@ -58,6 +58,7 @@ class ExportWriter : public ReportRendering {
   static constexpr std::size_t kRecordRoom = 4096;
 
   void append(std::string_view text) {
+    if (text.empty()) return;  // its data may be null
     if (size_ + text.size() > kCapacity) flush();
     if (text.size() > kCapacity) {
       sink_(text);
