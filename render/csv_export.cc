@@ -53,6 +53,10 @@ const CsvExport::ColumnText& CsvExport::columnText(const FieldPlace& place) {
 
 namespace {
 
+// Three whole numbers of at most 16 characters, a float of at most 32 and
+// the separators and line end.
+constexpr std::size_t kNumbersRoom = 3 * 16 + 32 + 8;
+
 char* put(char* at, std::string_view text) {
   if (text.empty()) return at;  // its data may be null
   std::memcpy(at, text.data(), text.size());
@@ -72,7 +76,7 @@ void CsvExport::field(const FieldRecord& record) {
                                ? "\"" + record.text + "\""
                                : csvField(record.text);
   const std::size_t most = column.sectionAndTable.size() + column.labelAndCode.size() + row.size() +
-                           text.size() + 16 * 3 + 32 + 8;
+                           text.size() + kNumbersRoom;
   if (most > kRecordRoom) {  // a very long file name
     std::string line = column.sectionAndTable;
     if (place.study > 0) line += std::to_string(place.study);
