@@ -14,10 +14,12 @@
 #include "engine/report_writer.h"
 #include "engine/run_time_error.h"
 #include "launcher/launcher.h"
+#include "page/page_export.h"
 #include "platform/big5.h"
 #include "platform/command_environment.h"
 #include "platform/file_system.h"
 #include "platform/sound.h"
+#include "platform/system_clock.h"
 #include "platform/system_console.h"
 #include "platform/transcript.h"
 #include "render/csv_export.h"
@@ -141,7 +143,7 @@ class CommandRun {
   int run() {
     std::unique_ptr<ExportWriter> exporter;
     std::unique_ptr<OutputFile> exportFile;
-    if (options_.subcommand == Subcommand::exportRecords && collectsAll()) {
+    if (exportsRecords() && collectsAll()) {
       exportFile = open(plan_.standardOutput ? "" : plan_.file);
       if (!exportFile) return 1;
       exporter = makeExporter(*exportFile);
@@ -168,8 +170,22 @@ class CommandRun {
   // or one file); else each data file has its own file.
   bool collectsAll() const { return plan_.standardOutput || plan_.oneFile; }
 
-  // An export writer whose bytes go into `file` as they come.
+  // Whether the run's outputs are written from the records of its fields
+  // (the export and the page).
+  bool exportsRecords() const {
+    return options_.subcommand == Subcommand::exportRecords ||
+           options_.subcommand == Subcommand::page;
+  }
+
+  // An export writer whose bytes go into `file` as they come (a page's at the
+  // end of each run).
   std::unique_ptr<ExportWriter> makeExporter(OutputFile& file) {
+    pageFile_ = &file;
+    if (options_.subcommand == Subcommand::page) {
+      const DateTimeText now = SystemClock().now();
+      return std::make_unique<page::PageExport>(pageBytes_, now.date + " " + now.time,
+                                                kSuiteVersion);
+    }
     ExportSink sink = [this, &file](std::string_view bytes) {
       if (!file.append(bytes)) writeFailed_ = true;
     };
@@ -251,7 +267,7 @@ class CommandRun {
     std::unique_ptr<OutputFile> ownFile;
     std::unique_ptr<ExportWriter> ownExporter;
     ExportWriter* exporter = sharedExporter;
-    if (options_.subcommand == Subcommand::exportRecords && !exporter) {
+    if (exportsRecords() && !exporter) {
       ownFile = open(target);
       if (!ownFile) return false;
       ownExporter = makeExporter(*ownFile);
@@ -280,7 +296,12 @@ class CommandRun {
                           report->columnNumber()};
       if (report->hasNextPlace()) fault->place = report->nextPlace();
     }
-    if (exporter) exporter->endRun(fault);
+    if (exporter) {
+      exporter->endRun(fault);
+      // A page is written whole when its run ends.
+      if (!pageBytes_.empty() && !pageFile_->append(pageBytes_)) writeFailed_ = true;
+      pageBytes_.clear();
+    }
     bool ok = true;
     if (ownExporter) {
       ownExporter->finish();
@@ -302,6 +323,8 @@ class CommandRun {
   FileSystem& files_;
   std::string combined_;  // the text of every data file, for one stream
   bool writeFailed_ = false;
+  std::string pageBytes_;           // the page of the run being written
+  OutputFile* pageFile_ = nullptr;  // where it goes
   Progress* progress_ = nullptr;
   int status_ = 0;
 };

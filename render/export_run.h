@@ -47,6 +47,8 @@ class ExportWriter : public ReportRendering {
  public:
   explicit ExportWriter(ExportSink sink)
       : sink_(std::move(sink)), bytes_(std::make_unique<char[]>(kCapacity)) {}
+  // A writer that keeps its output itself and uses none of the helpers below.
+  ExportWriter() = default;
   // Each run: startRun, the report's pieces, endRun. finish() once at the
   // end, which hands the rest of the bytes to the sink.
   virtual void startRun(const ExportRunStart& start) = 0;

@@ -3,7 +3,8 @@
 # evaluations for 10 to 2730 studies (arguments go to Google Benchmark, e.g.
 # --benchmark_repetitions=5), the peak memory of a full run, and the whole
 # process on 2730 studies against the parse-and-write floor, in a terminal
-# against piped, and on fractional against whole group sizes.
+# against piped, and on fractional against whole group sizes; then the page:
+# its writing time and size and how fast a browser opens it.
 #   PAIRS=31     pairs of runs per whole-process comparison
 #   EXHAUSTIVE=1 also the check of every bit pattern of the number text's
 #                direct path (minutes on many cores)
@@ -18,3 +19,25 @@ python3 "$root/bench/whole_process.py" "$root/build-release" --pairs "${PAIRS:-3
 if [[ ${EXHAUSTIVE:-0} == 1 ]]; then
   "$root/build-release/bench/number_text_exhaustive"
 fi
+
+# The page: writing it (Google Benchmark), then opening generated pages of 273,
+# 1000 and 2730 studies in headless Chromium.
+cmake --build "$root/build-release" --target page_bench zelvant
+"$root/build-release/bench/page_bench" --benchmark_color=false
+pages=$(mktemp -d)
+trap 'rm -rf "$pages"' EXIT
+/usr/bin/python3 - "$pages" <<'PY'
+import random, sys
+random.seed(2730)
+rows = ["%.3f,%.3f,%.3f,%.3f,%d,%d\r\n" % (random.uniform(10, 20), random.uniform(10, 20),
+        random.uniform(1, 6), random.uniform(1, 6), random.randint(5, 200),
+        random.randint(5, 200)) for _ in range(2730)]
+for k in (273, 1000, 2730):
+    with open("%s/k%d.txt" % (sys.argv[1], k), "w", newline="") as f:
+        f.writelines(rows[:k])
+PY
+"$root/build-release/bin/zelvant" page "$pages"/k273.txt "$pages"/k1000.txt "$pages"/k2730.txt \
+  -o "$pages/"
+"$root/build-release/bin/zelvant" page "$root/examples/stroke-units.txt" -o "$pages/stroke-units.html"
+/usr/bin/python3 "$root/bench/page/page_open.py" "$pages/stroke-units.html" "$pages"/k273.html \
+  "$pages"/k1000.html "$pages"/k2730.html

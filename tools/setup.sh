@@ -21,8 +21,9 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev python3 tmux clang lib
                fonts-dejavu-core)
 
 # The whole-process comparison counts instructions under callgrind and runs
-# the terminal case under script (bsdutils).
-bench_packages=(valgrind bsdutils)
+# the terminal case under script (bsdutils); bench/terminal_run.sh times it
+# with hyperfine.
+bench_packages=(valgrind bsdutils hyperfine)
 
 case ${1:-test} in
   build) packages=("${build_packages[@]}") ;;

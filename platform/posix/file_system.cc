@@ -105,14 +105,14 @@ class ReplacingFile final : public OutputFile {
         temporary_(std::move(temporary)),
         fd_(fd),
         guard_(std::move(guard)) {}
-  ~ReplacingFile() override { abandon(); }
+  ~ReplacingFile() override { drop(); }
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
   bool append(std::string_view bytes) override {
     if (fd_ < 0) return false;
     if (writeAll(fd_, bytes)) return true;
-    abandon();
+    drop();
     return false;
   }
 
@@ -133,7 +133,11 @@ class ReplacingFile final : public OutputFile {
     return true;
   }
 
-  void abandon() override {
+  void abandon() override { drop(); }
+
+ private:
+  // Closes and removes the temporary file (also from the destructor).
+  void drop() {
     if (fd_ < 0) return;
     ::close(fd_);
     fd_ = -1;
@@ -141,7 +145,6 @@ class ReplacingFile final : public OutputFile {
     guard_->release();
   }
 
- private:
   // The new name itself is made durable too (where the file system allows).
   void syncDirectory() const {
     const int fd =

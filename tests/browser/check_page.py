@@ -3,8 +3,9 @@
 data file: as a document (strict HTML5 parse, every SVG well-formed XML,
 nothing fetched) and in headless Chromium (the rendered DOM holds every
 study's di and 95 % bounds exactly as the export prints them, each square's
-centre stands at the x of its di on the axis drawn, a screenshot is not blank,
-the browser reports no error).
+centre stands at the x of its di on the axis drawn, labels do not overlap, a
+screenshot is not blank, nothing but a plot scrolls sideways on a phone-wide
+screen, each plot keeps to its page in print, the browser reports no error).
 
 usage: check_page.py PAGE.html EXPORT.csv [--fault] [--screenshot OUT.png]
 Prints one line per failed check and exits 1 if any failed.
@@ -58,6 +59,10 @@ def check_document(data):
             fail("the page may fetch or run something: %s" % pattern)
 
 
+EXTRA = {}  # the values beyond the report, by code name
+VARIANCE = {}  # study -> σdi^2 as computed
+
+
 def exported_studies(csv_path):
     """study -> {code: text} of the Hedges & Olkin study table, and the fault row."""
     studies, fault = {}, None
@@ -65,6 +70,11 @@ def exported_studies(csv_path):
         for row in csv.DictReader(f):
             if row["record"] == "fault":
                 fault = row
+            if row["record"] == "extra" and row["value"]:
+                EXTRA[row["code"]] = float(row["value"])
+            if (row["record"] == "field" and row["section"] == HEDGES_OLKIN and
+                    row["table"] == "studies" and row["code"] == "sigmaDiSquared"):
+                VARIANCE[int(row["study"])] = float(row["value"])
             if row["record"] != "field" or row["section"] != HEDGES_OLKIN:
                 continue
             if row["table"] == "studies" and row["code"] in ("di", "diBound(1)", "diBound(2)"):
@@ -148,7 +158,12 @@ def check_in_browser(page, studies, fault, expect_fault, screenshot_path):
             if abs(mark["x"] - expected) > 1.0:
                 fail("study %d: mark at x %.2f, its di %s is at %.2f" %
                      (study, mark["x"], codes["di"], expected))
-        # Labels of one plot never overlap (rows at fixed spacing).
+        # Rows stand at one fixed spacing, also where the drawing is split.
+        ys = [marks[str(s)]["y"] for s in sorted(studies) if str(s) in marks]
+        steps = [b - a for a, b in zip(ys, ys[1:])]
+        if steps and (steps[0] <= 0 or any(abs(step - steps[0]) > 0.5 for step in steps)):
+            fail("rows are not at one fixed spacing: %s" % sorted(set(round(x, 1) for x in steps))[:5])
+        # Labels of one plot never overlap.
         by_plot = {}
         for label in seen["labels"]:
             by_plot.setdefault(label["svg"], []).append(label)
@@ -164,19 +179,108 @@ def check_in_browser(page, studies, fault, expect_fault, screenshot_path):
         if fault is not None and fault["text"] not in seen["faultText"]:
             fail("fault notice does not quote the message %r" % fault["text"])
         # Not blank: the top of the page and the plot itself.
-        shot = browser.screenshot()
+        figure = seen["figure"]
+        # The top of the page down to the end of the first forest plot.
+        shot = browser.screenshot({"x": 0, "y": 0, "width": 1000,
+                                   "height": min(figure["y"] + figure["h"] + 16, 1800)})
         if screenshot_path:
             with open(screenshot_path, "wb") as f:
                 f.write(shot)
         check_not_blank("page", shot)
-        figure = seen["figure"]
         clip = {"x": figure["x"], "y": figure["y"], "width": figure["w"],
                 "height": min(figure["h"], 600)}
         check_not_blank("forest plot", browser.screenshot(clip))
+        check_beyond_report(browser, studies)
+        check_phone_and_print(browser)
         for error in browser.errors():
             fail("browser reported %s: %s" % error)
     finally:
         browser.close()
+
+
+BEYOND = r"""
+(() => {
+  const funnel = document.querySelector('figure.funnel');
+  const centre = e => { const r = e.getBoundingClientRect(); return {x: r.left + r.width / 2, y: r.top + r.height / 2}; };
+  const out = {funnel: !!funnel, circles: {}, ticks: [],
+               diamonds: document.querySelectorAll('#forest-hedges-olkin .pooled-diamond').length,
+               prediction: document.querySelectorAll('#forest-hedges-olkin .prediction-interval').length,
+               heterogeneity: !!document.querySelector('#heterogeneity table')};
+  if (!funnel) return out;
+  for (const e of funnel.querySelectorAll('.funnel-study')) out.circles[e.dataset.study] = centre(e);
+  for (const e of funnel.querySelectorAll('line.tick[data-value]')) {
+    const r = e.getBoundingClientRect();
+    if (r.height > r.width) out.ticks.push({value: parseFloat(e.dataset.value), x: r.left});
+  }
+  return out;
+})()
+"""
+
+
+def check_beyond_report(browser, studies):
+    """The random-effects diamond and its prediction interval, the heterogeneity
+    panel and the funnel: a circle per study at the x of its di on the funnel's
+    own axis, lower the larger its standard error."""
+    seen = browser.evaluate(BEYOND)
+    if not seen["heterogeneity"]:
+        fail("no heterogeneity panel")
+    complete = "randomEffectsDReml" in EXTRA
+    if complete and seen["diamonds"] != 2:
+        fail("%d diamonds in the Hedges & Olkin plot, not the fixed and the random-effects one"
+             % seen["diamonds"])
+    if complete and seen["prediction"] != 1:
+        fail("no prediction interval in the Hedges & Olkin plot")
+    if not complete:
+        return
+    if len(seen["circles"]) != len(VARIANCE):
+        fail("funnel: %d circles for %d studies" % (len(seen["circles"]), len(VARIANCE)))
+    ticks = sorted(seen["ticks"], key=lambda t: t["value"])
+    if len(ticks) < 2:
+        fail("funnel: fewer than two ticks")
+        return
+    scale = (ticks[-1]["x"] - ticks[0]["x"]) / (ticks[-1]["value"] - ticks[0]["value"])
+    order = sorted(VARIANCE, key=lambda s: VARIANCE[s])
+    for study, mark in seen["circles"].items():
+        di = float(studies[int(study)]["di"])
+        expected = ticks[0]["x"] + (di - ticks[0]["value"]) * scale
+        if abs(mark["x"] - expected) > 1.0 + abs(scale) * 5e-7:
+            fail("funnel: study %s at x %.2f, its di at %.2f" % (study, mark["x"], expected))
+    ys = [seen["circles"][str(s)]["y"] for s in order if str(s) in seen["circles"]]
+    if any(b < a - 0.01 for a, b in zip(ys, ys[1:])):
+        fail("funnel: a larger standard error stands higher")
+
+
+LAYOUT = r"""
+(() => ({
+  width: document.documentElement.clientWidth,
+  scroll: document.documentElement.scrollWidth,
+  plots: [...document.querySelectorAll('figure.plot')].map(f => ({
+    breakBefore: getComputedStyle(f).breakBefore,
+    breakInside: getComputedStyle(f).breakInside,
+    svg: f.querySelector('svg') ? f.querySelector('svg').getBoundingClientRect().width : 0,
+    width: f.getBoundingClientRect().width})),
+}))()
+"""
+
+
+def check_phone_and_print(browser):
+    """On a phone-wide screen nothing but a plot's own frame scrolls sideways;
+    in print each plot begins a page and its drawing fits the page's width."""
+    browser.call("Emulation.setDeviceMetricsOverride",
+                 {"width": 375, "height": 740, "deviceScaleFactor": 2, "mobile": True},
+                 session=True)
+    phone = browser.evaluate(LAYOUT)
+    if phone["scroll"] > phone["width"] + 1:
+        fail("on a phone the page is %dpx wide for %dpx" % (phone["scroll"], phone["width"]))
+    browser.call("Emulation.clearDeviceMetricsOverride", session=True)
+    browser.call("Emulation.setEmulatedMedia", {"media": "print"}, session=True)
+    printed = browser.evaluate(LAYOUT)
+    for plot in printed["plots"]:
+        if plot["breakBefore"] != "page" or plot["breakInside"] != "avoid":
+            fail("in print a plot does not keep to its page: %s" % plot)
+        if plot["svg"] > plot["width"] + 1:
+            fail("in print a plot is wider than the page: %s" % plot)
+    browser.call("Emulation.setEmulatedMedia", {"media": ""}, session=True)
 
 
 def check_not_blank(what, png):
@@ -197,7 +301,7 @@ def main():
     parser.add_argument("page")
     parser.add_argument("export")
     parser.add_argument("--fault", action="store_true", help="the run ended with a fault")
-    parser.add_argument("--screenshot", help="keep the screenshot of the page's top here")
+    parser.add_argument("--screenshot", help="keep the screenshot of the page's top here (PNG)")
     args = parser.parse_args()
     with open(args.page, "rb") as f:
         check_document(f.read())
