@@ -111,7 +111,7 @@ int runAnalysisProgram(const ProgramConfig& config, const CommandLineArgument& a
 
 int runAnalysisProgram(const ProgramConfig& config, int argc, char** argv) {
   SystemPlatform system;
-  const CommandLineArgument argument = commandLineArgument(argc, argv, system.encoding());
+  const CommandLineArgument argument = processCommandLineArgument(argc, argv, system.encoding());
   return runAnalysisProgram(config, argument, system.platform());
 }
 

@@ -21,6 +21,13 @@ struct CommandLineArgument {
 CommandLineArgument commandLineArgument(int argc, const char* const* argv,
                                         ConsoleEncoding encoding);
 
+// The argument of this process, from the words the system gave it: on POSIX
+// argv; on Windows the words of the wide command line in `encoding` (argv, in
+// the ANSI code page, may have lost characters), a character the encoding
+// lacks becoming "?".
+CommandLineArgument processCommandLineArgument(int argc, const char* const* argv,
+                                               ConsoleEncoding encoding);
+
 // Upper-cases a to z. In Big5 the two bytes of a double-byte character stay
 // untouched (its second byte may look like a letter); UTF-8 has no such bytes.
 std::string upperCased(std::string_view text, ConsoleEncoding encoding);

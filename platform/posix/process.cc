@@ -126,11 +126,4 @@ RunResult runProgram(std::string_view name, std::string_view argument) {
   return {RunOutcome::ended, 0};
 }
 
-RunResult runProgram(Console& console, std::string_view name, std::string_view argument) {
-  if (!findProgram(name)) return {RunOutcome::notFound};
-  RunResult result{RunOutcome::notFound};
-  console.handOver([&] { result = runProgram(name, argument); });
-  return result;
-}
-
 }  // namespace zelvant

@@ -1,0 +1,24 @@
+#include "platform/command_line.h"
+
+// windows.h first: shellapi.h needs its types.
+#include <shellapi.h>
+#include <windows.h>
+
+#include <vector>
+
+#include "platform/win32/wide_text.h"
+
+namespace zelvant {
+
+CommandLineArgument processCommandLineArgument(int, const char* const*, ConsoleEncoding encoding) {
+  int count = 0;
+  LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> texts;
+  for (int i = 0; words != nullptr && i < count; ++i) texts.push_back(fromWide(words[i], encoding));
+  if (words != nullptr) LocalFree(static_cast<HLOCAL>(words));
+  std::vector<const char*> argv;
+  for (const std::string& text : texts) argv.push_back(text.c_str());
+  return commandLineArgument(static_cast<int>(argv.size()), argv.data(), encoding);
+}
+
+}  // namespace zelvant
