@@ -49,11 +49,13 @@ std::string fromWide(std::wstring_view text, ConsoleEncoding encoding) {
   const UINT codePage = codePageOf(encoding);
   // UTF-8 takes no default character; it encodes every valid UTF-16 text.
   const char* fallback = codePage == CP_UTF8 ? nullptr : "?";
+  // No "best fit": a near character could be a quote or a backslash.
+  const DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
   const int narrowLength =
-      WideCharToMultiByte(codePage, 0, text.data(), length, nullptr, 0, fallback, nullptr);
+      WideCharToMultiByte(codePage, flags, text.data(), length, nullptr, 0, fallback, nullptr);
   if (narrowLength <= 0) return {};
   std::string narrow(static_cast<std::size_t>(narrowLength), '\0');
-  WideCharToMultiByte(codePage, 0, text.data(), length, narrow.data(), narrowLength, fallback,
+  WideCharToMultiByte(codePage, flags, text.data(), length, narrow.data(), narrowLength, fallback,
                       nullptr);
   return narrow;
 }
