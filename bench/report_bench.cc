@@ -27,10 +27,10 @@ class SilentSpeaker : public Speaker {
   void beep() override {}
 };
 
-// A two-group table of k plausible studies.
-std::unique_ptr<Analysis> generatedAnalysis(int k, Speaker& speaker) {
-  auto a = std::make_unique<Analysis>(
-      Analysis{kZelvant2Config, StudyTable(k), static_cast<float>(k), 0.0f, 0.0f, 0, 0, speaker});
+// A two-group table of k plausible studies; with fractional sizes each group
+// size has seven decimals, so that printing it rounds the cell in place.
+std::unique_ptr<Analysis> generatedAnalysis(int k, Speaker& speaker, bool fractional = false) {
+  auto a = std::make_unique<Analysis>(kZelvant2Config, StudyTable(k), speaker);
   std::mt19937 random(static_cast<unsigned>(k));
   std::uniform_real_distribution<float> mean(10.0f, 20.0f);
   std::uniform_real_distribution<float> sd(1.0f, 6.0f);
@@ -40,16 +40,16 @@ std::unique_ptr<Analysis> generatedAnalysis(int k, Speaker& speaker) {
     a->table.cell(i, 2) = mean(random);
     a->table.cell(i, 3) = sd(random);
     a->table.cell(i, 4) = sd(random);
-    a->table.cell(i, 5) = static_cast<float>(size(random));
-    a->table.cell(i, 6) = static_cast<float>(size(random));
+    a->table.cell(i, 5) = static_cast<float>(size(random)) + (fractional ? 0.1234567f : 0.0f);
+    a->table.cell(i, 6) = static_cast<float>(size(random)) + (fractional ? 0.7654321f : 0.0f);
     a->sumN1 = a->table.cell(i, 5) + a->sumN1;
     a->sumN2 = a->table.cell(i, 6) + a->sumN2;
   }
   return a;
 }
 
-void writeOnce(int k, bool fast, Speaker& speaker) {
-  auto a = generatedAnalysis(k, speaker);
+void writeOnce(int k, bool fast, Speaker& speaker, bool fractional = false) {
+  auto a = generatedAnalysis(k, speaker, fractional);
   std::optional<Memo> memo;
   if (fast) a->memo = &memo.emplace(k);
   Report report;
@@ -66,6 +66,13 @@ void BM_Fast(benchmark::State& state) {
   for (auto _ : state) writeOnce(static_cast<int>(state.range(0)), true, speaker);
 }
 
+// The fast evaluation on fractional group sizes: a rounding that changes a
+// cell keeps what does not depend on it, so this stays near BM_Fast.
+void BM_FastFractional(benchmark::State& state) {
+  SilentSpeaker speaker;
+  for (auto _ : state) writeOnce(static_cast<int>(state.range(0)), true, speaker, true);
+}
+
 BENCHMARK(BM_Defining)
     ->Arg(10)
     ->Arg(100)
@@ -73,6 +80,7 @@ BENCHMARK(BM_Defining)
     ->Arg(1000)
     ->Arg(2730)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastFractional)->Arg(273)->Arg(2730)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fast)->Arg(10)->Arg(100)->Arg(273)->Arg(1000)->Arg(2730)->Unit(
     benchmark::kMillisecond);
 
@@ -86,11 +94,16 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       const std::size_t slash = name.find('/');
       const int k = std::stoi(name.substr(slash + 1));
       const double seconds = run.GetAdjustedRealTime() / 1e3;  // milliseconds
-      (name.rfind("BM_Fast", 0) == 0 ? fast : defining)[k] = seconds;
+      if (name.rfind("BM_FastFractional", 0) == 0) {
+        fractional[k] = seconds;
+      } else {
+        (name.rfind("BM_Fast", 0) == 0 ? fast : defining)[k] = seconds;
+      }
     }
   }
   std::map<int, double> defining;
   std::map<int, double> fast;
+  std::map<int, double> fractional;
 };
 
 }  // namespace
@@ -111,6 +124,12 @@ int main(int argc, char** argv) {
   if (reporter.fast.count(273) && reporter.fast.count(2730)) {
     std::printf("fast growth from 273 to 2730 studies: %.1f times\n",
                 reporter.fast[2730] / reporter.fast[273]);
+  }
+  for (const auto& [k, seconds] : reporter.fractional) {
+    if (reporter.fast.count(k)) {
+      std::printf("fast, fractional sizes / whole sizes at %d studies: %.2f\n", k,
+                  seconds / reporter.fast[k]);
+    }
   }
   benchmark::Shutdown();
   return 0;

@@ -3,25 +3,35 @@
 #include <bit>
 #include <cstdint>
 
+#include "engine/memo.h"
+#include "engine/number_formatter.h"
 #include "engine/report.h"
 #include "engine/run_time_error.h"
 
 namespace zelvant {
+namespace {
+
+// Appends the field of `stored`, rounding it in place; whether that changed it.
+bool printAndRound(Report& report, float& stored) {
+  const float before = stored;
+  report.write(formatNumber(stored));
+  return std::bit_cast<std::uint32_t>(before) != std::bit_cast<std::uint32_t>(stored);
+}
+
+}  // namespace
 
 void selectorFault(const Analysis& analysis, int beeps) {
   for (int i = 0; i < beeps; ++i) analysis.speaker.beep();
   throw ProgramEnd{1};
 }
 
-void fieldOfStored(Analysis& a, Report& report, float& stored) {
-  const float before = stored;
-  report.field(stored);
-  if (a.memo && std::bit_cast<std::uint32_t>(before) != std::bit_cast<std::uint32_t>(stored))
-    a.memo->tableChanged();
+void printAndRoundCell(Analysis& a, Report& report, int i, Column column) {
+  if (printAndRound(report, a.table.cell(i, column)) && a.memo) a.memo->cellChanged(i);
 }
 
-Memo::Memo(int studies)
-    : perStudy_(static_cast<std::size_t>(PerStudyValue::count) * 2,
-                std::vector<Entry>(static_cast<std::size_t>(studies))) {}
+void printAndRoundSizeTotal(Analysis& a, Report& report, SizeTotal total) {
+  float& stored = total == SizeTotal::sumN1 ? a.sumN1 : a.sumN2;
+  if (printAndRound(report, stored) && a.memo) a.memo->sizeTotalChanged();
+}
 
 }  // namespace zelvant

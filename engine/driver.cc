@@ -1,28 +1,44 @@
 #include "engine/driver.h"
 
-#include <sys/stat.h>
-
 #include <chrono>
+#include <new>
 #include <string>
+#include <system_error>
 
 #include "engine/loader.h"
 #include "engine/memo.h"
 #include "engine/number_formatter.h"
 #include "engine/report_writer.h"
 #include "engine/run_time_error.h"
-#include "platform/system_platform.h"
 
 namespace zelvant {
 namespace {
 
+constexpr std::string_view kOutOfMemoryMessage = "記憶體不足";
+constexpr std::string_view kOutOfResourcesMessage = "系統資源不足";
+
+// The message of a resource failure; a console that cannot show it either
+// leaves the exit status to tell.
+void writeMessageIfPossible(Console& console, std::string_view message) {
+  try {
+    console.writeEndingMessage(message);
+  } catch (const std::exception&) {
+  }
+}
+
 // The handler of the 3-second timer: a short tone, touching no data.
 void timerBeep(Speaker& speaker) { speaker.tone(1000, 0.1f); }
 
-// Switches the timer off when the report is done or a fault ends the run.
+// Switches the timer off when the report is done or a fault ends the run. A
+// timer that cannot start (no thread to be had) is no reason to lose the run:
+// it goes on without the periodic beep.
 class ArmedTimer {
  public:
   ArmedTimer(PeriodicTimer& timer, Speaker& speaker) : timer_(timer) {
-    timer_.start(std::chrono::milliseconds(3000), [&speaker] { timerBeep(speaker); });
+    try {
+      timer_.start(std::chrono::milliseconds(3000), [&speaker] { timerBeep(speaker); });
+    } catch (const std::system_error&) {
+    }
   }
   ~ArmedTimer() { timer_.stop(); }
   ArmedTimer(const ArmedTimer&) = delete;
@@ -31,14 +47,6 @@ class ArmedTimer {
  private:
   PeriodicTimer& timer_;
 };
-
-// Whether the two names are one existing file (a data file named X.prn).
-bool sameFile(const std::string& first, const std::string& second) {
-  struct stat a {};
-  struct stat b {};
-  return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 &&
-         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 void showProgressScreen(const ProgramConfig& config, const CommandLineArgument& argument,
                         Platform& platform) {
@@ -79,12 +87,12 @@ int runAnalysisProgram(const ProgramConfig& config, const CommandLineArgument& a
   }
   try {
     const std::string reportName = reportFileName(argument);
-    if (sameFile(argument.asGiven, reportName)) {
+    if (platform.files.sameFile(argument.asGiven, reportName)) {
       console.writeEndingMessage("報表檔名與資料檔相同,資料檔不會被覆蓋,請更改資料檔名");
       return kExitFailure;
     }
     std::unique_ptr<Analysis> analysis =
-        loadStudyTable(config, argument.asGiven, console, platform.speaker);
+        loadStudyTable(config, platform.files, argument.asGiven, console, platform.speaker);
     // The fast evaluation: every value computed once per state of its inputs.
     Memo memo(analysis->k());
     analysis->memo = &memo;
@@ -92,7 +100,7 @@ int runAnalysisProgram(const ProgramConfig& config, const CommandLineArgument& a
     {
       ArmedTimer timer(platform.timer, platform.speaker);
       showProgressScreen(config, argument, platform);
-      writeReport(*analysis, reportName);
+      writeReport(*analysis, platform.files.createReplacing(reportName));
     }
     playEndSweep(platform);
     return kExitReport;
@@ -106,13 +114,16 @@ int runAnalysisProgram(const ProgramConfig& config, const CommandLineArgument& a
     return kExitFailure;
   } catch (const ProgramEnd& end) {
     return end.exitStatus;
+  } catch (const std::bad_alloc&) {
+    // A memory limit: the report being written was abandoned on the way here,
+    // and what the run held is free again for the message.
+    writeMessageIfPossible(console, kOutOfMemoryMessage);
+    return kExitFailure;
+  } catch (const std::system_error&) {
+    // No thread or another resource of the system to be had.
+    writeMessageIfPossible(console, kOutOfResourcesMessage);
+    return kExitFailure;
   }
-}
-
-int runAnalysisProgram(const ProgramConfig& config, int argc, char** argv) {
-  SystemPlatform system;
-  const CommandLineArgument argument = processCommandLineArgument(argc, argv, system.encoding());
-  return runAnalysisProgram(config, argument, system.platform());
 }
 
 }  // namespace zelvant

@@ -20,9 +20,6 @@ inline constexpr int kExitUsage = 2;
 int runAnalysisProgram(const ProgramConfig& config, const CommandLineArgument& argument,
                        Platform& platform);
 
-// The program's main: the real platform and the process's arguments.
-int runAnalysisProgram(const ProgramConfig& config, int argc, char** argv);
-
 }  // namespace zelvant
 
 #endif  // ZELVANT_ENGINE_DRIVER_H_

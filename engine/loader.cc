@@ -1,10 +1,5 @@
 #include "engine/loader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -17,41 +12,18 @@ namespace {
 
 constexpr char kCtrlZ = '\x1A';
 
-std::string readDataFile(const std::string& fileName) {
-  const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    endRun(errno == ENOENT || errno == ENOTDIR ? RunTimeError::fileNotFound
-                                               : RunTimeError::pathOrFileAccess);
-  }
-  struct FdCloser {
-    int fd;
-    ~FdCloser() { ::close(fd); }
-  } closer{fd};
-  struct stat info {};
-  // Only a regular file is a data file: a directory, a pipe or a device is not.
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) endRun(RunTimeError::pathOrFileAccess);
-  std::string bytes;
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) endRun(RunTimeError::pathOrFileAccess);
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    if (static_cast<long long>(bytes.size()) > kMaxDataFileBytes) break;
-  }
-  return bytes;
-}
-
 // The lines of the data: each ends at CR LF, at a lone CR or at a lone LF; the
-// last may lack its line end.
-std::vector<std::string_view> splitLines(std::string_view data) {
+// last may lack its line end. At most `maxLines` + 1 are kept: one more than
+// a table can hold is enough to refuse the file, and the memory of the load
+// stays bounded by the table, not by the count of line ends.
+std::vector<std::string_view> splitLines(std::string_view data, std::size_t maxLines) {
   std::vector<std::string_view> lines;
   std::size_t start = 0;
   for (std::size_t pos = 0; pos < data.size(); ++pos) {
     const char c = data[pos];
     if (c != '\r' && c != '\n') continue;
     lines.push_back(data.substr(start, pos - start));
+    if (lines.size() > maxLines) return lines;
     if (c == '\r' && pos + 1 < data.size() && data[pos + 1] == '\n') ++pos;
     start = pos + 1;
   }
@@ -115,6 +87,25 @@ bool isDecimalNumber(std::string_view text) {
   throw ProgramEnd{1};
 }
 
+bool isBlankLine(std::string_view line) {
+  for (char c : line) {
+    if (!isBlank(c)) return false;
+  }
+  return true;
+}
+
+// Rejects the file at the first line whose item count is not the record
+// width, naming the line and its count; returns when every line holds one
+// record.
+void rejectFirstLineOffWidth(Console& console, const std::vector<int>& itemsOfLine, int width) {
+  for (std::size_t l = 0; l < itemsOfLine.size(); ++l) {
+    if (itemsOfLine[l] != width) {
+      reject(console, "第" + std::to_string(l + 1) + "筆資料有" + std::to_string(itemsOfLine[l]) +
+                          "項,應是" + std::to_string(width) + "項");
+    }
+  }
+}
+
 // The item's value, straight to the nearest single. Ends the load on an item
 // that is not a number or beyond the single range.
 float itemValue(const Item& item, Console& console) {
@@ -131,13 +122,21 @@ float itemValue(const Item& item, Console& console) {
 
 }  // namespace
 
-std::unique_ptr<Analysis> loadStudyTable(const ProgramConfig& config, const std::string& fileName,
-                                         Console& console, Speaker& speaker) {
-  const std::string bytes = readDataFile(fileName);
-  if (static_cast<long long>(bytes.size()) > kMaxDataFileBytes) {
-    reject(console, "資料檔太大,無法讀取");
+std::unique_ptr<Analysis> loadStudyTable(const ProgramConfig& config, FileSystem& files,
+                                         const std::string& fileName, Console& console,
+                                         Speaker& speaker) {
+  const FileRead file = files.readFile(fileName, kMaxDataFileBytes);
+  switch (file.status) {
+    case FileRead::Status::ok:
+      break;
+    case FileRead::Status::notFound:
+      endRun(RunTimeError::fileNotFound);
+    case FileRead::Status::notReadable:
+      endRun(RunTimeError::pathOrFileAccess);
+    case FileRead::Status::tooLarge:
+      reject(console, "資料檔太大,無法讀取");
   }
-  return loadStudyTableFromBytes(config, bytes, console, speaker);
+  return loadStudyTableFromBytes(config, file.bytes, console, speaker);
 }
 
 std::unique_ptr<Analysis> loadStudyTableFromBytes(const ProgramConfig& config,
@@ -145,7 +144,8 @@ std::unique_ptr<Analysis> loadStudyTableFromBytes(const ProgramConfig& config,
                                                   Speaker& speaker) {
   // The old end-of-file mark of stored files ends the data.
   const std::string_view data = bytes.substr(0, bytes.find(kCtrlZ));
-  const std::vector<std::string_view> lines = splitLines(data);
+  const std::vector<std::string_view> lines =
+      splitLines(data, static_cast<std::size_t>(StudyTable::kCapacity));
 
   // First line: its commas give the record width.
   if (lines.empty()) endRun(RunTimeError::noMoreData);
@@ -161,11 +161,9 @@ std::unique_ptr<Analysis> loadStudyTableFromBytes(const ProgramConfig& config,
     endRun(RunTimeError::subscriptOutOfRange);
   }
   const int k = static_cast<int>(lines.size());
-  auto analysis = std::make_unique<Analysis>(
-      Analysis{config, StudyTable(k), static_cast<float>(k), 0.0f, 0.0f, 0, 0, speaker});
+  // Both flags start as a program starts (rosenthalForm rhi, hunterSchmidtForm rci).
+  auto analysis = std::make_unique<Analysis>(config, StudyTable(k), speaker);
   Analysis& a = *analysis;
-  a.rosenthalForm = 0;
-  a.hunterSchmidtForm = 0;
 
   const bool correlation = config.layout == RecordLayout::correlation;
   if (correlation ? commas != 2 : commas != 4 && commas != 5) {
@@ -179,9 +177,11 @@ std::unique_ptr<Analysis> loadStudyTableFromBytes(const ProgramConfig& config,
   items.reserve(needed);
   std::vector<int> itemsOfLine(lines.size());
   for (std::size_t l = 0; l < lines.size(); ++l) {
-    itemsOfLine[l] = forEachItem(lines[l], [&](std::string_view text, int position) {
+    const int count = forEachItem(lines[l], [&](std::string_view text, int position) {
       if (items.size() < needed) items.push_back(Item{text, static_cast<int>(l) + 1, position});
     });
+    // A blank line reads as one empty item but holds no item of a record.
+    itemsOfLine[l] = isBlankLine(lines[l]) ? 0 : count;
   }
 
   std::size_t next = 0;
@@ -193,7 +193,11 @@ std::unique_ptr<Analysis> loadStudyTableFromBytes(const ProgramConfig& config,
         a.table.cell(i, 4) = a.table.cell(i, 3);  // one SD serves both groups
         continue;
       }
-      if (next >= items.size()) endRun(RunTimeError::noMoreData);
+      // Items that run out before the table is full: a line is short or blank.
+      if (next >= items.size()) {
+        rejectFirstLineOffWidth(console, itemsOfLine, width);
+        endRun(RunTimeError::noMoreData);  // not reached: a short line is always found
+      }
       a.table.cell(i, j) = itemValue(items[next++], console);
       console.write(numberForm(a.table.cell(i, j)) + " ");
     }
@@ -204,12 +208,7 @@ std::unique_ptr<Analysis> loadStudyTableFromBytes(const ProgramConfig& config,
 
   // Items read across line ends would shift every later row: each line must
   // have held exactly one record.
-  for (std::size_t l = 0; l < lines.size(); ++l) {
-    if (itemsOfLine[l] != width) {
-      reject(console, "第" + std::to_string(l + 1) + "筆資料有" + std::to_string(itemsOfLine[l]) +
-                          "項,應是" + std::to_string(width) + "項");
-    }
-  }
+  rejectFirstLineOffWidth(console, itemsOfLine, width);
   return analysis;
 }
 

@@ -15,6 +15,7 @@
 
 #include "engine/analysis.h"
 #include "platform/console.h"
+#include "platform/file_system.h"
 #include "platform/speaker.h"
 
 namespace zelvant {
@@ -23,12 +24,13 @@ namespace zelvant {
 // a small fraction of it, and a device or an endless file must not hang the run.
 inline constexpr long long kMaxDataFileBytes = 16ll << 20;
 
-// Loads the data file `fileName` (opened by that name, never changed) in the
-// record layout of `config`. On a rejected file it writes the message and
-// throws ProgramEnd{1}; a run-time fault (file not found, no more data,
-// subscript out of range, overflow) throws RunTimeFault.
-std::unique_ptr<Analysis> loadStudyTable(const ProgramConfig& config, const std::string& fileName,
-                                         Console& console, Speaker& speaker);
+// Loads the data file `fileName` of `files` (opened by that name, never
+// changed) in the record layout of `config`. On a rejected file it writes the
+// message and throws ProgramEnd{1}; a run-time fault (file not found, no more
+// data, subscript out of range, overflow) throws RunTimeFault.
+std::unique_ptr<Analysis> loadStudyTable(const ProgramConfig& config, FileSystem& files,
+                                         const std::string& fileName, Console& console,
+                                         Speaker& speaker);
 
 // The same on data already in memory (the file's bytes).
 std::unique_ptr<Analysis> loadStudyTableFromBytes(const ProgramConfig& config,

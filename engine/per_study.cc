@@ -1,43 +1,47 @@
 #include "engine/per_study.h"
 
+#include "engine/memo.h"
 #include "engine/study_table.h"
 
 namespace zelvant {
 namespace {
 
 // n1 + n2 as the formulas write it, and (n2 + c) + n1 for a constant c.
-Single sizeSum(const Analysis& a, int i) { return cellOf(a, i, n1) + cellOf(a, i, n2); }
+Single sizeSum(const Analysis& a, int i) {
+  return cellOf(a, i, Column::n1) + cellOf(a, i, Column::n2);
+}
 Single sizeSumPlus(const Analysis& a, int i, float c) {
-  return (cellOf(a, i, n2) + c) + cellOf(a, i, n1);
+  return (cellOf(a, i, Column::n2) + c) + cellOf(a, i, Column::n1);
 }
 
-// The term of study j in the weighted totals.
+// The term of study j in the weighted total `selector` (1 to 3). Every term
+// reads dj before σdj^2, as the formulas do.
 Single weightedTerm(const Analysis& a, int j, int selector) {
-  const auto id =
-      static_cast<PerStudyValue>(static_cast<int>(PerStudyValue::weightedTerm1) + selector - 1);
-  return kept(a, id, 0, j, [&] {
-    const Single d = di(a, j);
-    const Single variance = sigmaDiSquared(a, j);
-    switch (selector) {
-      case 1:
-        return 1.0f / variance;
-      case 2:
-        return d / variance;
-      default:
-        return d * d / variance;
-    }
-  });
+  switch (selector) {
+    case 1:
+      return reuseOrCompute(a, StudyValue::inverseVariance, j, [&] {
+        (void)di(a, j);
+        return 1.0f / sigmaDiSquared(a, j);
+      });
+    case 2:
+      return reuseOrCompute(a, StudyValue::weightedD, j, [&] {
+        const Single d = di(a, j);
+        return d / sigmaDiSquared(a, j);
+      });
+    default:
+      return reuseOrCompute(a, StudyValue::weightedDSquared, j, [&] {
+        const Single d = di(a, j);
+        return d * d / sigmaDiSquared(a, j);
+      });
+  }
 }
 
+// Σj weightedTerm(j, selector), j = 1..k from 0.
 Single fullWeightedSum(const Analysis& a, int selector) {
-  const auto id =
-      static_cast<PooledValue>(static_cast<int>(PooledValue::weightedSum1) + selector - 1);
-  return kept(a, id, 0, [&] {
-    Single total = 0.0f;
-    const int k = a.k();
-    for (int j = 1; j <= k; ++j) total = total + weightedTerm(a, j, selector);
-    return total;
-  });
+  const StudySum id = selector == 1   ? StudySum::inverseVariances
+                      : selector == 2 ? StudySum::weightedD
+                                      : StudySum::weightedDSquared;
+  return sumOverStudies(a, id, [&](int j) { return weightedTerm(a, j, selector); });
 }
 
 }  // namespace
@@ -45,7 +49,7 @@ Single fullWeightedSum(const Analysis& a, int selector) {
 namespace two_group {
 
 Single gi(const Analysis& a, int i) {
-  const Single difference = cellOf(a, i, m1) - cellOf(a, i, m2);
+  const Single difference = cellOf(a, i, Column::m1) - cellOf(a, i, Column::m2);
   const Single quotient = difference / s(a, i);
   return a.config.testDirection == TestDirection::nonDirectional ? abs(quotient) : quotient;
 }
@@ -63,16 +67,16 @@ Single rosenthalDi(const Analysis& a, int i) { return correctedGi(a, i); }
 }  // namespace two_group
 
 Single s(const Analysis& a, int i) {
-  const Single sd1 = cellOf(a, i, s1);
-  const Single sd2 = cellOf(a, i, s2);
-  const Single first = (cellOf(a, i, n1) - 1.0f) * (sd1 * sd1);
-  const Single second = (cellOf(a, i, n2) - 1.0f) * (sd2 * sd2);
+  const Single sd1 = cellOf(a, i, Column::s1);
+  const Single sd2 = cellOf(a, i, Column::s2);
+  const Single first = (cellOf(a, i, Column::n1) - 1.0f) * (sd1 * sd1);
+  const Single second = (cellOf(a, i, Column::n2) - 1.0f) * (sd2 * sd2);
   return sqrt((first + second) / sizeSumPlus(a, i, -2.0f));
 }
 
 Single sigmaDiSquared(const Analysis& a, int i) {
-  return kept(a, PerStudyValue::sigmaDiSquared, 0, i, [&] {
-    const Single first = sizeSum(a, i) / (cellOf(a, i, n2) * cellOf(a, i, n1));
+  return reuseOrCompute(a, StudyValue::sigmaDiSquared, i, [&] {
+    const Single first = sizeSum(a, i) / (cellOf(a, i, Column::n2) * cellOf(a, i, Column::n1));
     const Single d = di(a, i);
     return first + d * d / (sizeSum(a, i) * 2.0f);
   });
@@ -86,7 +90,7 @@ Single ri(const Analysis& a, int i) {
 }
 
 Single zcli(const Analysis& a, int i) {
-  return kept(a, PerStudyValue::zcli, 0, i, [&] {
+  return reuseOrCompute(a, StudyValue::zcli, i, [&] {
     const Single d = di(a, i);
     return d / sqrt(Single(2.0f));
   });

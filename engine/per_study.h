@@ -9,33 +9,34 @@
 #define ZELVANT_ENGINE_PER_STUDY_H_
 
 #include "engine/analysis.h"
+#include "engine/memo.h"
 #include "engine/single.h"
 
 namespace zelvant {
 
 // Table cells of study i as checked values.
-inline Single cellOf(const Analysis& a, int i, int column) { return a.table.cell(i, column); }
+inline Single cellOf(const Analysis& a, int i, Column column) { return a.table.cell(i, column); }
 
 // --- The replaceable statistics, read through the configuration. ---
 inline Single gi(const Analysis& a, int i) { return a.config.statistics.gi(a, i); }
 inline Single di(const Analysis& a, int i) {
-  return kept(a, PerStudyValue::di, 0, i, [&] { return a.config.statistics.di(a, i); });
+  return reuseOrCompute(a, StudyValue::di, i, [&] { return a.config.statistics.di(a, i); });
 }
 // The standardized mean difference as the Rosenthal and Hunter & Schmidt
 // statistics, ri and the Wai weight read it (printed under "di" there).
 inline Single rosenthalDi(const Analysis& a, int i) {
-  return kept(a, PerStudyValue::rosenthalDi, 0, i,
-              [&] { return a.config.statistics.rosenthalDi(a, i); });
+  return reuseOrCompute(a, StudyValue::rosenthalDi, i,
+                        [&] { return a.config.statistics.rosenthalDi(a, i); });
 }
 // The study's correlation in the form rosenthalForm selects.
 inline Single rosenthalCorrelation(const Analysis& a, int i) {
-  return kept(a, PerStudyValue::rosenthalCorrelation, a.rosenthalForm, i,
-              [&] { return a.config.statistics.rosenthalCorrelation(a, i); });
+  return reuseOrCompute(a, StudyValue::rosenthalCorrelation, i,
+                        [&] { return a.config.statistics.rosenthalCorrelation(a, i); });
 }
 // The study's correlation in the form hunterSchmidtForm selects.
 inline Single hunterSchmidtCorrelation(const Analysis& a, int i) {
-  return kept(a, PerStudyValue::hunterSchmidtCorrelation, a.hunterSchmidtForm, i,
-              [&] { return a.config.statistics.hunterSchmidtCorrelation(a, i); });
+  return reuseOrCompute(a, StudyValue::hunterSchmidtCorrelation, i,
+                        [&] { return a.config.statistics.hunterSchmidtCorrelation(a, i); });
 }
 
 // --- Two-group formulas of the replaceable statistics. ---

@@ -1,13 +1,16 @@
 // The report being written: texts appended in order, Big5 encoded, lines ending
-// CR LF. Every label, bar and field is appended as it is computed, so a run
-// that ends with a fault leaves the report as far as it was written.
+// CR LF, kept in memory or passed on in large pieces to an output file of the
+// platform. Every label, bar and field is appended as it is computed, so a
+// run that ends with a fault can keep the report as far as it was written.
 #ifndef ZELVANT_ENGINE_REPORT_H_
 #define ZELVANT_ENGINE_REPORT_H_
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/single.h"
+#include "platform/file_system.h"
 
 namespace zelvant {
 
@@ -15,21 +18,19 @@ class Report {
  public:
   // A report kept in memory (tests, benchmarks).
   Report();
-  // Creates the report file `path`: written to a temporary file in the same
-  // directory and renamed to `path` (replacing an old report) when it is
-  // closed, also when a fault ends the run. Ends the run with pathOrFileAccess
-  // when it cannot be created.
-  explicit Report(const std::string& path);
-  ~Report();  // closes the file, ignoring errors (close() reports them)
+  // A report written into `file` (never null). It replaces an old file only
+  // at close(); a report destroyed before that is abandoned.
+  explicit Report(std::unique_ptr<OutputFile> file);
+  ~Report();  // abandons the file unless it was closed
   Report(const Report&) = delete;
   Report& operator=(const Report&) = delete;
 
   // Appends a text of the system (UTF-8 in the sources, Big5 in the report).
   void write(std::string_view text);
-  // Appends the 11-character field of a stored value, rounding it in place
-  // (table cells n1 and n2, sumN1, sumN2).
-  void field(float& stored);
-  // Appends the field of a computed value (a temporary is rounded, not the value).
+  // Appends the 11-character field of a computed value (a temporary is
+  // rounded, not the value). A stored value whose rounding in place the report
+  // shows goes through printAndRoundCell or printAndRoundSizeTotal
+  // (engine/analysis.h) instead.
   void field(Single value);
   // Appends `count` copies of `character` (a rule).
   void rule(std::string_view character, int count);
@@ -45,9 +46,12 @@ class Report {
     endLine();
   }
 
-  // Writes out everything appended and closes the file. Ends the run with
-  // pathOrFileAccess when a write fails. Idempotent.
+  // Writes out everything appended and commits the file. Ends the run with
+  // pathOrFileAccess when a write fails (the old file then stays as it was).
+  // Idempotent.
   void close();
+  // Drops the file: an old one stays as it was. Idempotent.
+  void abandon();
 
   // The bytes appended so far (a memory report; for a file, those not yet
   // written out).
@@ -57,15 +61,10 @@ class Report {
 
  private:
   void flushBuffer();
-  // Closes the temporary file and renames it into place; false on failure.
-  bool finish();
 
   std::string buffer_;
   long long written_ = 0;
-  int fd_ = -1;
-  bool toFile_ = false;
-  std::string path_;
-  std::string temporary_;
+  std::unique_ptr<OutputFile> file_;  // null for a memory report and once closed
 };
 
 }  // namespace zelvant

@@ -4,8 +4,10 @@
 #include "engine/hedges_olkin/statistics.h"
 #include "engine/hunter_schmidt/section.h"
 #include "engine/hunter_schmidt/statistics.h"
+#include "engine/number_formatter.h"
 #include "engine/rosenthal/section.h"
 #include "engine/rosenthal/statistics.h"
+#include "engine/run_time_error.h"
 #include "engine/section_rows.h"
 #include "engine/supplementary.h"
 
@@ -85,23 +87,49 @@ void writeReportBody(Analysis& a, Report& report) {
   hunter_schmidt::writeHunterSchmidtSection(a, report);
   writeSectionSeparator(report);
 
-  a.hunterSchmidtForm = form::kHunterSchmidtRhi;
-  a.rosenthalForm = form::kRosenthalRhi;
+  a.hunterSchmidtForm = CorrelationForm::rhi;
+  a.rosenthalForm = CorrelationForm::rhi;
   writeSummaryBox(a, report, "│Hedges&Olkin(1985)│ Rosenthal(rhi )│Hunter&Schmidt(rhi )│",
                   BoxCorrelation::rh);
-  a.hunterSchmidtForm = form::kHunterSchmidtRci;
-  a.rosenthalForm = form::kRosenthalRci;
+  a.hunterSchmidtForm = CorrelationForm::rci;
+  a.rosenthalForm = CorrelationForm::rci;
   writeSummaryBox(a, report, "│Hedges&Olkin(1985)│ Rosenthal(rci )│Hunter&Schmidt(rci )│",
                   BoxCorrelation::rc);
-  a.hunterSchmidtForm = 0;
-  a.rosenthalForm = 0;
+  a.hunterSchmidtForm = CorrelationForm::rci;
+  a.rosenthalForm = CorrelationForm::rhi;
 
   writeSupplementaryResults(a, report);
 }
 
-void writeReport(Analysis& a, const std::string& path) {
-  Report report(path);
-  writeReportBody(a, report);
+namespace {
+
+// Closes the report of a run that a fault ends: what was written stays, as
+// far as it could be computed. A write that fails here too abandons the file,
+// and the first fault's message stands.
+void closeAfterFault(Report& report) {
+  try {
+    report.close();
+  } catch (const RunTimeFault&) {
+  }
+}
+
+}  // namespace
+
+void writeReport(Analysis& a, std::unique_ptr<OutputFile> file) {
+  if (!file) endRun(RunTimeError::pathOrFileAccess);
+  Report report(std::move(file));
+  try {
+    writeReportBody(a, report);
+  } catch (const RunTimeFault&) {
+    closeAfterFault(report);
+    throw;
+  } catch (const FieldOverflow&) {
+    closeAfterFault(report);
+    throw;
+  } catch (const ProgramEnd&) {
+    closeAfterFault(report);
+    throw;
+  }
   report.close();
 }
 

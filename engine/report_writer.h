@@ -34,9 +34,14 @@ void writeSummaryBox(Analysis& a, Report& report, std::string_view header, BoxCo
 // rule of 180 "=", the rhi and rci summary boxes and the supplementary results.
 void writeReportBody(Analysis& a, Report& report);
 
-// Creates the report file `path`, writes the report and closes it. A fault
-// ends the run with the report as far as it was written.
-void writeReport(Analysis& a, const std::string& path);
+// Writes the whole report into `file` and commits it. A fault of the run (a
+// statistic's run-time error, a field overflow, a program end) commits the
+// report as far as it was written and passes the fault on; a write that fails
+// ends the run with pathOrFileAccess, and any other exception (no memory)
+// passes on with the file abandoned: the old report then stays as it was.
+// Ends the run with pathOrFileAccess when `file` is null (it could not be
+// created).
+void writeReport(Analysis& a, std::unique_ptr<OutputFile> file);
 
 }  // namespace zelvant
 

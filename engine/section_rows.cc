@@ -7,14 +7,14 @@ namespace zelvant {
 
 void writeStudyRowStart(Analysis& a, Report& report, int i) {
   report.write(studyNumberField(i));
-  fieldOfStored(a, report, a.table.cell(i, n1));
-  fieldOfStored(a, report, a.table.cell(i, n2));
+  printAndRoundCell(a, report, i, Column::n1);
+  printAndRoundCell(a, report, i, Column::n2);
 }
 
 void writeSizeTotalsLine(Analysis& a, Report& report, std::string_view label) {
   report.write(label);
-  fieldOfStored(a, report, a.sumN1);
-  fieldOfStored(a, report, a.sumN2);
+  printAndRoundSizeTotal(a, report, SizeTotal::sumN1);
+  printAndRoundSizeTotal(a, report, SizeTotal::sumN2);
   report.endLine();
 }
 

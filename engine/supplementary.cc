@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/hedges_olkin/statistics.h"
+#include "engine/memo.h"
 #include "engine/per_study.h"
 #include "engine/rosenthal/statistics.h"
 #include "engine/study_table.h"
@@ -30,9 +31,9 @@ void valueLine(Report& report, std::string_view label, const Value& value) {
 }  // namespace
 
 Single waiWeight(const Analysis& a, int i) {
-  return kept(a, PerStudyValue::waiWeight, 0, i, [&] {
-    const Single size1 = cellOf(a, i, n1);
-    const Single size2 = cellOf(a, i, n2);
+  return reuseOrCompute(a, StudyValue::waiWeight, i, [&] {
+    const Single size1 = cellOf(a, i, Column::n1);
+    const Single size2 = cellOf(a, i, Column::n2);
     const Single df = (size2 + -2.0f) + size1;
     const Single numerator = size2 * size1 * df;
     const Single t = rosenthal::ti(a, i);
@@ -57,7 +58,7 @@ Single formula12Z(const Analysis& a) {
   Single total = 0.0f;
   const int k = a.k();
   for (int j = 1; j <= k; ++j) {
-    const Single w = (cellOf(a, j, n2) + -3.0f) + cellOf(a, j, n1);
+    const Single w = (cellOf(a, j, Column::n2) + -3.0f) + cellOf(a, j, Column::n1);
     total = total + w * zcli(a, j);
   }
   const Single sumN1 = a.sumN1;

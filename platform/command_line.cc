@@ -17,6 +17,14 @@ CommandLineArgument commandLineArgument(int argc, const char* const* argv,
   return {std::move(joined), std::move(upper)};
 }
 
+InformationRequest informationRequest(int argc, const char* const* argv) {
+  if (argc != 2) return InformationRequest::none;
+  const std::string_view argument = argv[1];
+  if (argument == "--help" || argument == "-h") return InformationRequest::help;
+  if (argument == "--version") return InformationRequest::version;
+  return InformationRequest::none;
+}
+
 std::string upperCased(std::string_view text, ConsoleEncoding encoding) {
   std::string out(text);
   for (std::size_t i = 0; i < out.size(); ++i) {

@@ -1,4 +1,5 @@
-// The command-line argument of an analysis program.
+// The command-line argument of an analysis program, and the requests for the
+// program's help or version that every program of the suite answers.
 #ifndef ZELVANT_PLATFORM_COMMAND_LINE_H_
 #define ZELVANT_PLATFORM_COMMAND_LINE_H_
 
@@ -27,6 +28,14 @@ CommandLineArgument commandLineArgument(int argc, const char* const* argv,
 // lacks becoming "?".
 CommandLineArgument processCommandLineArgument(int argc, const char* const* argv,
                                                ConsoleEncoding encoding);
+
+// What the command line asks for besides a run: the help for one argument
+// that is exactly "--help" or "-h", the version for one that is exactly
+// "--version". Anything else (also "./--help", or "--help" beside a second
+// argument) is none: a data file name, or the launcher's ignored arguments.
+enum class InformationRequest { none, help, version };
+
+InformationRequest informationRequest(int argc, const char* const* argv);
 
 // Upper-cases a to z. In Big5 the two bytes of a double-byte character stay
 // untouched (its second byte may look like a letter); UTF-8 has no such bytes.

@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/file_system.h"
 #include "platform/speaker.h"
 
 namespace zelvant {
@@ -14,6 +15,7 @@ struct Platform {
   Speaker& speaker;
   Clock& clock;
   PeriodicTimer& timer;
+  FileSystem& files;
 };
 
 }  // namespace zelvant

@@ -14,12 +14,13 @@ struct SystemPlatform::Parts {
   std::unique_ptr<Speaker> speaker = makeSystemSpeaker(std::getenv("ZELVANT_SOUND"));
   SystemClock clock;
   ThreadTimer timer;
+  std::unique_ptr<FileSystem> files = makeSystemFileSystem();
 };
 
 SystemPlatform::SystemPlatform()
     : parts_(std::make_unique<Parts>()),
-      platform_(std::make_unique<Platform>(
-          Platform{*parts_->console, *parts_->speaker, parts_->clock, parts_->timer})) {}
+      platform_(std::make_unique<Platform>(Platform{
+          *parts_->console, *parts_->speaker, parts_->clock, parts_->timer, *parts_->files})) {}
 
 SystemPlatform::~SystemPlatform() {
   parts_->timer.stop();

@@ -1,12 +1,13 @@
 #include "engine/hedges_olkin/statistics.h"
 
+#include "engine/memo.h"
 #include "engine/per_study.h"
 #include "engine/study_table.h"
 
 namespace zelvant::hedges_olkin {
 
 Single dPlus(const Analysis& a) {
-  return kept(a, PooledValue::dPlus, 0, [&] {
+  return reuseOrCompute(a, PooledValue::dPlus, [&] {
     const Single weighted = weightedSum(a, 0, 2);
     return weighted / weightedSum(a, 0, 1);
   });
@@ -74,10 +75,10 @@ Single meanD(const Analysis& a, int selector) {
         total = total + d;
         break;
       case 2:
-        total = total + (cellOf(a, j, n1) + cellOf(a, j, n2)) * d;
+        total = total + (cellOf(a, j, Column::n1) + cellOf(a, j, Column::n2)) * d;
         break;
       default:
-        total = total + cellOf(a, j, n1) * d;
+        total = total + cellOf(a, j, Column::n1) * d;
         break;
     }
   }

@@ -13,7 +13,7 @@ namespace zelvant::hunter_schmidt {
 namespace {
 
 void studyRow(Analysis& a, Report& report, int i) {
-  a.hunterSchmidtForm = form::kHunterSchmidtRci;
+  a.hunterSchmidtForm = CorrelationForm::rci;
   writeStudyRowStart(a, report, i);
   report.field(s(a, i));
   report.field(ai(a, i));
@@ -23,13 +23,14 @@ void studyRow(Analysis& a, Report& report, int i) {
   report.field(ri(a, i));
   report.field(hunterSchmidtCorrelation(a, i));
   report.field(hunterSchmidtErrorVariance(a, i));
-  a.hunterSchmidtForm = form::kHunterSchmidtRhi;
+  a.hunterSchmidtForm = CorrelationForm::rhi;
   report.field(hunterSchmidtCorrelation(a, i));
   report.field(hunterSchmidtErrorVariance(a, i));
   report.endLine();
 }
 
-void totalsRow(Analysis& a, Report& report, int hunterSchmidtForm, std::string_view label) {
+void totalsRow(Analysis& a, Report& report, CorrelationForm hunterSchmidtForm,
+               std::string_view label) {
   a.hunterSchmidtForm = hunterSchmidtForm;
   report.write(label);
   report.field(r(a));
@@ -49,7 +50,8 @@ void totalsRow(Analysis& a, Report& report, int hunterSchmidtForm, std::string_v
   report.endLine();
 }
 
-void boundsRow(Analysis& a, Report& report, int hunterSchmidtForm, std::string_view label) {
+void boundsRow(Analysis& a, Report& report, CorrelationForm hunterSchmidtForm,
+               std::string_view label) {
   a.hunterSchmidtForm = hunterSchmidtForm;
   report.write(label);
   for (int selector = 1; selector <= 4; ++selector) report.field(c8(a, selector));
@@ -79,15 +81,15 @@ void writeHunterSchmidtSection(Analysis& a, Report& report) {
   report.line(
       "          r          rc         A          B　　　　  zr         zrc      σr        σe^2"
       "      σp^2      σec^2        z        x^2     Spool1^2    Spool2^2");
-  totalsRow(a, report, form::kHunterSchmidtRci, "rci");
-  totalsRow(a, report, form::kHunterSchmidtRhi, "rhi");
+  totalsRow(a, report, CorrelationForm::rci, "rci");
+  totalsRow(a, report, CorrelationForm::rhi, "rhi");
   report.ruleLine("─", 88);
   report.ruleLine("─", 68);
   report.line(
       "     Ｃ８-> down 1.96 up   Ｃ８-> down 2.58 up    Ｃ15-> down 1.96 up  Ｃ15-> down 2.58 up"
       "  Ｃ16-> down 1.96 up    Ｃ16-> down 2.58 up");
-  boundsRow(a, report, form::kHunterSchmidtRci, "rci");
-  boundsRow(a, report, form::kHunterSchmidtRhi, "rhi");
+  boundsRow(a, report, CorrelationForm::rci, "rci");
+  boundsRow(a, report, CorrelationForm::rhi, "rhi");
 }
 
 }  // namespace zelvant::hunter_schmidt

@@ -5,6 +5,7 @@
 // sum.
 #include "engine/hunter_schmidt/statistics.h"
 
+#include "engine/memo.h"
 #include "engine/per_study.h"
 #include "engine/study_table.h"
 
@@ -12,10 +13,12 @@ namespace zelvant::hunter_schmidt {
 namespace {
 
 // n1 + n2 of study i.
-Single sizeSum(const Analysis& a, int i) { return cellOf(a, i, n1) + cellOf(a, i, n2); }
+Single sizeSum(const Analysis& a, int i) {
+  return cellOf(a, i, Column::n1) + cellOf(a, i, Column::n2);
+}
 // n1 + n2 - 1 of study i, evaluated as (n2 + -1) + n1.
 Single sizeSumLessOne(const Analysis& a, int i) {
-  return (cellOf(a, i, n2) + -1.0f) + cellOf(a, i, n1);
+  return (cellOf(a, i, Column::n2) + -1.0f) + cellOf(a, i, Column::n1);
 }
 // Σn1 + Σn2 of the loader's running totals.
 Single totalSize(const Analysis& a) { return Single(a.sumN1) + a.sumN2; }
@@ -35,8 +38,8 @@ Single boundConstant(int selector) { return selector <= 2 ? Single(1.96f) : Sing
 }  // namespace
 
 Single pi(const Analysis& a, int i) {
-  const Single size1 = cellOf(a, i, n1);
-  return size1 / (size1 + cellOf(a, i, n2));
+  const Single size1 = cellOf(a, i, Column::n1);
+  return size1 / (size1 + cellOf(a, i, Column::n2));
 }
 
 Single qi(const Analysis& a, int i) { return 1.0f - pi(a, i); }
@@ -48,7 +51,7 @@ Single ai(const Analysis& a, int i) {
 }
 
 Single hunterSchmidtErrorVariance(const Analysis& a, int i) {
-  return kept(a, PerStudyValue::errorVariance, a.hunterSchmidtForm, i, [&] {
+  return reuseOrCompute(a, StudyValue::hunterSchmidtErrorVariance, i, [&] {
     const Single correlation = hunterSchmidtCorrelation(a, i);
     const Single complement = 1.0f - correlation * correlation;
     return complement * complement / sizeSumLessOne(a, i);
@@ -56,19 +59,17 @@ Single hunterSchmidtErrorVariance(const Analysis& a, int i) {
 }
 
 Single r(const Analysis& a) {
-  return kept(a, PooledValue::hunterSchmidtR, a.hunterSchmidtForm, [&] {
-    Single total = 0.0f;
-    const int k = a.k();
-    for (int j = 1; j <= k; ++j) {
+  return reuseOrCompute(a, PooledValue::hunterSchmidtR, [&] {
+    const Single total = sumOverStudies(a, StudySum::hunterSchmidtSizeWeightedR, [&](int j) {
       const Single size = sizeSum(a, j);
-      total = total + size * hunterSchmidtCorrelation(a, j);
-    }
+      return size * hunterSchmidtCorrelation(a, j);
+    });
     return total / totalSize(a);
   });
 }
 
 Single sigmaR(const Analysis& a) {
-  return kept(a, PooledValue::hunterSchmidtSigmaR, a.hunterSchmidtForm, [&] {
+  return reuseOrCompute(a, PooledValue::hunterSchmidtSigmaR, [&] {
     Single total = 0.0f;
     const int k = a.k();
     for (int j = 1; j <= k; ++j) {
@@ -80,13 +81,11 @@ Single sigmaR(const Analysis& a) {
 }
 
 Single sigmaESquared(const Analysis& a) {
-  return kept(a, PooledValue::hunterSchmidtSigmaE, a.hunterSchmidtForm, [&] {
-    Single total = 0.0f;
-    const int k = a.k();
-    for (int j = 1; j <= k; ++j) {
+  return reuseOrCompute(a, PooledValue::hunterSchmidtSigmaESquared, [&] {
+    const Single total = sumOverStudies(a, StudySum::hunterSchmidtSizeWeightedVariance, [&](int j) {
       const Single size = sizeSum(a, j);
-      total = total + size * hunterSchmidtErrorVariance(a, j);
-    }
+      return size * hunterSchmidtErrorVariance(a, j);
+    });
     return total / totalSize(a);
   });
 }
@@ -121,7 +120,7 @@ Single mean(const Analysis& a, int selector) {
     if (selector == 1) {
       total = total + hunterSchmidtCorrelation(a, j);
     } else {
-      const Single size = cellOf(a, j, n1);
+      const Single size = cellOf(a, j, Column::n1);
       total = total + size * hunterSchmidtCorrelation(a, j);
     }
   }
@@ -139,14 +138,14 @@ namespace {
 
 // Σ((n - 1) * sd * sd) / (Σn - k) of group 1 or 2.
 Single pooledVariance(const Analysis& a, int selector) {
-  const int sizeColumn = selector == 1 ? n1 : n2;
-  const int sdColumn = selector == 1 ? s1 : s2;
-  Single total = 0.0f;
-  const int k = a.k();
-  for (int j = 1; j <= k; ++j) {
+  const Column sizeColumn = selector == 1 ? Column::n1 : Column::n2;
+  const Column sdColumn = selector == 1 ? Column::s1 : Column::s2;
+  const StudySum id =
+      selector == 1 ? StudySum::group1SquaredDeviations : StudySum::group2SquaredDeviations;
+  const Single total = sumOverStudies(a, id, [&](int j) {
     const Single sd = cellOf(a, j, sdColumn);
-    total = total + (cellOf(a, j, sizeColumn) - 1.0f) * (sd * sd);
-  }
+    return (cellOf(a, j, sizeColumn) - 1.0f) * (sd * sd);
+  });
   const Single sizes = selector == 1 ? a.sumN1 : a.sumN2;
   return total / (sizes - a.studyCount);
 }
@@ -156,7 +155,7 @@ Single pooledVariance(const Analysis& a, int selector) {
 Single spool(const Analysis& a, int selector) {
   if (selector < 1 || selector > 2) selectorFault(a, 1);
   const PooledValue id = selector == 1 ? PooledValue::spool1 : PooledValue::spool2;
-  return kept(a, id, 0, [&] { return pooledVariance(a, selector); });
+  return reuseOrCompute(a, id, [&] { return pooledVariance(a, selector); });
 }
 
 Single sdRatio(const Analysis& a) {
@@ -165,7 +164,7 @@ Single sdRatio(const Analysis& a) {
 }
 
 Single rc(const Analysis& a) {
-  return kept(a, PooledValue::hunterSchmidtRc, a.hunterSchmidtForm, [&] {
+  return reuseOrCompute(a, PooledValue::hunterSchmidtRc, [&] {
     const Single u = sdRatio(a);
     const Single pooled = r(a);
     return u / sqrt(correctionTerm(u, pooled)) * pooled;

@@ -61,11 +61,11 @@ void writeTotalsRow(const Analysis& a, Report& report, std::string_view label) {
 void writeRosenthalSection(Analysis& a, Report& report) {
   writeSectionSeparator(report);
 
-  a.rosenthalForm = form::kRosenthalRhi;
+  a.rosenthalForm = CorrelationForm::rhi;
   writeStudyTable(a, report,
                   "Study         n1         n2      n            s         di         zri       "
                   "zrc1i     zrc2i        rhi       rc1i       rc2i       ti         zi");
-  a.rosenthalForm = form::kRosenthalRci;
+  a.rosenthalForm = CorrelationForm::rci;
   writeStudyTable(a, report,
                   "Study         n1         n2      n            s         di         zri       "
                   "zrc1i     zrc2i        rci       rc1i       rc2i       ti         zi");
@@ -75,12 +75,12 @@ void writeRosenthalSection(Analysis& a, Report& report) {
   report.line(
       "           Zrc2          r         A          ra          B          rb        up      "
       "down       Nfs.01      Nfs.05    Nfs.20     Nfs.50        Z        x^2    ");
-  a.rosenthalForm = form::kRosenthalRci;
+  a.rosenthalForm = CorrelationForm::rci;
   writeTotalsRow(a, report, "rci    ");
-  a.rosenthalForm = form::kRosenthalRhi;
+  a.rosenthalForm = CorrelationForm::rhi;
   writeTotalsRow(a, report, "rhi    ");
   report.ruleLine("─", 76);
-  a.rosenthalForm = form::kRosenthalRhi;
+  a.rosenthalForm = CorrelationForm::rhi;
 }
 
 }  // namespace zelvant::rosenthal

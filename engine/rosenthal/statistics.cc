@@ -4,6 +4,7 @@
 #include "engine/rosenthal/statistics.h"
 
 #include "engine/hedges_olkin/statistics.h"
+#include "engine/memo.h"
 #include "engine/per_study.h"
 #include "engine/study_table.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 // (n2 + c) + n1 for a constant c.
 Single sizeSumPlus(const Analysis& a, int i, float c) {
-  return (cellOf(a, i, n2) + c) + cellOf(a, i, n1);
+  return (cellOf(a, i, Column::n2) + c) + cellOf(a, i, Column::n1);
 }
 
 // The weight of study i in the pooled corrected z: n1 + n2 - 3.
@@ -45,16 +46,16 @@ WeightedSums weightedZrc2(const Analysis& a);
 }  // namespace
 
 Single ti(const Analysis& a, int i) {
-  return kept(a, PerStudyValue::ti, 0, i, [&] {
+  return reuseOrCompute(a, StudyValue::ti, i, [&] {
     const Single d = rosenthalDi(a, i);
-    const Single first = 1.0f / cellOf(a, i, n1);
-    const Single second = 1.0f / cellOf(a, i, n2);
+    const Single first = 1.0f / cellOf(a, i, Column::n1);
+    const Single second = 1.0f / cellOf(a, i, Column::n2);
     return d / sqrt(first + second);
   });
 }
 
 Single zi(const Analysis& a, int i) {
-  return kept(a, PerStudyValue::zi, 0, i, [&] {
+  return reuseOrCompute(a, StudyValue::zi, i, [&] {
     const Single t = ti(a, i);
     const Single df = sizeSumPlus(a, i, -2.0f);
     const Single spread = sqrt(df * log(t * t / df + 1.0f));
@@ -77,7 +78,7 @@ Single zrc1i(const Analysis& a, int i) {
 Single rc1i(const Analysis& a, int i) { return tanhForm(zrc1i(a, i)); }
 
 Single zrc2i(const Analysis& a, int i) {
-  return kept(a, PerStudyValue::zrc2i, a.rosenthalForm, i, [&] {
+  return reuseOrCompute(a, StudyValue::zrc2i, i, [&] {
     const Single z = zri(a, i);
     const Single corrected = rc1i(a, i);
     return z - corrected / (sizeSumPlus(a, i, -1.0f) * 2.0f);
@@ -93,7 +94,7 @@ Single tanhForm(Single x) {
 }
 
 Single Zrc2(const Analysis& a) {
-  return kept(a, PooledValue::rosenthalZrc2, a.rosenthalForm, [&] {
+  return reuseOrCompute(a, PooledValue::rosenthalZrc2, [&] {
     const WeightedSums sums = weightedZrc2(a);
     return sums.weighted / sums.weights;
   });
@@ -111,7 +112,7 @@ Single meanZ(const Analysis& a, int selector) {
     if (selector == 1) {
       total = total + zrc2i(a, i);
     } else {
-      const Single size1 = cellOf(a, i, n1);
+      const Single size1 = cellOf(a, i, Column::n1);
       total = total + size1 * zrc2i(a, i);
     }
   }

@@ -59,8 +59,10 @@ std::unique_ptr<Speaker> makeAutomaticSpeaker() {
   return std::make_unique<SilentSpeaker>();
 }
 
+// Opened without waiting: a pipe that nobody reads fails to open (and the
+// run goes on silent) instead of hanging it, and a full pipe drops a line.
 LogSpeaker::LogSpeaker(const std::string& path)
-    : fd_(open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644)) {}
+    : fd_(open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644)) {}
 
 LogSpeaker::~LogSpeaker() {
   if (fd_ >= 0) close(fd_);

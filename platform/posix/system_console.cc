@@ -13,19 +13,21 @@
 #include <cstring>
 
 #include "platform/console_io.h"
+#include "platform/ending_signals.h"
 
 namespace zelvant {
 namespace {
 
-// The terminal's own mode, kept while it is in raw mode; the signal handlers
-// read it, so it lives outside any object.
+// The terminal's own mode, kept while it is in raw mode; the restore that a
+// signal ending the run calls reads it, so it lives outside any object.
 struct termios savedMode;
 std::atomic<bool> rawActive{false};
 // The terminal's scroll region is set: the run's output is being drawn.
 std::atomic<bool> terminalDrawn{false};
-constexpr int kTerminalSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
-void onTerminalSignal(int signalNumber) {
+// Run by the owner of the ending signals (platform/ending_signals.h) when one
+// ends the run: the terminal's own mode and whole-terminal scrolling again.
+void restoreTerminalOnSignal() {
   if (rawActive.load()) tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
   if (terminalDrawn.load()) {
     static const char kReset[] =
@@ -34,23 +36,9 @@ void onTerminalSignal(int signalNumber) {
         "8\r\n";  // whole-terminal scrolling
     [[maybe_unused]] ssize_t ignored = write(STDOUT_FILENO, kReset, sizeof kReset - 1);
   }
-  signal(signalNumber, SIG_DFL);
-  raise(signalNumber);
 }
 
-void installSignalHandlers() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  for (int signalNumber : kTerminalSignals) {
-    struct sigaction current {};
-    if (sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
-    struct sigaction action {};
-    action.sa_handler = onTerminalSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(signalNumber, &action, nullptr);
-  }
-}
+void installSignalHandlers() { setTerminalRestore(restoreTerminalOnSignal); }
 
 // Raw mode while it lives: no echo, no waiting for Enter; Ctrl-C still
 // interrupts (and the handler restores the mode first).

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "platform/console_io.h"
+#include "platform/ending_signals.h"
 #include "platform/win32/wide_text.h"
 
 namespace zelvant {
@@ -70,13 +71,9 @@ void restoreOutput() {
   if (mode != kNoMode) SetConsoleMode(streamHandle(1), mode);
 }
 
-// Ctrl-C, Ctrl-Break and closing the console window: the console is put back,
-// and the event goes on to the next handler (in the end the system's, which
-// ends the process).
-BOOL WINAPI onConsoleEvent(DWORD) {
-  restoreOutput();
-  return FALSE;
-}
+// Run by the owner of the ending console events (platform/ending_signals.h)
+// when Ctrl-C, Ctrl-Break or closing the console window ends the run.
+void restoreOutputOnEvent() { restoreOutput(); }
 
 void atExit() { restoreOutput(); }
 
@@ -242,9 +239,9 @@ std::unique_ptr<Console> makeSystemConsole(ConsoleEncoding encoding) {
   const auto err = [](std::string_view bytes) { writeConsoleBytes(2, bytes); };
   std::unique_ptr<ConsoleOutput> output;
   if (enableVirtualTerminal(streamHandle(1))) {
-    static const bool hooks =
-        SetConsoleCtrlHandler(onConsoleEvent, TRUE) != 0 && std::atexit(atExit) == 0;
-    static_cast<void>(hooks);
+    setTerminalRestore(restoreOutputOnEvent);
+    static const bool exitHook = std::atexit(atExit) == 0;
+    static_cast<void>(exitHook);
     output = std::make_unique<SystemTerminalOutput>(out, encoding, consoleCursorRow);
   } else {
     output = std::make_unique<TranscriptOutput>(out, err);

@@ -23,8 +23,8 @@ using testing::kTwoStudyExample;
 using testing::StudyFixture;
 
 constexpr double kTolerance = 0.00005;
-constexpr int kRci = form::kHunterSchmidtRci;
-constexpr int kRhi = form::kHunterSchmidtRhi;
+constexpr CorrelationForm kRci = CorrelationForm::rci;
+constexpr CorrelationForm kRhi = CorrelationForm::rhi;
 
 using Pooled = std::function<Single(const Analysis&)>;
 using PerStudy = std::function<Single(const Analysis&, int)>;
@@ -59,7 +59,7 @@ std::vector<std::string> linesOf(const std::string& contents) {
 
 struct PerStudyCase {
   std::string label;
-  int form;
+  CorrelationForm form;
   PerStudy statistic;
   double study1;
   double study2;
@@ -163,12 +163,12 @@ TEST(HunterSchmidt, CorrelationProgramTakesTheCorrelationInBothForms) {
       {"C16 3", selected(c16, 3)},
       {"C16 4", selected(c16, 4)},
   };
-  for (int form : {kRci, kRhi}) {
+  for (CorrelationForm form : {kRci, kRhi}) {
     a.hunterSchmidtForm = form;
     ASSERT_GT(spool(a, 2).value(), 0.0f);
     ASSERT_NE(r(a).value(), 0.0f);
     for (const auto& [label, statistic] : zeros) {
-      EXPECT_EQ(statistic(a).value(), 0.0f) << label << " form " << form;
+      EXPECT_EQ(statistic(a).value(), 0.0f) << label << " form " << testing::formName(form);
     }
     const Single pooled = r(a);
     EXPECT_EQ(restrictionFactor(a).value(), (1.0f / (1.0f - pooled * pooled)).value());
@@ -206,7 +206,7 @@ TEST(HunterSchmidt, NegativeDGivesNegativeRciAndPositiveRhi) {
 TEST(HunterSchmidt, EqualDeviationsAndSizesLeaveTheCorrelationUncorrected) {
   StudyFixture fixture(kZelvant2Config, {{12, 10, 4, 4, 10, 10}, {11, 10, 3, 3, 15, 15}});
   Analysis& a = fixture.analysis();
-  for (int form : {kRci, kRhi}) {
+  for (CorrelationForm form : {kRci, kRhi}) {
     a.hunterSchmidtForm = form;
     EXPECT_EQ(spool(a, 1).value(), spool(a, 2).value());
     EXPECT_EQ(sdRatio(a).value(), 1.0f);
@@ -249,7 +249,7 @@ TEST(HunterSchmidt, BadSelectorBeepsOnceAndEnds) {
 TEST(HunterSchmidt, EqualMeansEndTheCorrectionRatio) {
   StudyFixture fixture(kZelvant2Config, {{10, 10, 4, 4, 10, 10}, {11, 11, 2, 3, 20, 15}});
   Analysis& a = fixture.analysis();
-  for (int form : {kRci, kRhi}) {
+  for (CorrelationForm form : {kRci, kRhi}) {
     a.hunterSchmidtForm = form;
     EXPECT_EQ(r(a).value(), 0.0f);
     EXPECT_EQ(rc(a).value(), 0.0f);
@@ -282,7 +282,7 @@ TEST(HunterSchmidt, GroupsOfOneEndThePooledVariance) {
 TEST(HunterSchmidtSection, TwoStudyExampleLayout) {
   StudyFixture fixture(kZelvant2Config, kTwoStudyExample);
   Analysis& a = fixture.analysis();
-  a.hunterSchmidtForm = 7;  // overwritten before its first use
+  a.hunterSchmidtForm = CorrelationForm::rhi;  // overwritten before its first use
   Report report;
   writeHunterSchmidtSection(a, report);
   EXPECT_EQ(a.hunterSchmidtForm, kRhi);
@@ -310,8 +310,8 @@ TEST(HunterSchmidtSection, TwoStudyExampleLayout) {
                                               "        rci     σei^2       rhi     σrei^2"),
                                        rule68};
   for (int i = 1; i <= 2; ++i) {
-    std::string row = studyNumberField(i) + field(e.table.cell(i, n1)) +
-                      field(e.table.cell(i, n2)) + field(s(e, i)) + field(ai(e, i)) +
+    std::string row = studyNumberField(i) + field(e.table.cell(i, Column::n1)) +
+                      field(e.table.cell(i, Column::n2)) + field(s(e, i)) + field(ai(e, i)) +
                       field(pi(e, i)) + field(qi(e, i)) + field(rosenthalDi(e, i)) +
                       field(ri(e, i));
     // The form rci, then the form rhi, in the same row.
@@ -329,7 +329,7 @@ TEST(HunterSchmidtSection, TwoStudyExampleLayout) {
   expected.push_back(
       toBig5("          r          rc         A          B　　　　  zr         zrc      σr"
              "        σe^2      σp^2      σec^2        z        x^2     Spool1^2    Spool2^2"));
-  for (int form : {kRci, kRhi}) {
+  for (CorrelationForm form : {kRci, kRhi}) {
     e.hunterSchmidtForm = form;
     std::string row = form == kRci ? "rci" : "rhi";
     for (const Pooled& statistic :
@@ -345,7 +345,7 @@ TEST(HunterSchmidtSection, TwoStudyExampleLayout) {
   expected.push_back(
       toBig5("     Ｃ８-> down 1.96 up   Ｃ８-> down 2.58 up    Ｃ15-> down 1.96 up"
              "  Ｃ15-> down 2.58 up  Ｃ16-> down 1.96 up    Ｃ16-> down 2.58 up"));
-  for (int form : {kRci, kRhi}) {
+  for (CorrelationForm form : {kRci, kRhi}) {
     e.hunterSchmidtForm = form;
     std::string row = form == kRci ? "rci" : "rhi";
     for (auto* family : {c8, c15, c16}) {
@@ -376,12 +376,12 @@ TEST(HunterSchmidtSection, PrintedGroupSizesAreRoundedInPlace) {
   StudyFixture fixture(kZelvant2Config,
                        {{12, 10, 4, 4, 1.5000001f, 10}, {11, 10, 2, 3, 20, 1.2500001f}});
   Analysis& a = fixture.analysis();
-  ASSERT_NE(a.table.cell(1, n1), 1.5f);
-  ASSERT_NE(a.table.cell(2, n2), 1.25f);
+  ASSERT_NE(a.table.cell(1, Column::n1), 1.5f);
+  ASSERT_NE(a.table.cell(2, Column::n2), 1.25f);
   Report report;
   writeHunterSchmidtSection(a, report);
-  EXPECT_EQ(a.table.cell(1, n1), 1.5f);
-  EXPECT_EQ(a.table.cell(2, n2), 1.25f);
+  EXPECT_EQ(a.table.cell(1, Column::n1), 1.5f);
+  EXPECT_EQ(a.table.cell(2, Column::n2), 1.25f);
 }
 
 }  // namespace

@@ -64,8 +64,8 @@ TEST(Loader, SixFieldFileFillsEveryColumnAndEchoesEachValue) {
   EXPECT_EQ(row(a, 2), (std::vector<float>{11, 10, 2, 3, 20, 15}));
   EXPECT_EQ(a.sumN1, 30.0f);
   EXPECT_EQ(a.sumN2, 25.0f);
-  EXPECT_EQ(a.rosenthalForm, 0);
-  EXPECT_EQ(a.hunterSchmidtForm, 0);
+  EXPECT_EQ(a.rosenthalForm, CorrelationForm::rhi);
+  EXPECT_EQ(a.hunterSchmidtForm, CorrelationForm::rci);
   // Each echo line ends with two blanks.
   EXPECT_EQ(console.screen().rowText(1).substr(0, 34), " 1   12   10   4   4   10   10    ");
   EXPECT_EQ(screenLines(console), (std::vector<std::string>{" 1   12   10   4   4   10   10",
@@ -152,16 +152,43 @@ TEST(Loader, RejectedFiles) {
        std::nullopt,
        {"每筆資料非5項就是6項"}},
       {"more than 2730 lines", &kZelvant2Config, tooMany, RunTimeError::subscriptOutOfRange, {}},
+      // Items that run out name the first line off the record width; a blank
+      // line holds no item.
       {"short last record",
        &kZelvant2Config,
        "1,2,3,4,5,6\r\n1,2,3,4,5\r\n",
-       RunTimeError::noMoreData,
-       {}},
+       std::nullopt,
+       {"第2筆資料有5項,應是6項"}},
       {"blank last line",
        &kZelvant2Config,
        "1,2,3,4,5,6\r\n1,2,3,4,5,6\r\n\r\n",
-       RunTimeError::noMoreData,
-       {}},
+       std::nullopt,
+       {"第3筆資料有0項,應是6項"}},
+      {"blank inner line of blanks and a tab, LF ends",
+       &kZelvant2Config,
+       "1,2,3,4,5,6\n \t \n1,2,3,4,5,6\n",
+       std::nullopt,
+       {"第2筆資料有0項,應是6項"}},
+      {"short five-field record in the middle",
+       &kZelvant2Config,
+       "1,2,3,5,6\r\n1,2,3\r\n1,2,3,5,6\r\n",
+       std::nullopt,
+       {"第2筆資料有3項,應是5項"}},
+      {"a long line before the short one that ends the items",
+       &kZelvant2Config,
+       "1,2,3,4,5,6\r\n1,2,3,4,5,6,7\r\n1,2,3\r\n",
+       std::nullopt,
+       {"第2筆資料有7項,應是6項"}},
+      {"short correlation record",
+       &kZelvant4Config,
+       ".3,20,25\r\n.3,20\r\n",
+       std::nullopt,
+       {"第2筆資料有2項,應是3項"}},
+      {"blank last line, correlation layout",
+       &kZelvant4Config,
+       ".3,20,25\r\n.1,30,30\r\n\r\n",
+       std::nullopt,
+       {"第3筆資料有0項,應是3項"}},
       {"records that shift",
        &kZelvant2Config,
        "1,2,3,4,5,6\r\n1,2,3,4,5,6,7\r\n1,2,3,4,5\r\n",

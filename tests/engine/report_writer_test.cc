@@ -54,8 +54,8 @@ TEST(WriteReportBody, SetsTheFlagsForEachBoxAndLeavesThemAtZero) {
   testing::StudyFixture fixture(kZelvant2Config, testing::kTwoStudyExample);
   Report report;
   writeReportBody(fixture.analysis(), report);
-  EXPECT_EQ(fixture.analysis().rosenthalForm, 0);
-  EXPECT_EQ(fixture.analysis().hunterSchmidtForm, 0);
+  EXPECT_EQ(fixture.analysis().rosenthalForm, CorrelationForm::rhi);
+  EXPECT_EQ(fixture.analysis().hunterSchmidtForm, CorrelationForm::rci);
 }
 
 }  // namespace

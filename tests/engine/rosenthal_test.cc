@@ -91,28 +91,32 @@ TEST(Rosenthal, TwoStudyExamplePerStudyInBothForms) {
       {"zi", zi, 1.0396, 1.1361},
   };
   struct FormValues {
-    int form;
+    CorrelationForm form;
     std::vector<double> study1;
     std::vector<double> study2;
   };
   const std::vector<FormValues> forms = {
-      {form::kRosenthalRhi,
+      {CorrelationForm::rhi,
        {0.2447, 0.2498, 0.2433, 0.2387, 0.2435, 0.2388},
        {0.1973, 0.1999, 0.1970, 0.1945, 0.1971, 0.1946}},
-      {form::kRosenthalRci,
+      {CorrelationForm::rci,
        {0.2394, 0.2442, 0.2379, 0.2335, 0.2380, 0.2336},
        {0.1954, 0.1980, 0.1951, 0.1927, 0.1952, 0.1927}},
   };
   for (const FormValues& f : forms) {
     a.rosenthalForm = f.form;
     for (const PerStudyCase& c : independent) {
-      EXPECT_NEAR(c.statistic(a, 1).value(), c.study1, 0.00005) << c.label << " form " << f.form;
-      EXPECT_NEAR(c.statistic(a, 2).value(), c.study2, 0.00005) << c.label << " form " << f.form;
+      EXPECT_NEAR(c.statistic(a, 1).value(), c.study1, 0.00005)
+          << c.label << " form " << testing::formName(f.form);
+      EXPECT_NEAR(c.statistic(a, 2).value(), c.study2, 0.00005)
+          << c.label << " form " << testing::formName(f.form);
     }
     for (std::size_t j = 0; j < correlationStatistics().size(); ++j) {
       const NamedPerStudy& s = correlationStatistics()[j];
-      EXPECT_NEAR(s.statistic(a, 1).value(), f.study1[j], 0.00005) << s.label << " form " << f.form;
-      EXPECT_NEAR(s.statistic(a, 2).value(), f.study2[j], 0.00005) << s.label << " form " << f.form;
+      EXPECT_NEAR(s.statistic(a, 1).value(), f.study1[j], 0.00005)
+          << s.label << " form " << testing::formName(f.form);
+      EXPECT_NEAR(s.statistic(a, 2).value(), f.study2[j], 0.00005)
+          << s.label << " form " << testing::formName(f.form);
     }
   }
 }
@@ -120,11 +124,11 @@ TEST(Rosenthal, TwoStudyExamplePerStudyInBothForms) {
 TEST(Rosenthal, TwoStudyExampleTotalsInBothForms) {
   StudyFixture fixture(kZelvant2Config, kTwoStudyExample);
   Analysis& a = fixture.analysis();
-  const std::vector<std::pair<int, std::vector<double>>> rows = {
-      {form::kRosenthalRhi,
+  const std::vector<std::pair<CorrelationForm, std::vector<double>>> rows = {
+      {CorrelationForm::rhi,
        {0.2132, 0.2100, 0.2203, 0.2168, 0.2126, 0.2094, 0.3950, 0.6050, -1.1281, -0.2508, 2.2567,
         -0.2973, 1.4923, 0.0239}},
-      {form::kRosenthalRci,
+      {CorrelationForm::rci,
        {0.2100, 0.2070, 0.2166, 0.2133, 0.2094, 0.2064, 0.3965, 0.6035, -1.1281, -0.2508, 2.2567,
         -0.2973, 1.4702, 0.0204}},
   };
@@ -132,9 +136,9 @@ TEST(Rosenthal, TwoStudyExampleTotalsInBothForms) {
     a.rosenthalForm = form;
     for (std::size_t j = 0; j < totalsStatistics().size(); ++j) {
       EXPECT_NEAR(totalsStatistics()[j].second(a).value(), expected[j], 0.00005)
-          << totalsStatistics()[j].first << " form " << form;
+          << totalsStatistics()[j].first << " form " << testing::formName(form);
     }
-    EXPECT_NEAR(Zt(a).value(), 1.6470, 0.00005) << "form " << form;
+    EXPECT_NEAR(Zt(a).value(), 1.6470, 0.00005) << "form " << testing::formName(form);
     // up and down lie symmetrically around one half.
     EXPECT_NEAR((upDown(a, 1) + upDown(a, 2)).value(), 1.0f, 1e-6f);
     EXPECT_LE(upDown(a, 1).value(), upDown(a, 2).value());
@@ -149,20 +153,22 @@ TEST(Rosenthal, CorrelationExampleReadsRosenthalDiAndTheStudysR) {
       {"zi", zi, 2.0338, 1.0597},
       {"zri", zri, 0.3095, -0.1206},
   };
-  for (int form : {form::kRosenthalRhi, form::kRosenthalRci}) {
+  for (CorrelationForm form : {CorrelationForm::rhi, CorrelationForm::rci}) {
     a.rosenthalForm = form;
     for (const PerStudyCase& c : table) {
-      EXPECT_NEAR(c.statistic(a, 1).value(), c.study1, 0.00005) << c.label << " form " << form;
-      EXPECT_NEAR(c.statistic(a, 2).value(), c.study2, 0.00005) << c.label << " form " << form;
+      EXPECT_NEAR(c.statistic(a, 1).value(), c.study1, 0.00005)
+          << c.label << " form " << testing::formName(form);
+      EXPECT_NEAR(c.statistic(a, 2).value(), c.study2, 0.00005)
+          << c.label << " form " << testing::formName(form);
     }
   }
   // The correlation keeps its sign, and the totals do not depend on the form.
-  a.rosenthalForm = form::kRosenthalRhi;
+  a.rosenthalForm = CorrelationForm::rhi;
   std::vector<float> rhiTotals;
   for (const auto& [label, statistic] : totalsStatistics())
     rhiTotals.push_back(statistic(a).value());
   EXPECT_LT(zrc2i(a, 2).value(), 0.0f);
-  a.rosenthalForm = form::kRosenthalRci;
+  a.rosenthalForm = CorrelationForm::rci;
   for (std::size_t j = 0; j < totalsStatistics().size(); ++j) {
     EXPECT_EQ(totalsStatistics()[j].second(a).value(), rhiTotals[j]) << totalsStatistics()[j].first;
   }
@@ -171,12 +177,12 @@ TEST(Rosenthal, CorrelationExampleReadsRosenthalDiAndTheStudysR) {
 TEST(Rosenthal, EqualMeansGiveZeros) {
   StudyFixture fixture(kZelvant2Config, {{5, 5, 2, 3, 10, 12}});
   Analysis& a = fixture.analysis();
-  for (int form : {form::kRosenthalRhi, form::kRosenthalRci}) {
+  for (CorrelationForm form : {CorrelationForm::rhi, CorrelationForm::rci}) {
     a.rosenthalForm = form;
     EXPECT_EQ(ti(a, 1).value(), 0.0f);
     EXPECT_EQ(zi(a, 1).value(), 0.0f);
     for (const NamedPerStudy& s : correlationStatistics()) {
-      EXPECT_EQ(s.statistic(a, 1).value(), 0.0f) << s.label << " form " << form;
+      EXPECT_EQ(s.statistic(a, 1).value(), 0.0f) << s.label << " form " << testing::formName(form);
     }
   }
 }
@@ -189,10 +195,10 @@ TEST(Rosenthal, NegativeDiGivesNegativeTiButPositiveZiAndCorrelations) {
   EXPECT_LT(ti(a, 1).value(), 0.0f);
   EXPECT_EQ(zi(a, 1).value(), zi(a, 2).value());
   EXPECT_GT(zi(a, 1).value(), 0.0f);
-  for (int form : {form::kRosenthalRhi, form::kRosenthalRci}) {
+  for (CorrelationForm form : {CorrelationForm::rhi, CorrelationForm::rci}) {
     a.rosenthalForm = form;
     for (const NamedPerStudy& s : correlationStatistics()) {
-      EXPECT_GT(s.statistic(a, 1).value(), 0.0f) << s.label << " form " << form;
+      EXPECT_GT(s.statistic(a, 1).value(), 0.0f) << s.label << " form " << testing::formName(form);
       EXPECT_EQ(s.statistic(a, 1).value(), s.statistic(a, 2).value()) << s.label;
     }
   }
@@ -202,7 +208,7 @@ TEST(Rosenthal, RciFormFallsBackToRhiFromDOfTwo) {
   // Equal groups: rci is |d| / 2 below |d| = 2 and the rhi form from there on.
   StudyFixture fixture(kZelvant2Config, {{12, 10, 4, 4, 10, 10}, {20, 10, 2, 2, 10, 10}});
   Analysis& a = fixture.analysis();
-  a.rosenthalForm = form::kRosenthalRci;
+  a.rosenthalForm = CorrelationForm::rci;
   EXPECT_NEAR(rosenthalCorrelation(a, 1).value(), rosenthalDi(a, 1).value() / 2.0f, 1e-6f);
   ASSERT_GT(rosenthalDi(a, 2).value(), 2.0f);
   EXPECT_EQ(rosenthalCorrelation(a, 2).value(), rhiForm(a, 2).value());
@@ -212,7 +218,7 @@ TEST(Rosenthal, RciFormFallsBackToRhiFromDOfTwo) {
 TEST(Rosenthal, SingleStudy) {
   StudyFixture fixture(kZelvant2Config, {{11, 10, 2, 3, 20, 15}});
   Analysis& a = fixture.analysis();
-  for (int form : {form::kRosenthalRhi, form::kRosenthalRci}) {
+  for (CorrelationForm form : {CorrelationForm::rhi, CorrelationForm::rci}) {
     a.rosenthalForm = form;
     const float z = zrc2i(a, 1).value();
     EXPECT_NEAR(Zrc2(a).value(), z, 1e-6f);
@@ -306,10 +312,10 @@ TEST(Rosenthal, DegenerateStudiesEndWithTheirFault) {
   };
   for (const Case& c : cases) {
     StudyFixture fixture(c.config, c.rows);
-    for (int form : {form::kRosenthalRhi, form::kRosenthalRci}) {
+    for (CorrelationForm form : {CorrelationForm::rhi, CorrelationForm::rci}) {
       fixture.analysis().rosenthalForm = form;
       EXPECT_EQ(faultOf([&] { c.work(fixture.analysis()); }), c.error)
-          << c.name << " form " << form;
+          << c.name << " form " << testing::formName(form);
     }
   }
 }
@@ -337,7 +343,8 @@ const std::string kRuleBig5 = "\xA2\x77";  // "─"
 // The study row as it must read, built from the statistics in column order.
 std::string expectedRow(const Analysis& a, int i) {
   std::string row = studyNumberField(i);
-  for (float cell : {a.table.cell(i, n1), a.table.cell(i, n2)}) row += formatCopy(cell);
+  for (float cell : {a.table.cell(i, Column::n1), a.table.cell(i, Column::n2)})
+    row += formatCopy(cell);
   const std::vector<PerStudy> columns = {
       n, s, rosenthalDi, zri, zrc1i, zrc2i, rosenthalCorrelation, rc1i, rc2i, ti, zi};
   for (const PerStudy& column : columns) row += formatCopy(column(a, i).value());
@@ -353,10 +360,10 @@ std::string expectedTotals(const Analysis& a, const std::string& label) {
 TEST(RosenthalSection, LayoutOfTheTwoStudyExample) {
   StudyFixture fixture(kZelvant2Config, kTwoStudyExample);
   Analysis& a = fixture.analysis();
-  a.rosenthalForm = form::kRosenthalRci;  // overwritten before its first use
+  a.rosenthalForm = CorrelationForm::rci;  // overwritten before its first use
   Report report;
   writeRosenthalSection(a, report);
-  EXPECT_EQ(a.rosenthalForm, form::kRosenthalRhi);
+  EXPECT_EQ(a.rosenthalForm, CorrelationForm::rhi);
 
   const std::string rule74 = repeated(kRuleBig5, 74);
   const std::string rule76 = repeated(kRuleBig5, 76);
@@ -368,19 +375,19 @@ TEST(RosenthalSection, LayoutOfTheTwoStudyExample) {
   const std::string sumLine = " \xA3\x55" + formatCopy(30.0f) + formatCopy(25.0f);
 
   std::vector<std::string> expected = {"", "", "", std::string(180, '=')};
-  for (int form : {form::kRosenthalRhi, form::kRosenthalRci}) {
+  for (CorrelationForm form : {CorrelationForm::rhi, CorrelationForm::rci}) {
     a.rosenthalForm = form;
     expected.insert(expected.end(),
                     {"                             Rosenthal(1991)", rule74,
-                     form == form::kRosenthalRhi ? header : rciHeader, rule74, expectedRow(a, 1),
+                     form == CorrelationForm::rhi ? header : rciHeader, rule74, expectedRow(a, 1),
                      expectedRow(a, 2), rule74, sumLine, rule74});
   }
   const std::string totalsHeader =
       "           Zrc2          r         A          ra          B          rb        up      "
       "down       Nfs.01      Nfs.05    Nfs.20     Nfs.50        Z        x^2    ";
-  a.rosenthalForm = form::kRosenthalRci;
+  a.rosenthalForm = CorrelationForm::rci;
   const std::string rciRow = expectedTotals(a, "rci    ");
-  a.rosenthalForm = form::kRosenthalRhi;
+  a.rosenthalForm = CorrelationForm::rhi;
   const std::string rhiRow = expectedTotals(a, "rhi    ");
   expected.insert(expected.end(), {"Rosenthal(1991)=Total===================>", rule76,
                                    totalsHeader, rciRow, rhiRow, rule76, ""});
@@ -435,7 +442,7 @@ TEST(RosenthalSection, StudyNumbersAndRoundedGroupSizes) {
   EXPECT_EQ(lines[19].substr(0, 5), "   12");
   // Printing the row rounded the stored cell to six decimals.
   ASSERT_NE(2.00000024f, 2.0f);
-  EXPECT_EQ(a.table.cell(1, n1), 2.0f);
+  EXPECT_EQ(a.table.cell(1, Column::n1), 2.0f);
 }
 
 TEST(RosenthalSection, FaultLeavesTheRowUnfinished) {

@@ -54,5 +54,31 @@ TEST(UpperCased, OnlyAToZAndNeverABig5TrailByte) {
             "a.DAT");
 }
 
+TEST(InformationRequest, OnlyOneArgumentThatIsExactlyAFlag) {
+  struct Case {
+    std::vector<const char*> words;
+    InformationRequest request;
+  };
+  const Case cases[] = {
+      {{"--help"}, InformationRequest::help},
+      {{"-h"}, InformationRequest::help},
+      {{"--version"}, InformationRequest::version},
+      {{}, InformationRequest::none},
+      {{"./--help"}, InformationRequest::none},
+      {{" --help"}, InformationRequest::none},
+      {{"--help "}, InformationRequest::none},
+      {{"--HELP"}, InformationRequest::none},
+      {{"-V"}, InformationRequest::none},
+      {{"--help", "data.txt"}, InformationRequest::none},
+      {{"data.txt", "--version"}, InformationRequest::none},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> words = c.words;
+    words.insert(words.begin(), "zelvant2");
+    EXPECT_EQ(informationRequest(static_cast<int>(words.size()), words.data()), c.request)
+        << (c.words.empty() ? "(none)" : c.words.front());
+  }
+}
+
 }  // namespace
 }  // namespace zelvant

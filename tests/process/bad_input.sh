@@ -32,6 +32,8 @@ make_data() {
     blank_last_line) crlf "12,10,4,4,10,10" "11,10,2,3,20,15" "" >"$2" ;;
     r_blank_last_line) crlf ".3,20,25" "-.12,40,38" "" >"$2" ;;
     blank_inner_line) crlf "12,10,4,4,10,10" "" "11,10,2,3,20,15" >"$2" ;;
+    r_blank_inner_line) printf '.3,20,25\n  \n-.12,40,38\n' >"$2" ;;
+    five_short) crlf "12,10,4,10,10" "11,10,2,20" "11,10,2,20,15" >"$2" ;;
     shifted) crlf "12,10,4,4,10,10" "11,10,2,3,20,15,9" "1,2,3,4,5" >"$2" ;;
     r_shifted) crlf ".3,20,25" ".1,2,3,4" ".2,5,5" >"$2" ;;
     lf) printf '12,10,4,4,10,10\n11,10,2,3,20,15\n' >"$2" ;;
@@ -77,12 +79,14 @@ width_seven         |2  |data.txt   |1|none    |每筆資料非5項就是6項//�
 r_two_group_file    |4  |data.txt   |1|none    |每筆資料應是3項//每筆資料應是3項
 r_width_four        |4  |data.txt   |1|none    |每筆資料應是3項//每筆資料應是3項
 lines_2731          |2 4|data.txt   |1|none    |陣列註標超出範圍//陣列註標超出範圍
-short_record        |2  |data.txt   |1|none    | 2   11   10   2   3   20\n檔案中已無資料//檔案中已無資料
+short_record        |2  |data.txt   |1|none    | 2   11   10   2   3   20\n第2筆資料有5項,應是6項//第2筆資料有5項,應是6項
 five_then_six       |2  |data.txt   |1|none    |第2筆資料有6項,應是5項//第2筆資料有6項,應是5項
-r_short_record      |4  |data.txt   |1|none    | 2   .3   20\n檔案中已無資料//檔案中已無資料
-blank_last_line     |2  |data.txt   |1|none    | 3   0\n檔案中已無資料//檔案中已無資料
-r_blank_last_line   |4  |data.txt   |1|none    | 3   0\n檔案中已無資料//檔案中已無資料
-blank_inner_line    |2  |data.txt   |1|none    | 3   15\n檔案中已無資料//檔案中已無資料
+r_short_record      |4  |data.txt   |1|none    | 2   .3   20\n第2筆資料有2項,應是3項//第2筆資料有2項,應是3項
+blank_last_line     |2  |data.txt   |1|none    | 3   0\n第3筆資料有0項,應是6項//第3筆資料有0項,應是6項
+r_blank_last_line   |4  |data.txt   |1|none    | 3   0\n第3筆資料有0項,應是3項//第3筆資料有0項,應是3項
+blank_inner_line    |2  |data.txt   |1|none    | 3   15\n第2筆資料有0項,應是6項//第2筆資料有0項,應是6項
+r_blank_inner_line  |4  |data.txt   |1|none    |第2筆資料有0項,應是3項//第2筆資料有0項,應是3項
+five_short          |2  |data.txt   |1|none    |第2筆資料有4項,應是5項//第2筆資料有4項,應是5項
 shifted             |2  |data.txt   |1|none    |第2筆資料有7項,應是6項//第2筆資料有7項,應是6項
 r_shifted           |4  |data.txt   |1|none    |第2筆資料有4項,應是3項//第2筆資料有4項,應是3項
 lf                  |2  |data.txt   |0|complete|我是正常結束的,請放心!!!//

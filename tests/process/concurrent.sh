@@ -68,26 +68,42 @@ done
 cmp -s same/data.txt big2.txt || fail "same file: data file changed"
 ls -a same | grep -q '\.tmp$' && fail "same: a temporary file was left"
 
-# A run ended by a termination signal while it writes its report leaves the
-# old report as it was and no temporary file.
+# A run ended by a signal while it writes its report leaves the old report as
+# it was and no temporary file, for every catchable signal that ends a
+# process. The run is stopped (SIGSTOP) to look at it: only once its temporary
+# report exists does it get the signal, and then it continues into it.
 mkdir signal
 cat big2.txt big2.txt >signal/data.txt  # 2700 studies
-printf 'old report' >signal/DATA.prn
-(cd signal && exec env ZELVANT_SOUND=off "$ZELVANT_BIN/zelvant2" data.txt >/dev/null 2>&1) &
-pid=$!
-# Wait until the temporary report exists, then end the run.
-for ((i = 0; i < 500; i++)); do
-  compgen -G "signal/.DATA.prn.*.tmp" >/dev/null && break
-  sleep 0.01
+signal_case() {  # signal_case NAME: 0 when the signal reached a run writing its report
+  local name=$1 pid stopped=0
+  printf 'old report' >signal/DATA.prn
+  (cd signal && exec env ZELVANT_SOUND=off "$ZELVANT_BIN/zelvant2" data.txt >/dev/null 2>&1) &
+  pid=$!
+  while kill -STOP "$pid" 2>/dev/null; do
+    if compgen -G "signal/.DATA.prn.*.tmp" >/dev/null; then
+      kill "-$name" "$pid"
+      stopped=1
+    fi
+    kill -CONT "$pid" 2>/dev/null || true
+    ((stopped)) && break
+  done
+  local status=0
+  wait "$pid" || status=$?
+  ls -a signal | grep -q '\.tmp$' && fail "signal $name: a temporary file was left"
+  ((stopped)) || return 1
+  expect_eq "signal $name: exit status" $((128 + $(kill -l "$name"))) "$status"
+  [[ $(head -c 20 signal/DATA.prn) == "old report" ]] || fail "signal $name: old report replaced"
+  return 0
+}
+# (A closed pipe, SIGPIPE, never ends a run: the console ignores it.)
+for name in TERM INT HUP QUIT USR1 USR2 ALRM XCPU VTALRM PROF; do
+  reached=0
+  for ((attempt = 0; attempt < 20; attempt++)); do
+    if signal_case "$name"; then
+      reached=1
+      break
+    fi
+  done
+  ((reached)) || fail "signal $name: never reached a run while it wrote its report"
 done
-kill -TERM "$pid" 2>/dev/null || true
-status=0
-wait "$pid" || status=$?
-if ((status == 0)); then
-  echo "note: the run ended before the signal; only the leftovers are checked" >&2
-else
-  expect_eq "signal: exit status" $((128 + 15)) "$status"
-  expect_eq "signal: old report" "old report" "$(cat signal/DATA.prn)"
-fi
-ls -a signal | grep -q '\.tmp$' && fail "signal: a temporary file was left"
 finish

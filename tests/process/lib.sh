@@ -3,7 +3,18 @@ set -euo pipefail
 : "${ZELVANT_BIN:?the directory of the built programs}"
 : "${ZELVANT_SOURCE_DIR:?the source directory}"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+finished=0
+# A script that ends without reaching finish (an early exit 0) has not
+# checked what it should: that is a failure too.
+on_exit() {
+  local status=$?
+  rm -rf "$work"
+  if ((status == 0 && !finished)); then
+    echo "FAIL: the test ended before its last check" >&2
+    exit 1
+  fi
+}
+trap on_exit EXIT
 failures=0
 fail() {
   echo "FAIL: $*" >&2
@@ -13,6 +24,7 @@ expect_eq() {  # expect_eq what expected actual
   if [[ "$2" != "$3" ]]; then fail "$1: expected [$2], got [$3]"; fi
 }
 finish() {
+  finished=1
   if ((failures)); then
     echo "$failures failure(s)" >&2
     exit 1

@@ -1,6 +1,7 @@
 // Fakes of the platform services for tests: a speaker that records, a clock
-// that stands still, a timer fired by hand, and a console whose transcript
-// and standard-error copy go to strings, with its input from a script.
+// that stands still, a timer fired by hand, a console whose transcript and
+// standard-error copy go to strings, with its input from a script, and an
+// in-memory file system.
 #ifndef ZELVANT_TESTS_SUPPORT_FAKES_H_
 #define ZELVANT_TESTS_SUPPORT_FAKES_H_
 
@@ -15,6 +16,7 @@
 #include "platform/console_io.h"
 #include "platform/platform.h"
 #include "platform/speaker.h"
+#include "tests/support/fake_file_system.h"
 
 namespace zelvant::testing {
 
@@ -113,7 +115,8 @@ struct FakePlatform {
   RecordingSpeaker speaker;
   FixedClock clock;
   ManualTimer timer;
-  Platform platform{console.console(), speaker, clock, timer};
+  FakeFileSystem files;
+  Platform platform{console.console(), speaker, clock, timer, files};
 };
 
 }  // namespace zelvant::testing

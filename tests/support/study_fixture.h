@@ -20,15 +20,19 @@ class CountingSpeaker : public Speaker {
   int beeps = 0;
 };
 
+// The name of a correlation form, for test messages.
+inline const char* formName(CorrelationForm form) {
+  return form == CorrelationForm::rhi ? "rhi" : "rci";
+}
+
 // An Analysis of the given rows (six cells each) as the loader would leave it:
 // sumN1 and sumN2 accumulated in row order, both flags 0.
 class StudyFixture {
  public:
   StudyFixture(const ProgramConfig& config, const std::vector<std::array<float, 6>>& rows)
-      : analysis_(std::make_unique<Analysis>(Analysis{
-            config, StudyTable(static_cast<int>(rows.size())), 0.0f, 0.0f, 0.0f, 0, 0, speaker_})) {
+      : analysis_(std::make_unique<Analysis>(config, StudyTable(static_cast<int>(rows.size())),
+                                             speaker_)) {
     Analysis& a = *analysis_;
-    a.studyCount = static_cast<float>(rows.size());
     for (int i = 1; i <= a.k(); ++i) {
       for (int j = 1; j <= 6; ++j)
         a.table.cell(i, j) = rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];

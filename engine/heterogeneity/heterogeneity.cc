@@ -1,0 +1,224 @@
+#include "engine/heterogeneity/heterogeneity.h"
+
+#include <boost/math/distributions/chi_squared.hpp>
+#include <boost/math/distributions/students_t.hpp>
+#include <cmath>
+#include <cstddef>
+
+namespace zelvant::heterogeneity {
+namespace {
+
+constexpr const char* kTooFewStudies = "研究少於2筆,無法計算";
+constexpr const char* kTooFewForEgger = "研究少於3筆,無法檢定漏斗圖的不對稱";
+constexpr const char* kEqualStandardErrors = "各研究的標準誤相同,無法迴歸";
+constexpr const char* kPerfectFit = "迴歸的殘差為0,無法檢定";
+constexpr const char* kNotConverged = "REML在100次迭代內未收斂";
+
+Value of(double v) { return Value{v, {}}; }
+Value undefined(const char* reason) { return Value{std::nullopt, reason}; }
+
+// The inverse-variance weighted mean of the effects with weights
+// 1 / (variance + tau2), and the sums of the weights.
+struct Pooled {
+  double mean = 0;
+  double sumW = 0;
+  double sumW2 = 0;
+  double sumW3 = 0;
+};
+
+Pooled pool(const std::vector<StudyEffect>& studies, double tau2) {
+  Pooled p;
+  double sumWd = 0;
+  for (const StudyEffect& s : studies) {
+    const double w = 1.0 / (static_cast<double>(s.variance) + tau2);
+    p.sumW += w;
+    p.sumW2 += w * w;
+    p.sumW3 += w * w * w;
+    sumWd += w * static_cast<double>(s.d);
+  }
+  p.mean = sumWd / p.sumW;
+  return p;
+}
+
+// The random-effects estimate with its standard error and 95 % bounds.
+void setEstimate(const std::vector<StudyEffect>& studies, double tau2, Value& d, Value& se,
+                 Value& lower, Value& upper) {
+  const Pooled p = pool(studies, tau2);
+  const double standardError = std::sqrt(1.0 / p.sumW);
+  d = of(p.mean);
+  se = of(standardError);
+  lower = of(p.mean - kNormalQuantile975 * standardError);
+  upper = of(p.mean + kNormalQuantile975 * standardError);
+}
+
+// Fisher scoring of the restricted likelihood of tau2 for the model with an
+// intercept only: with W = diag(wi), P = W − w wᵀ / Σw,
+//   step = (yᵀPPy − tr P) / tr PP.
+// Returns the estimate, or nothing when it does not converge.
+std::optional<double> remlTauSquared(const std::vector<StudyEffect>& studies, double start,
+                                     int& iterations) {
+  double tau2 = start;
+  for (iterations = 0; iterations < kRemlMaxIterations;) {
+    const Pooled p = pool(studies, tau2);
+    double yPPy = 0;
+    for (const StudyEffect& s : studies) {
+      const double w = 1.0 / (static_cast<double>(s.variance) + tau2);
+      const double residual = static_cast<double>(s.d) - p.mean;
+      yPPy += w * w * residual * residual;
+    }
+    const double traceP = p.sumW - p.sumW2 / p.sumW;
+    const double tracePP =
+        p.sumW2 - 2.0 * p.sumW3 / p.sumW + (p.sumW2 * p.sumW2) / (p.sumW * p.sumW);
+    double step = (yPPy - traceP) / tracePP;
+    // At the boundary with the likelihood falling: the estimate is 0.
+    if (tau2 == 0.0 && step <= 0.0) {
+      ++iterations;
+      return 0.0;
+    }
+    while (tau2 + step < 0.0) step /= 2.0;
+    const double previous = tau2;
+    tau2 += step;
+    ++iterations;
+    if (std::fabs(tau2 - previous) < kRemlTolerance) return tau2;
+  }
+  return std::nullopt;
+}
+
+void setEgger(const std::vector<StudyEffect>& studies, Results& r) {
+  const std::size_t k = studies.size();
+  if (k < 3) {
+    r.eggerT = r.eggerDf = r.eggerP = undefined(kTooFewForEgger);
+    return;
+  }
+  // Weighted least squares of d on se, weights 1 / variance, about the
+  // weighted means (centred sums keep the normal equations well conditioned).
+  double sumW = 0, sumWx = 0, sumWy = 0;
+  for (const StudyEffect& s : studies) {
+    const double w = 1.0 / static_cast<double>(s.variance);
+    sumW += w;
+    sumWx += w * std::sqrt(static_cast<double>(s.variance));
+    sumWy += w * static_cast<double>(s.d);
+  }
+  const double meanX = sumWx / sumW;
+  const double meanY = sumWy / sumW;
+  double sxx = 0, sxy = 0;
+  for (const StudyEffect& s : studies) {
+    const double w = 1.0 / static_cast<double>(s.variance);
+    const double dx = std::sqrt(static_cast<double>(s.variance)) - meanX;
+    sxx += w * dx * dx;
+    sxy += w * dx * (static_cast<double>(s.d) - meanY);
+  }
+  if (!(sxx > 0.0) || sxx <= 1e-14 * meanX * meanX * sumW) {
+    r.eggerT = r.eggerDf = r.eggerP = undefined(kEqualStandardErrors);
+    return;
+  }
+  const double slope = sxy / sxx;
+  const double intercept = meanY - slope * meanX;
+  double rss = 0;
+  for (const StudyEffect& s : studies) {
+    const double w = 1.0 / static_cast<double>(s.variance);
+    const double fitted = intercept + slope * std::sqrt(static_cast<double>(s.variance));
+    const double e = static_cast<double>(s.d) - fitted;
+    rss += w * e * e;
+  }
+  const double df = static_cast<double>(k - 2);
+  const double sigma2 = rss / df;
+  if (!(sigma2 > 0.0)) {
+    r.eggerDf = of(df);
+    r.eggerT = r.eggerP = undefined(kPerfectFit);
+    return;
+  }
+  const double t = slope / std::sqrt(sigma2 / sxx);
+  const boost::math::students_t distribution(df);
+  r.eggerT = of(t);
+  r.eggerDf = of(df);
+  r.eggerP = of(2.0 * boost::math::cdf(boost::math::complement(distribution, std::fabs(t))));
+}
+
+}  // namespace
+
+Results analyse(const std::vector<StudyEffect>& studies) {
+  Results r;
+  r.k = static_cast<int>(studies.size());
+  setEgger(studies, r);
+  if (r.k < 2) {
+    for (Value* v :
+         {&r.q, &r.qDf, &r.qPValue, &r.iSquared, &r.tauSquaredDl, &r.randomEffectsDDl,
+          &r.randomEffectsSeDl, &r.randomEffectsLowerDl, &r.randomEffectsUpperDl, &r.tauSquaredReml,
+          &r.iSquaredReml, &r.randomEffectsDReml, &r.randomEffectsSeReml, &r.randomEffectsLowerReml,
+          &r.randomEffectsUpperReml, &r.predictionLowerReml, &r.predictionUpperReml})
+      *v = undefined(kTooFewStudies);
+    return r;
+  }
+
+  // Fixed effect: Q, its degrees of freedom and p, I².
+  const Pooled fixed = pool(studies, 0.0);
+  double q = 0;
+  for (const StudyEffect& s : studies) {
+    const double deviation = static_cast<double>(s.d) - fixed.mean;
+    q += deviation * deviation / static_cast<double>(s.variance);
+  }
+  const double df = static_cast<double>(r.k - 1);
+  r.q = of(q);
+  r.qDf = of(df);
+  r.qPValue = of(boost::math::cdf(
+      boost::math::complement(boost::math::chi_squared_distribution<double>(df), q)));
+  r.iSquared = of(q > 0.0 ? std::fmax(0.0, (q - df) / q) * 100.0 : 0.0);
+
+  // DerSimonian–Laird.
+  const double c = fixed.sumW - fixed.sumW2 / fixed.sumW;
+  const double tau2Dl = std::fmax(0.0, (q - df) / c);
+  r.tauSquaredDl = of(tau2Dl);
+  setEstimate(studies, tau2Dl, r.randomEffectsDDl, r.randomEffectsSeDl, r.randomEffectsLowerDl,
+              r.randomEffectsUpperDl);
+
+  // Restricted maximum likelihood.
+  const std::optional<double> tau2Reml = remlTauSquared(studies, tau2Dl, r.remlIterations);
+  r.remlConverged = tau2Reml.has_value();
+  r.remlIterationCount = of(static_cast<double>(r.remlIterations));
+  if (!tau2Reml) {
+    for (Value* v : {&r.tauSquaredReml, &r.iSquaredReml, &r.randomEffectsDReml,
+                     &r.randomEffectsSeReml, &r.randomEffectsLowerReml, &r.randomEffectsUpperReml,
+                     &r.predictionLowerReml, &r.predictionUpperReml})
+      *v = undefined(kNotConverged);
+    return r;
+  }
+  const double tau2 = *tau2Reml;
+  const double typicalVariance = df * fixed.sumW / (fixed.sumW * fixed.sumW - fixed.sumW2);
+  r.tauSquaredReml = of(tau2);
+  r.iSquaredReml = of(100.0 * tau2 / (tau2 + typicalVariance));
+  setEstimate(studies, tau2, r.randomEffectsDReml, r.randomEffectsSeReml, r.randomEffectsLowerReml,
+              r.randomEffectsUpperReml);
+  const double se = *r.randomEffectsSeReml.value;
+  const double halfWidth = kNormalQuantile975 * std::sqrt(se * se + tau2);
+  r.predictionLowerReml = of(*r.randomEffectsDReml.value - halfWidth);
+  r.predictionUpperReml = of(*r.randomEffectsDReml.value + halfWidth);
+  return r;
+}
+
+std::vector<NamedValue> namedValues(const Results& r) {
+  return {
+      {"qDf", &r.qDf},
+      {"qPValue", &r.qPValue},
+      {"iSquared", &r.iSquared},
+      {"tauSquaredDl", &r.tauSquaredDl},
+      {"randomEffectsDDl", &r.randomEffectsDDl},
+      {"randomEffectsSeDl", &r.randomEffectsSeDl},
+      {"randomEffectsLowerDl", &r.randomEffectsLowerDl},
+      {"randomEffectsUpperDl", &r.randomEffectsUpperDl},
+      {"tauSquaredReml", &r.tauSquaredReml},
+      {"iSquaredReml", &r.iSquaredReml},
+      {"randomEffectsDReml", &r.randomEffectsDReml},
+      {"randomEffectsSeReml", &r.randomEffectsSeReml},
+      {"randomEffectsLowerReml", &r.randomEffectsLowerReml},
+      {"randomEffectsUpperReml", &r.randomEffectsUpperReml},
+      {"predictionLowerReml", &r.predictionLowerReml},
+      {"predictionUpperReml", &r.predictionUpperReml},
+      {"remlIterations", &r.remlIterationCount},
+      {"eggerT", &r.eggerT},
+      {"eggerDf", &r.eggerDf},
+      {"eggerP", &r.eggerP},
+  };
+}
+
+}  // namespace zelvant::heterogeneity

@@ -1,0 +1,87 @@
+// Heterogeneity, random-effects pooling, a prediction interval and a test of
+// funnel asymmetry: the values today's readers compare with other packages,
+// beyond the fixed-effect analysis of the report.
+//
+// Every value is computed in double precision from the per-study `di` and
+// `σdi^2` exactly as the Hedges & Olkin section holds them (single precision,
+// before the rounding of their printed fields). Nothing here feeds the report.
+//
+//   Q, qDf, qPValue          Q = Σ wi (di − d)², wi = 1 / σdi^2, d the
+//                            inverse-variance mean; df = k − 1; the upper
+//                            tail of the chi-square distribution.
+//   iSquared                 100 · (Q − df) / Q, floored at 0 (0 when Q = 0).
+//   …Dl                      DerSimonian–Laird: τ² = max(0, (Q − df) / c),
+//                            c = Σw − Σw² / Σw; the random-effects mean with
+//                            weights 1 / (σdi^2 + τ²), its standard error and
+//                            95 % bounds (± 1.959964 · se).
+//   …Reml                    restricted maximum likelihood: Fisher scoring
+//                            from the DL estimate, steps halved to stay ≥ 0,
+//                            at most kRemlMaxIterations steps, converged when
+//                            a step changes τ² by less than kRemlTolerance.
+//                            iSquaredReml = 100 · τ² / (τ² + s²) with the
+//                            typical within-study variance
+//                            s² = (k − 1) Σw / ((Σw)² − Σw²); the prediction
+//                            interval is the estimate ± 1.959964 · √(se² + τ²).
+//   egger…                   Egger's regression test: the weighted least
+//                            squares regression of di on its standard error
+//                            √σdi^2 with weights 1 / σdi^2; t of the slope,
+//                            df = k − 2, two-sided p from the t distribution.
+//
+// A value that is not defined for the data (fewer than 2 studies; Egger's test
+// with fewer than 3 studies or equal standard errors; REML without
+// convergence) has no value and a reason instead; nothing here throws for a
+// data set.
+#ifndef ZELVANT_ENGINE_HETEROGENEITY_HETEROGENEITY_H_
+#define ZELVANT_ENGINE_HETEROGENEITY_HETEROGENEITY_H_
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zelvant::heterogeneity {
+
+inline constexpr int kRemlMaxIterations = 100;
+inline constexpr double kRemlTolerance = 1e-10;
+inline constexpr double kNormalQuantile975 = 1.959964;
+
+// One study's effect size and its variance, as the report computed them.
+struct StudyEffect {
+  float d;         // di
+  float variance;  // σdi^2
+};
+
+// A value, or the reason it is not defined for this data.
+struct Value {
+  std::optional<double> value;
+  std::string reason;  // empty when value holds
+};
+
+// The results, one member per exported code name.
+struct Results {
+  int k = 0;
+  Value q, qDf, qPValue, iSquared;
+  Value tauSquaredDl, randomEffectsDDl, randomEffectsSeDl, randomEffectsLowerDl,
+      randomEffectsUpperDl;
+  Value tauSquaredReml, iSquaredReml, randomEffectsDReml, randomEffectsSeReml,
+      randomEffectsLowerReml, randomEffectsUpperReml, predictionLowerReml, predictionUpperReml;
+  int remlIterations = 0;    // Fisher scoring steps taken
+  Value remlIterationCount;  // the same, as an exported value
+  bool remlConverged = false;
+  Value eggerT, eggerDf, eggerP;
+};
+
+// Computes every value. REQUIRES: every variance > 0 and finite, every d finite
+// (the report's own checks ensure this for a table it completed).
+Results analyse(const std::vector<StudyEffect>& studies);
+
+// The results as (code name, value) in the order of the export, for the
+// renderings that list them.
+struct NamedValue {
+  const char* name;
+  const Value* value;
+};
+std::vector<NamedValue> namedValues(const Results& results);
+
+}  // namespace zelvant::heterogeneity
+
+#endif  // ZELVANT_ENGINE_HETEROGENEITY_HETEROGENEITY_H_

@@ -1,0 +1,121 @@
+#include "platform/ending_signals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace zelvant {
+namespace {
+
+// The signals whose default action ends the process and that can be caught
+// (SIGKILL and SIGSTOP cannot; the stop signals only stop).
+std::vector<int> endingSignals() {
+  std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,  SIGABRT, SIGBUS,
+                              SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE,  SIGALRM, SIGTERM,
+                              SIGXCPU, SIGSYS,  SIGPROF, SIGIO,   SIGVTALRM};
+#ifdef SIGSTKFLT
+  signals.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGPWR
+  signals.push_back(SIGPWR);
+#endif
+#ifdef SIGRTMIN
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) signals.push_back(s);
+#endif
+  return signals;
+}
+
+constexpr int kSlots = 16;
+constexpr std::size_t kPathBytes = 4096;
+enum SlotState : int { kFree = 0, kFilling = 1, kArmed = 2 };
+
+// The guarded files live outside any object: the handler reads them.
+struct Slot {
+  std::atomic<int> state{kFree};
+  char path[kPathBytes] = {};
+};
+Slot slots[kSlots];
+std::atomic<EndingAction> terminalRestore{nullptr};
+
+// The plain handlers that were in place before ours: ours does its work and
+// then hands over to them, so that they still end the run their own way.
+using Handler = void (*)(int);
+Handler previousHandlers[NSIG] = {};
+
+extern "C" void onEndingSignal(int signalNumber) {
+  const int savedErrno = errno;
+  for (Slot& slot : slots) {
+    if (slot.state.load() == kArmed) ::unlink(slot.path);
+  }
+  if (const EndingAction restore = terminalRestore.load()) restore();
+  if (signalNumber > 0 && signalNumber < NSIG) {
+    const Handler previous = previousHandlers[signalNumber];
+    if (previous != nullptr) previous(signalNumber);
+  }
+  ::signal(signalNumber, SIG_DFL);
+  ::raise(signalNumber);  // delivered, with the default action, when this returns
+  errno = savedErrno;
+}
+
+// A write beyond the file-size limit then fails with EFBIG instead of ending
+// the process. A handler (not SIG_IGN) so that no program started from here
+// inherits it.
+extern "C" void onFileSizeLimit(int) {}
+
+void install(int signalNumber, Handler handler) {
+  struct sigaction current {};
+  if (::sigaction(signalNumber, nullptr, &current) != 0) return;
+  // A signal ignored by whoever started us stays ignored; a handler that takes
+  // siginfo (a sanitizer's, a debugger's) is not ours to chain and stays.
+  if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler == SIG_IGN) return;
+  if (current.sa_handler != SIG_DFL && signalNumber < NSIG) {
+    previousHandlers[signalNumber] = current.sa_handler;
+  }
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigfillset(&action.sa_mask);  // one ending at a time
+  ::sigaction(signalNumber, &action, nullptr);
+}
+
+}  // namespace
+
+void installEndingSignalHandlers() {
+  static const bool installed = [] {
+    for (int signalNumber : endingSignals()) install(signalNumber, onEndingSignal);
+    install(SIGXFSZ, onFileSizeLimit);
+    return true;
+  }();
+  static_cast<void>(installed);
+}
+
+void setTerminalRestore(EndingAction restore) {
+  installEndingSignalHandlers();
+  terminalRestore.store(restore);
+}
+
+RemoveOnEndingSignal::RemoveOnEndingSignal(const std::string& path) {
+  if (path.empty() || path.size() >= kPathBytes) return;
+  installEndingSignalHandlers();
+  for (int i = 0; i < kSlots; ++i) {
+    int expected = kFree;
+    if (!slots[i].state.compare_exchange_strong(expected, kFilling)) continue;
+    std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
+    slots[i].state.store(kArmed);
+    slot_ = i;
+    return;
+  }
+}
+
+RemoveOnEndingSignal::~RemoveOnEndingSignal() { release(); }
+
+void RemoveOnEndingSignal::release() {
+  if (slot_ < 0) return;
+  slots[slot_].state.store(kFree);
+  slot_ = -1;
+}
+
+}  // namespace zelvant

@@ -1,0 +1,289 @@
+// The file system of the platform on disk: an output written beside its
+// final name and renamed into place, never leaving a temporary file, also when
+// a write fails or a signal ends the run; data files read within their limit.
+#include "platform/file_system.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/report.h"
+#include "engine/run_time_error.h"
+#include "platform/ending_signals.h"
+
+namespace zelvant {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zelvant-report-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::vector<std::string> names() const {
+    std::vector<std::string> result;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      result.push_back(entry.path().filename().string());
+    }
+    std::sort(result.begin(), result.end());
+    return result;
+  }
+  static std::string contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  void writeFile(const fs::path& path, const std::string& text) const {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+
+  std::unique_ptr<OutputFile> create(const fs::path& path) const {
+    return files_->createReplacing(path.string());
+  }
+
+  fs::path dir_;
+  std::unique_ptr<FileSystem> files_ = makeSystemFileSystem();
+};
+
+// Every catchable signal that ends a process removes the temporary file.
+TEST_F(FileSystemTest, EndingSignalWhileOpenLeavesOldReportAndNoTemporary) {
+  const fs::path path = dir_ / "DATA.prn";
+  writeFile(path, "old report");
+  for (int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+                           SIGVTALRM, SIGPROF, SIGABRT, SIGRTMIN + 2}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Report report(create(path));
+      report.write("a new report, never finished");
+      report.endLine();
+      // More than the buffer, so part of it is on disk when the signal comes.
+      report.rule("=", 1 << 17);
+      ::raise(signalNumber);
+      std::_Exit(99);  // not reached: the signal ends the process
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << signalNumber;
+    EXPECT_EQ(WTERMSIG(status), signalNumber);
+    EXPECT_EQ(contents(path), "old report");
+    EXPECT_EQ(names(), std::vector<std::string>{"DATA.prn"});
+  }
+}
+
+TEST_F(FileSystemTest, ClosedReportReplacesOldOneAndADroppedOneLeavesIt) {
+  const fs::path path = dir_ / "DATA.prn";
+  writeFile(path, "old report");
+  {
+    Report report(create(path));
+    report.write("first line");
+    report.endLine();
+    EXPECT_EQ(contents(path), "old report");  // replaced only at the end
+    report.close();
+  }
+  EXPECT_EQ(contents(path), "first line\r\n");
+  {
+    // A report dropped before it is closed leaves the old one.
+    Report report(create(path));
+    report.write("dropped");
+    report.rule("=", 1 << 17);
+  }
+  EXPECT_EQ(contents(path), "first line\r\n");
+  EXPECT_EQ(names(), std::vector<std::string>{"DATA.prn"});
+}
+
+TEST_F(FileSystemTest, NameTooLongForTheUsualTemporaryStillGetsItsReport) {
+  // 250 bytes: a valid name, but "." + name + ".PID.N.tmp" is not.
+  const std::string name = std::string(246, 'A') + ".prn";
+  const fs::path path = dir_ / name;
+  {
+    Report report(create(path));
+    report.write("report");
+    report.close();
+  }
+  EXPECT_EQ(contents(path), "report");
+  EXPECT_EQ(names(), std::vector<std::string>{name});
+}
+
+TEST_F(FileSystemTest, DirectoryOfTheReportNameIsRefusedBeforeAnythingIsWritten) {
+  const fs::path path = dir_ / "DATA.prn";
+  fs::create_directory(path);
+  EXPECT_EQ(create(path), nullptr) << "a directory accepted as the report";
+  EXPECT_TRUE(fs::is_empty(path));
+  EXPECT_EQ(names(), std::vector<std::string>{"DATA.prn"});
+  // A missing directory cannot hold the report either.
+  EXPECT_EQ(create(dir_ / "missing" / "DATA.prn"), nullptr);
+}
+
+// The console's own handler (which restores the terminal) still runs when a
+// signal ends a run with its report open, after the temporary file is gone.
+// The test runs in a fresh process, where no report has installed its
+// handlers yet; the handler's exit status tells what it found.
+TEST_F(FileSystemTest, SignalStillReachesTheHandlerInstalledBefore) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        static fs::path directory;
+        directory = dir_;
+        writeFile(dir_ / "DATA.prn", "old report");
+        ::signal(SIGTERM, [](int) {
+          int entries = 0;
+          for (const auto& entry : fs::directory_iterator(directory)) {
+            entries += entry.path().filename() == "DATA.prn" ? 1 : 100;
+          }
+          ::_exit(entries == 1 && contents(directory / "DATA.prn") == "old report" ? 7 : 8);
+        });
+        Report report(create(dir_ / "DATA.prn"));
+        report.write("half");
+        ::raise(SIGTERM);
+      },
+      ::testing::ExitedWithCode(7), "");
+}
+
+// The replaced report keeps the old one's permission bits; an old report its
+// user may not write (no write bit at all: refused even for a superuser) is
+// refused before anything is written.
+TEST_F(FileSystemTest, ReplacedReportKeepsItsModeAndReadOnlyOneIsRefused) {
+  const fs::path path = dir_ / "DATA.prn";
+  writeFile(path, "old report");
+  ::chmod(path.c_str(), 0640);
+  {
+    Report report(create(path));
+    report.write("new");
+    report.close();
+  }
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(contents(path), "new");
+
+  ::chmod(path.c_str(), 0444);
+  EXPECT_EQ(create(path), nullptr);
+  EXPECT_EQ(contents(path), "new");
+  EXPECT_EQ(names(), std::vector<std::string>{"DATA.prn"});
+}
+
+// A write beyond the file-size limit fails like a full disk, whether the
+// limit's signal is ignored or left to the platform: the output is abandoned,
+// the old file stays and the process ends normally.
+TEST_F(FileSystemTest, WriteBeyondTheFileSizeLimitFailsAndKeepsTheOldFile) {
+  const fs::path path = dir_ / "DATA.prn";
+  writeFile(path, "old report");
+  for (const bool ignoreSignal : {true, false}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (ignoreSignal) ::signal(SIGXFSZ, SIG_IGN);
+      std::unique_ptr<OutputFile> file = create(path);
+      const rlimit limit{1000, 1000};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      const bool failed = file != nullptr && !file->append(std::string(5000, 'x'));
+      const bool refusedAfter = !file->commit();
+      std::_Exit(failed && refusedAfter ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ignored " << ignoreSignal;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "ignored " << ignoreSignal;
+    EXPECT_EQ(contents(path), "old report");
+    EXPECT_EQ(names(), std::vector<std::string>{"DATA.prn"});
+  }
+}
+
+// Temporary files that dead runs left for this report are removed by the next
+// run that writes it; everything that may still be a live run's, another
+// report's or no temporary of this program at all stays.
+TEST_F(FileSystemTest, StaleTemporariesOfDeadRunsAreRemovedCarefully) {
+  const fs::path path = dir_ / "DATA.prn";
+  const auto age = [](const fs::path& file, int seconds) {
+    const timeval now{static_cast<time_t>(std::time(nullptr) - seconds), 0};
+    const timeval times[2] = {now, now};
+    ::utimes(file.c_str(), times);
+  };
+  const std::string deadPid = "2147483000";  // beyond any pid the kernel gives
+  const std::string livePid = std::to_string(::getppid());
+  struct Entry {
+    std::string name;
+    int ageSeconds;
+    bool stays;
+  };
+  const std::vector<Entry> entries = {
+      {".DATA.prn." + deadPid + ".0.tmp", 7200, false},
+      {".DATA.prn." + deadPid + ".13.tmp", 3700, false},
+      {".DATA.prn." + deadPid + ".1.tmp", 600, true},    // young: may be another machine's
+      {".DATA.prn." + livePid + ".0.tmp", 7200, true},   // its process lives
+      {".OTHER.prn." + deadPid + ".0.tmp", 7200, true},  // another report's
+      {".DATA.prn." + deadPid + ".x.tmp", 7200, true},   // not this program's pattern
+      {".DATA.prn." + deadPid + ".0.tmp.keep", 7200, true},
+      {"DATA.prn." + deadPid + ".0.tmp", 7200, true},
+  };
+  for (const Entry& entry : entries) {
+    writeFile(dir_ / entry.name, "left over");
+    age(dir_ / entry.name, entry.ageSeconds);
+  }
+  fs::create_directory(dir_ / (".DATA.prn." + deadPid + ".2.tmp"));  // not a file
+  {
+    Report report(create(path));
+    report.write("new");
+    report.close();
+  }
+  for (const Entry& entry : entries) {
+    EXPECT_EQ(fs::exists(dir_ / entry.name), entry.stays) << entry.name;
+  }
+  EXPECT_TRUE(fs::is_directory(dir_ / (".DATA.prn." + deadPid + ".2.tmp")));
+  EXPECT_EQ(contents(path), "new");
+}
+
+// Data files: the whole file within the limit; a missing one, one that is no
+// regular file (a directory, a pipe without a writer, which must not hang the
+// read) and one beyond the limit each say so.
+TEST_F(FileSystemTest, ReadingDataFiles) {
+  writeFile(dir_ / "data.txt", "12,10\r\n");
+  fs::create_directory(dir_ / "folder");
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  struct Case {
+    std::string name;
+    long long limit;
+    FileRead::Status status;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"data.txt", 100, FileRead::Status::ok, "12,10\r\n"},
+      {"data.txt", 7, FileRead::Status::ok, "12,10\r\n"},
+      {"data.txt", 6, FileRead::Status::tooLarge, ""},
+      {"missing.txt", 100, FileRead::Status::notFound, ""},
+      {"data.txt/inner", 100, FileRead::Status::notFound, ""},
+      {"folder", 100, FileRead::Status::notReadable, ""},
+      {"fifo", 100, FileRead::Status::notReadable, ""},
+  };
+  for (const Case& c : cases) {
+    const FileRead read = files_->readFile((dir_ / c.name).string(), c.limit);
+    EXPECT_EQ(read.status, c.status) << c.name << " " << c.limit;
+    EXPECT_EQ(read.bytes, c.bytes) << c.name << " " << c.limit;
+  }
+  EXPECT_TRUE(files_->sameFile((dir_ / "data.txt").string(), (dir_ / "./data.txt").string()));
+  EXPECT_FALSE(files_->sameFile((dir_ / "data.txt").string(), (dir_ / "folder").string()));
+  EXPECT_FALSE(files_->sameFile((dir_ / "data.txt").string(), (dir_ / "missing").string()));
+}
+
+}  // namespace
+}  // namespace zelvant
