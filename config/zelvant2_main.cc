@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
     return *status;
   }
   zelvant::SystemPlatform system;
-  return zelvant::runAnalysisProgram(zelvant::kZelvant2Config,
-                                     zelvant::processCommandLineArgument(argc, argv, system.encoding()),
-                                     system.platform());
+  return zelvant::runAnalysisProgram(
+      zelvant::kZelvant2Config, zelvant::processCommandLineArgument(argc, argv, system.encoding()),
+      system.platform());
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <thread>
 
 #include "platform/system_console.h"
 
@@ -42,6 +43,13 @@ void BellSpeaker::beep() {
   ring_();
   rang_ = true;
   lastRing_ = now_();
+}
+
+std::unique_ptr<Speaker> makeBellOn(int fd) {
+  return std::make_unique<BellSpeaker>(
+      [fd] { writeConsoleBytes(fd, "\a"); },
+      [](std::chrono::microseconds duration) { std::this_thread::sleep_for(duration); },
+      [] { return std::chrono::steady_clock::now(); });
 }
 
 std::unique_ptr<Speaker> makeSystemSpeaker(const char* setting) {

@@ -76,6 +76,9 @@ std::chrono::microseconds toneDuration(float ticks);
 std::unique_ptr<Speaker> makeAutomaticSpeaker();
 std::unique_ptr<Speaker> makeBellSpeaker();
 
+// The bell of the console stream fd (1 or 2): BEL written to it.
+std::unique_ptr<Speaker> makeBellOn(int fd);
+
 // The speaker ZELVANT_SOUND chooses (`setting` may be null: auto). An unknown
 // value gives one warning line on standard error and the default.
 std::unique_ptr<Speaker> makeSystemSpeaker(const char* setting);

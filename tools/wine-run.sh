@@ -5,7 +5,7 @@
 # Wine's offers to install Mono and Gecko are switched off. Standard input,
 # output and error and the exit status are the program's.
 set -euo pipefail
-prefix=$1
+prefix=$(realpath -m "$1")
 shift
 export WINEPREFIX=$prefix
 export WINEDEBUG=-all

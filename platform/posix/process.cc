@@ -66,6 +66,11 @@ class SignalsToChild {
 
 }  // namespace
 
+std::string_view programNameOf(std::string_view argv0) {
+  const std::size_t slash = argv0.find_last_of('/');
+  return slash == std::string_view::npos ? argv0 : argv0.substr(slash + 1);
+}
+
 std::optional<std::string> findProgram(std::string_view name) {
   if (name.empty()) return std::nullopt;
   const std::string program(name);

@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "platform/sound.h"
-#include "platform/system_console.h"
 
 namespace zelvant {
 namespace {
@@ -46,10 +45,7 @@ std::unique_ptr<Speaker> makeBellSpeaker() {
                  : isatty(STDERR_FILENO) == 1 ? STDERR_FILENO
                                               : -1;
   if (fd < 0) return std::make_unique<SilentSpeaker>();
-  return std::make_unique<BellSpeaker>(
-      [fd] { writeConsoleBytes(fd, "\a"); },
-      [](std::chrono::microseconds duration) { std::this_thread::sleep_for(duration); },
-      [] { return std::chrono::steady_clock::now(); });
+  return makeBellOn(fd);
 }
 
 std::unique_ptr<Speaker> makeAutomaticSpeaker() {

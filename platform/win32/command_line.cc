@@ -1,8 +1,9 @@
 #include "platform/command_line.h"
 
-// windows.h first: shellapi.h needs its types.
-#include <shellapi.h>
+// clang-format off
 #include <windows.h>
+#include <shellapi.h>  // after windows.h: it needs its types
+// clang-format on
 
 #include <vector>
 

@@ -5,32 +5,23 @@
 // thread of its own while the run goes on, so a guarded file is opened
 // shared for deletion: removing it while it is being written is allowed, and
 // it is gone when the process's handles close.
+#include "platform/ending_signals.h"
+
 #include <windows.h>
 
 #include <atomic>
-#include <cstring>
 
-#include "platform/ending_signals.h"
+#include "platform/guarded_paths.h"
 #include "platform/win32/wide_text.h"
 
 namespace zelvant {
 namespace {
 
-constexpr int kSlots = 16;
-constexpr std::size_t kPathCharacters = 32768;
-enum SlotState : int { kFree = 0, kFilling = 1, kArmed = 2 };
-
-struct Slot {
-  std::atomic<int> state{kFree};
-  wchar_t path[kPathCharacters] = {};
-};
-Slot slots[kSlots];
+GuardedPaths<wchar_t, 32768> guardedPaths;
 std::atomic<EndingAction> terminalRestore{nullptr};
 
 BOOL WINAPI onEndingEvent(DWORD) {
-  for (Slot& slot : slots) {
-    if (slot.state.load() == kArmed) DeleteFileW(slot.path);
-  }
+  guardedPaths.forEachArmed([](const wchar_t* path) { DeleteFileW(path); });
   if (const EndingAction restore = terminalRestore.load()) restore();
   return FALSE;  // the next handler, in the end the system's: the process ends
 }
@@ -49,23 +40,15 @@ void setTerminalRestore(EndingAction restore) {
 
 RemoveOnEndingSignal::RemoveOnEndingSignal(const std::string& path) {
   const std::optional<std::wstring> wide = wideName(path);
-  if (!wide || wide->empty() || wide->size() >= kPathCharacters) return;
+  if (!wide) return;
   installEndingSignalHandlers();
-  for (int i = 0; i < kSlots; ++i) {
-    int expected = kFree;
-    if (!slots[i].state.compare_exchange_strong(expected, kFilling)) continue;
-    std::memcpy(slots[i].path, wide->c_str(), (wide->size() + 1) * sizeof(wchar_t));
-    slots[i].state.store(kArmed);
-    slot_ = i;
-    return;
-  }
+  slot_ = guardedPaths.arm(*wide);
 }
 
 RemoveOnEndingSignal::~RemoveOnEndingSignal() { release(); }
 
 void RemoveOnEndingSignal::release() {
-  if (slot_ < 0) return;
-  slots[slot_].state.store(kFree);
+  guardedPaths.release(slot_);
   slot_ = -1;
 }
 

@@ -20,7 +20,8 @@ bool writeAll(HANDLE handle, std::string_view bytes) {
   while (!bytes.empty()) {
     const DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
     DWORD written = 0;
-    if (WriteFile(handle, bytes.data(), chunk, &written, nullptr) == 0 || written == 0) return false;
+    if (WriteFile(handle, bytes.data(), chunk, &written, nullptr) == 0 || written == 0)
+      return false;
     bytes.remove_prefix(written);
   }
   return true;
@@ -93,9 +94,8 @@ class ReplacingFile : public OutputFile {
 
  private:
   bool putInPlace() const {
-    if (replacesOld_ &&
-        ReplaceFileW(path_.c_str(), temporary_.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                     nullptr, nullptr) != 0)
+    if (replacesOld_ && ReplaceFileW(path_.c_str(), temporary_.c_str(), nullptr,
+                                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0)
       return true;
     // A new name, or an old file that went away meanwhile.
     return MoveFileExW(temporary_.c_str(), path_.c_str(),

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cctype>
 #include <vector>
 
 #include "platform/system_console.h"
@@ -102,6 +103,17 @@ class InterruptsToChild {
 };
 
 }  // namespace
+
+std::string_view programNameOf(std::string_view argv0) {
+  const std::size_t separator = argv0.find_last_of("\\/:");
+  std::string_view name = separator == std::string_view::npos ? argv0 : argv0.substr(separator + 1);
+  if (name.size() > 4) {
+    std::string tail(name.substr(name.size() - 4));
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (tail == ".exe") name.remove_suffix(4);
+  }
+  return name;
+}
 
 std::optional<std::string> findProgram(std::string_view name) {
   const std::optional<std::wstring> path = findProgramPath(name);

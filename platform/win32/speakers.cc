@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "platform/sound.h"
-#include "platform/system_console.h"
 #include "platform/win32/wide_text.h"
 
 namespace zelvant {
@@ -41,10 +40,7 @@ bool isConsole(DWORD which) {
 std::unique_ptr<Speaker> makeBellSpeaker() {
   const int fd = isConsole(STD_OUTPUT_HANDLE) ? 1 : isConsole(STD_ERROR_HANDLE) ? 2 : -1;
   if (fd < 0) return std::make_unique<SilentSpeaker>();
-  return std::make_unique<BellSpeaker>(
-      [fd] { writeConsoleBytes(fd, "\a"); },
-      [](std::chrono::microseconds duration) { std::this_thread::sleep_for(duration); },
-      [] { return std::chrono::steady_clock::now(); });
+  return makeBellOn(fd);
 }
 
 // Tones on a console; a run whose output goes to a file or a pipe is silent,

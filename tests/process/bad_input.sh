@@ -118,10 +118,10 @@ cd "$work/reference"
 two_studies >two.txt
 two_correlations >corr.txt
 for program in zelvant2 zelvant5; do
-  ZELVANT_SOUND=off "$ZELVANT_BIN/$program" two.txt >/dev/null && mv TWO.prn "$program.prn" ||
+  ZELVANT_SOUND=off "${runner[@]}" "$ZELVANT_BIN/$program$exe" two.txt >/dev/null && mv TWO.prn "$program.prn" ||
     fail "$program: no reference report"
 done
-ZELVANT_SOUND=off "$ZELVANT_BIN/zelvant4" corr.txt >/dev/null && mv CORR.prn zelvant4.prn ||
+ZELVANT_SOUND=off "${runner[@]}" "$ZELVANT_BIN/zelvant4$exe" corr.txt >/dev/null && mv CORR.prn zelvant4.prn ||
   fail "zelvant4: no reference report"
 cmp -s zelvant2.prn "$ZELVANT_SOURCE_DIR/tests/golden/TWO-STUDIES.prn" || fail "zelvant2 reference"
 cmp -s zelvant4.prn "$ZELVANT_SOURCE_DIR/tests/golden/TWO-CORRELATIONS.prn" || fail "zelvant4 reference"
@@ -145,7 +145,7 @@ run_case() {  # run_case id program name status report messages
   local before
   before=$(ls -a | sort)
   local actual=0
-  ZELVANT_SOUND=off timeout 60 "$ZELVANT_BIN/$program" "$name" >"$work/out" 2>"$work/err" ||
+  ZELVANT_SOUND=off timeout 60 "${runner[@]}" "$ZELVANT_BIN/$program$exe" "$name" >"$work/out" 2>"$work/err" ||
     actual=$?
   expect_eq "$label: exit status" "$status" "$actual"
 
@@ -203,10 +203,10 @@ done <<<"$cases"
 cd "$work" && mkdir old && cd old
 crlf "12,10,4" >data.txt
 printf 'old report' >DATA.prn
-ZELVANT_SOUND=off "$ZELVANT_BIN/zelvant2" data.txt >/dev/null 2>&1 || true
+ZELVANT_SOUND=off "${runner[@]}" "$ZELVANT_BIN/zelvant2$exe" data.txt >/dev/null 2>&1 || true
 expect_eq "old report after a rejected file" "old report" "$(cat DATA.prn)"
 crlf "12,10,4,4,10,10" >data.txt
-ZELVANT_SOUND=off "$ZELVANT_BIN/zelvant2" data.txt >/dev/null 2>&1 || true
+ZELVANT_SOUND=off "${runner[@]}" "$ZELVANT_BIN/zelvant2$exe" data.txt >/dev/null 2>&1 || true
 [[ $(head -c 10 DATA.prn) != "old report" && -s DATA.prn ]] || fail "old report not replaced by the cut one"
 ls -a | grep -q '\.tmp$' && fail "old: a temporary file was left"
 finish

@@ -14,7 +14,7 @@ cp "$ZELVANT_SOURCE_DIR/examples/two-correlations.txt" corr.txt
 
 status=0
 printf '%s\n' studies.txt x 1 corr.txt 3 'x; touch pwned' 2 '$(touch pwned)' 1 '' |
-  ZELVANT_SOUND="log:$work/tones.log" timeout 60 "$ZELVANT_BIN/main" >transcript.txt 2>stderr.txt ||
+  ZELVANT_SOUND="log:$work/tones.log" timeout 60 "${runner[@]}" "$ZELVANT_BIN/main$exe" >transcript.txt 2>stderr.txt ||
   status=$?
 expect_eq "exit status" 0 "$status"
 [[ -f STUDIES.prn ]] || fail "no report STUDIES.prn"
@@ -51,7 +51,7 @@ expect_eq "stderr: the programs' two missing-file messages" "檔案找不到
 # as an empty reply does, without looping on the closed input.
 for script in '' 'studies.txt\n' 'studies.txt\nx\n'; do
   status=0
-  out=$(printf "$script" | ZELVANT_SOUND=off timeout 10 "$ZELVANT_BIN/main" 2>&1) || status=$?
+  out=$(printf "$script" | ZELVANT_SOUND=off timeout 10 "${runner[@]}" "$ZELVANT_BIN/main$exe" 2>&1) || status=$?
   expect_eq "exit status at end of input [$script]" 0 "$status"
   expect_eq "last line at end of input [$script]" "Good Bye!" "$(tail -n 1 <<<"$out")"
 done
@@ -59,9 +59,9 @@ done
 # No analysis program beside the launcher or on PATH: the launcher names the
 # program and asks for the next file.
 mkdir alone
-cp "$ZELVANT_BIN/main" alone/main
+cp "$ZELVANT_BIN/main$exe" "alone/main$exe"
 status=0
-out=$(printf 'studies.txt\n1\n\n' | PATH=/usr/bin:/bin ZELVANT_SOUND=off timeout 10 alone/main 2>&1) ||
+out=$(printf 'studies.txt\n1\n\n' | PATH=/usr/bin:/bin ZELVANT_SOUND=off timeout 10 "${runner[@]}" "alone/main$exe" 2>&1) ||
   status=$?
 expect_eq "exit status without the programs" 0 "$status"
 expect_eq "not found" "${prompt}studies.txt

@@ -7,7 +7,7 @@ cd "$work"
 cp "$ZELVANT_SOURCE_DIR/examples/two-studies.txt" data.txt
 cp data.txt original.txt
 status=0
-ZELVANT_SOUND="log:$work/tones.log" "$ZELVANT_BIN/zelvant2" data.txt >transcript.txt 2>stderr.txt ||
+ZELVANT_SOUND="log:$work/tones.log" "${runner[@]}" "$ZELVANT_BIN/zelvant2$exe" data.txt >transcript.txt 2>stderr.txt ||
   status=$?
 expect_eq "exit status" 0 "$status"
 cmp -s data.txt original.txt || fail "the data file changed"
@@ -32,12 +32,12 @@ expect_eq "nothing on stderr" "" "$(cat stderr.txt)"
 
 # A second run replaces the report.
 printf 'old' >DATA.prn
-ZELVANT_SOUND=off "$ZELVANT_BIN/zelvant2" data.txt >/dev/null
+ZELVANT_SOUND=off "${runner[@]}" "$ZELVANT_BIN/zelvant2$exe" data.txt >/dev/null
 cmp -s DATA.prn "$ZELVANT_SOURCE_DIR/tests/golden/TWO-STUDIES.prn" || fail "report not replaced"
 
 # A lower-case name in a directory: the report goes beside the data file.
 mkdir -p sub
 cp data.txt sub/study1.txt
-ZELVANT_SOUND=off "$ZELVANT_BIN/zelvant2" sub/study1.txt >/dev/null
+ZELVANT_SOUND=off "${runner[@]}" "$ZELVANT_BIN/zelvant2$exe" sub/study1.txt >/dev/null
 [[ -f sub/STUDY1.prn ]] || fail "no sub/STUDY1.prn"
 finish

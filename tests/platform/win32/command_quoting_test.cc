@@ -1,9 +1,10 @@
 #include "platform/win32/command_quoting.h"
 
-#include <windows.h>
-
-#include <shellapi.h>
 #include <gtest/gtest.h>
+// clang-format off
+#include <windows.h>
+#include <shellapi.h>  // after windows.h: it needs its types
+// clang-format on
 
 #include <string>
 #include <vector>

@@ -1,8 +1,7 @@
 #include "platform/process.h"
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <fstream>
@@ -50,10 +49,7 @@ class ProcessRunner : public ::testing::Test {
 
 TEST_F(ProcessRunner, RunsAProgramOnPathWithOneArgumentThatNoShellInterprets) {
   const std::string arguments[] = {
-      "data.txt",
-      " a b & echo x > pwned.txt | more ^ %PATH% !v! ",
-      "\"quoted name.txt\"",
-      "dir\\",
+      "data.txt", " a b & echo x > pwned.txt | more ^ %PATH% !v! ", "\"quoted name.txt\"", "dir\\",
       "",
   };
   for (const std::string& argument : arguments) {
@@ -64,8 +60,7 @@ TEST_F(ProcessRunner, RunsAProgramOnPathWithOneArgumentThatNoShellInterprets) {
   }
   EXPECT_FALSE(std::filesystem::exists("pwned.txt"));
   EXPECT_FALSE(std::filesystem::exists(directory_ / "pwned.txt"));
-  EXPECT_EQ(findProgram("zelvant-show-args"),
-            (directory_ / "zelvant-show-args.exe").string());
+  EXPECT_EQ(findProgram("zelvant-show-args"), (directory_ / "zelvant-show-args.exe").string());
 }
 
 TEST_F(ProcessRunner, NeverABatchFileNorAMissingProgram) {
@@ -86,6 +81,15 @@ TEST_F(ProcessRunner, AFullPathAndTheConsoleGoingOnBelow) {
   EXPECT_EQ(output(), "1\ntest.dat");
   fake.console().writeLine("again");
   EXPECT_EQ(fake.transcript(), "choose\nagain\n");
+}
+
+TEST(ProgramName, TheLastComponentWithoutExe) {
+  EXPECT_EQ(programNameOf("C:\\Program Files\\Zelvant\\main.exe"), "main");
+  EXPECT_EQ(programNameOf("Z:\\work/bin/MAIN.EXE"), "MAIN");
+  EXPECT_EQ(programNameOf("C:main"), "main");
+  EXPECT_EQ(programNameOf("zelvant-menu"), "zelvant-menu");
+  EXPECT_EQ(programNameOf(".exe"), ".exe");
+  EXPECT_EQ(programNameOf("dir\\"), "");
 }
 
 }  // namespace

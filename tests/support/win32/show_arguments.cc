@@ -1,9 +1,10 @@
 // A program for the process tests: writes the words of its wide command line
 // after its own name, as UTF-8, one per line after their count, into the file
 // named by ZELVANT_TEST_OUT, and exits with status 3.
+// clang-format off
 #include <windows.h>
-
-#include <shellapi.h>
+#include <shellapi.h>  // after windows.h: it needs its types
+// clang-format on
 
 #include <cstdio>
 #include <string>
