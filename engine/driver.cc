@@ -10,12 +10,10 @@
 #include "engine/number_formatter.h"
 #include "engine/report_writer.h"
 #include "engine/run_time_error.h"
+#include "platform/shell_quote.h"
 
 namespace zelvant {
 namespace {
-
-constexpr std::string_view kOutOfMemoryMessage = "記憶體不足";
-constexpr std::string_view kOutOfResourcesMessage = "系統資源不足";
 
 // The message of a resource failure; a console that cannot show it either
 // leaves the exit status to tell.
@@ -62,16 +60,29 @@ void showProgressScreen(const ProgramConfig& config, const CommandLineArgument& 
   console.endLine();
 }
 
-void playEndSweep(Platform& platform) {
+// The sweep writes its end message after every tone; a transcript has it
+// once, followed by the report's name as a shell reads it.
+void playEndSweep(Platform& platform, const std::string& reportName) {
   constexpr std::string_view kEndMessage = "我是正常結束的,請放心!!!";
+  Console& console = platform.console;
+  bool first = true;
+  const auto endMessage = [&] {
+    if (first) {
+      console.writeLine(kEndMessage);
+    } else {
+      console.writeScreenLine(kEndMessage);
+    }
+    first = false;
+  };
   for (int hz = 100; hz <= 20000; hz += 200) {
     platform.speaker.tone(hz, 0.1f);
-    platform.console.writeLine(kEndMessage);
+    endMessage();
   }
   for (int hz = 20000; hz >= 300; hz -= 200) {
     platform.speaker.tone(hz, 0.1f);
-    platform.console.writeLine(kEndMessage);
+    endMessage();
   }
+  console.writeTranscriptLine("報表檔:", quotedForShell(reportName));
 }
 
 }  // namespace
@@ -100,9 +111,10 @@ int runAnalysisProgram(const ProgramConfig& config, const CommandLineArgument& a
     {
       ArmedTimer timer(platform.timer, platform.speaker);
       showProgressScreen(config, argument, platform);
+      console.flush();  // the progress screen is seen while the report is written
       writeReport(*analysis, platform.files.createReplacing(reportName));
     }
-    playEndSweep(platform);
+    playEndSweep(platform, reportName);
     return kExitReport;
   } catch (const RunTimeFault& fault) {
     console.writeEndingMessage(messageText(fault.error));

@@ -4,6 +4,8 @@
 #ifndef ZELVANT_ENGINE_DRIVER_H_
 #define ZELVANT_ENGINE_DRIVER_H_
 
+#include <string_view>
+
 #include "engine/program_config.h"
 #include "platform/command_line.h"
 #include "platform/platform.h"
@@ -15,6 +17,11 @@ namespace zelvant {
 inline constexpr int kExitReport = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
+
+// The messages of a run that the system's memory or other resources (a
+// thread) fail.
+inline constexpr std::string_view kOutOfMemoryMessage = "記憶體不足";
+inline constexpr std::string_view kOutOfResourcesMessage = "系統資源不足";
 
 // One run on the given argument and platform. Returns the exit status.
 int runAnalysisProgram(const ProgramConfig& config, const CommandLineArgument& argument,

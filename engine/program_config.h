@@ -19,7 +19,7 @@ enum class TestDirection { directional, nonDirectional };
 using PerStudyStatistic = Single (*)(const Analysis& analysis, int study);
 
 // The per-study statistics that a configuration may replace. The engine reads
-// them only through the operations of engine/per_study.h. The two correlations
+// them only through the operations of engine/replaceable_statistics.h. The two correlations
 // read their own mode flag to choose the form.
 struct ReplaceableStatistics {
   PerStudyStatistic gi;

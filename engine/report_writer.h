@@ -26,8 +26,8 @@ enum class BoxCorrelation { rh, rc };
 // sqrt(x * 2) - sqrt(k * 2 + (-3)).
 Single zOfChiSquare(const Analysis& a, Single x);
 
-// Appends one summary box (13 lines of 62 bytes), every value computed afresh
-// with the mode flags as they are set.
+// Appends one summary box (13 lines of 62 bytes), every value computed with
+// the mode flags as they are set.
 void writeSummaryBox(Analysis& a, Report& report, std::string_view header, BoxCorrelation rowThree);
 
 // Appends the whole report: the three method sections, three empty lines, the

@@ -1,4 +1,5 @@
-// Pieces that the study tables of the three method sections share.
+// Pieces that the study tables of the three method sections share: the start
+// of a study row, the sum line of the group sizes and the section separator.
 #ifndef ZELVANT_ENGINE_SECTION_ROWS_H_
 #define ZELVANT_ENGINE_SECTION_ROWS_H_
 

@@ -1,6 +1,6 @@
 // The table of studies: k rows of six single-precision cells, filled once by
-// the loader and afterwards changed only by the formatter's in-place rounding
-// of the n1 and n2 cells that the report sections print.
+// the loader and afterwards changed only by the in-place rounding of the n1
+// and n2 cells that the report sections print (printAndRoundCell).
 #ifndef ZELVANT_ENGINE_STUDY_TABLE_H_
 #define ZELVANT_ENGINE_STUDY_TABLE_H_
 

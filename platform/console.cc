@@ -3,12 +3,9 @@
 #include <algorithm>
 
 #include "platform/big5.h"
-#include "platform/console_io.h"
 
 namespace zelvant {
 namespace {
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool isUtf8Continuation(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
 
@@ -34,23 +31,6 @@ std::size_t validUtf8Length(std::string_view text, std::size_t pos) {
   return length;
 }
 
-// The reply as one text item: blanks around it dropped; in double quotes it
-// is taken as it stands between them. nullopt: refused (a comma outside quotes,
-// or text after the closing quote).
-std::optional<std::string> inputItem(std::string_view line) {
-  while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
-  while (!line.empty() && isBlank(line.back())) line.remove_suffix(1);
-  if (!line.empty() && line.front() == '"') {
-    line.remove_prefix(1);
-    const std::size_t close = line.find('"');
-    if (close == std::string_view::npos) return std::string(line);
-    if (close + 1 != line.size()) return std::nullopt;
-    return std::string(line.substr(0, close));
-  }
-  if (line.find(',') != std::string_view::npos) return std::nullopt;
-  return std::string(line);
-}
-
 }  // namespace
 
 Console::Console(ConsoleEncoding encoding) : Console(encoding, nullptr, nullptr) {}
@@ -59,9 +39,14 @@ Console::Console(ConsoleEncoding encoding, std::unique_ptr<ConsoleOutput> output
                  std::unique_ptr<ConsoleInput> input)
     : encoding_(encoding), output_(std::move(output)), input_(std::move(input)) {
   if (!output_) output_ = std::make_unique<ConsoleOutput>();
+  if (input_) input_->onResume([this] { output_->redraw(screen_); });
 }
 
 Console::~Console() { output_->finish(screen_); }
+
+std::string Console::inConsoleEncoding(std::string_view text) const {
+  return encoding_ == ConsoleEncoding::big5 ? toBig5(text) : std::string(text);
+}
 
 void Console::sync() { output_->show(screen_); }
 
@@ -99,7 +84,7 @@ void Console::write(std::string_view text) {
           1, std::min(text.size() - pos,
                       static_cast<std::size_t>(characterLength(lead, ConsoleEncoding::utf8))));
       const std::string_view character = text.substr(pos, length);
-      put(encoding_ == ConsoleEncoding::big5 ? toBig5(character) : std::string(character), 2, true);
+      put(inConsoleEncoding(character), 2, true);
       pos += length;
     }
   }
@@ -139,38 +124,47 @@ void Console::endLine() {
   sync();
 }
 
+void Console::writeScreenLine(std::string_view text) {
+  output_->screenOnly(true);
+  writeLine(text);
+  output_->screenOnly(false);
+}
+
+void Console::writeTranscriptLine(std::string_view text, std::string_view bytes) {
+  output_->transcriptLine(screen_, inConsoleEncoding(text) + std::string(bytes));
+}
+
 void Console::writeEndingMessage(std::string_view text) {
   if (screen_.column() != 1) endLine();
   writeLine(text);
-  output_->endingMessage(encoding_ == ConsoleEncoding::big5 ? toBig5(text) : std::string(text));
+  output_->endingMessage(inConsoleEncoding(text));
 }
 
-std::optional<std::string> Console::readLine(std::string_view prompt) {
-  for (;;) {
-    write(prompt);
-    if (!input_) {
-      endLine();
-      return std::nullopt;
-    }
-    const Screen beforeReply = screen_;
-    output_->awaitingInput(screen_);
-    std::optional<std::string> line = input_->readLine([&](std::string_view typed) {
-      screen_ = beforeReply;
-      putName(typed, false);
-      sync();
-    });
-    screen_ = beforeReply;
-    if (!line) {
-      endLine();
-      return std::nullopt;
-    }
-    std::string echo = *line;
+void Console::flush() { output_->flush(screen_); }
+
+std::optional<InputLine> Console::readLine(std::string_view prompt, std::size_t limit) {
+  write(prompt);
+  if (!input_) {
+    endLine();
+    return std::nullopt;
+  }
+  const Screen beforeReply = screen_;
+  output_->awaitingInput(screen_);
+  std::optional<InputLine> line = input_->readLine(
+      [&](std::string_view typed) {
+        screen_ = beforeReply;
+        putName(typed, false);
+        sync();
+      },
+      limit);
+  screen_ = beforeReply;
+  if (line && !line->tooLong) {
+    std::string echo = line->text;
     std::replace(echo.begin(), echo.end(), '\t', ' ');  // a typed tab shows as a blank
     putName(echo, true);
-    endLine();
-    if (std::optional<std::string> item = inputItem(*line)) return item;
-    writeLine("重新再作");
   }
+  endLine();
+  return line;
 }
 
 std::optional<std::string> Console::readKey() {

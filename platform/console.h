@@ -1,6 +1,6 @@
-// The text console: an 80 x 25 screen model that every console write goes
-// through, drawn on a terminal with escape sequences, or written as a plain
-// transcript when standard output is not a terminal.
+// The text console: an 80 x 25 screen model (platform/screen.h) that every
+// console write goes through, shown by an output (a terminal renderer, a
+// transcript) and fed by an input (a stream, a terminal).
 //
 // Texts of the system are UTF-8 in the sources; the console shows them in its
 // own encoding (UTF-8, or Big5 when the locale or ZELVANT_CONSOLE_ENCODING
@@ -9,65 +9,19 @@
 #ifndef ZELVANT_PLATFORM_CONSOLE_H_
 #define ZELVANT_PLATFORM_CONSOLE_H_
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "platform/console_encoding.h"
+#include "platform/console_input.h"
+#include "platform/console_output.h"
+#include "platform/screen.h"
 
 namespace zelvant {
-
-enum class ConsoleEncoding { utf8, big5 };
-
-// The screen model: 25 rows of 80 cells, 1-based rows and columns. A
-// double-byte (wide) character takes two cells and never splits: one that would
-// start in column 80 moves to the next row. Writing past column 80 continues at
-// column 1 of the next row; a line end, or a wrap, below row 25 scrolls the
-// screen up one row.
-class Screen {
- public:
-  static constexpr int kRows = 25;
-  static constexpr int kColumns = 80;
-
-  Screen();
-
-  void clear();  // all blank, cursor at row 1, column 1
-  void locate(int row, int column);
-  // Writes one character of `width` cells (1 or 2); `glyph` is its text in
-  // the console's encoding.
-  void put(std::string_view glyph, int width);
-  void lineEnd();
-
-  int row() const { return row_; }
-  int column() const { return column_; }
-
-  // The text of a row: its 80 cells, blanks included, in the console's encoding.
-  std::string rowText(int row) const;
-  // rowText without trailing blanks.
-  std::string trimmedRowText(int row) const;
-
-  // Number of times the screen scrolled since it was created (for renderers).
-  long scrollCount() const { return scrolls_; }
-
- private:
-  struct Cell {
-    std::string glyph = " ";
-    bool continuation = false;  // the second cell of a wide character
-  };
-  void newLine();
-
-  std::vector<std::vector<Cell>> cells_;
-  int row_ = 1;
-  int column_ = 1;  // may be kColumns + 1: the next character wraps first
-  long scrolls_ = 0;
-};
-
-// What the console does besides keeping its model: draw it on a terminal, or
-// write a transcript, or nothing (tests).
-class ConsoleOutput;
-// Where replies and keys come from.
-class ConsoleInput;
 
 class Console {
  public:
@@ -90,16 +44,25 @@ class Console {
     write(text);
     endLine();
   }
+  // A line for the screen only, such as one repeated for the eye: the model
+  // and a terminal show it, a transcript leaves it out.
+  void writeScreenLine(std::string_view text);
+  // A line for a transcript only: a text of the system followed by bytes as
+  // given; neither the model nor a terminal shows it.
+  void writeTranscriptLine(std::string_view text, std::string_view bytes = {});
   // A message that ends the run: starts a new line unless the cursor is at
   // column 1, writes the text and a line end; when standard output is not a
   // terminal the text also goes to standard error.
   void writeEndingMessage(std::string_view text);
+  // Shows everything written so far (before long work).
+  void flush();
 
-  // Writes the prompt and reads one reply line (launcher). The reply is
-  // echoed into the model. nullopt at the end of input.
-  std::optional<std::string> readLine(std::string_view prompt);
-  // Reads one key without echo (launcher); a key that sends several bytes is
-  // one key. nullopt at the end of input.
+  // Writes the prompt and reads one reply line of at most `limit` bytes. The
+  // reply is echoed into the model (a tab as a blank; a line too long not at
+  // all) and the cursor moves to the next line. nullopt at the end of input.
+  std::optional<InputLine> readLine(std::string_view prompt, std::size_t limit);
+  // Reads one key without echo; a key that sends several bytes is one key.
+  // nullopt at the end of input.
   std::optional<std::string> readKey();
 
   // Lets another program use the console while `run` runs (the process
@@ -114,6 +77,7 @@ class Console {
   void sync();
   void put(std::string_view glyph, int width, bool tellOutput);
   void putName(std::string_view bytes, bool tellOutput);
+  std::string inConsoleEncoding(std::string_view text) const;
 
   ConsoleEncoding encoding_;
   Screen screen_;

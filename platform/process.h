@@ -3,6 +3,7 @@
 #ifndef ZELVANT_PLATFORM_PROCESS_H_
 #define ZELVANT_PLATFORM_PROCESS_H_
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,15 +12,21 @@ namespace zelvant {
 
 class Console;
 
+// The longest file name (path) the system takes, in bytes.
+extern const std::size_t kLongestPath;
+
 enum class RunOutcome {
-  ended,         // the program ran and ended (exitStatus tells how)
-  notFound,      // no such program beside the launcher or on PATH
-  couldNotStart  // found, but the system could not start it
+  ended,            // the program ran and ended (exitStatus or signal tells how)
+  notFound,         // no such program beside the launcher or on PATH
+  couldNotStart,    // found, but the system could not start it
+  argumentTooLong,  // the argument (with the environment) is more than the system passes
 };
 
 struct RunResult {
   RunOutcome outcome;
-  int exitStatus = 0;  // the exit status, or 128 + the signal that ended it
+  int exitStatus = 0;           // the exit status, or 128 + the signal that ended it
+  int signal = 0;               // the signal that ended the program, 0 if it exited
+  std::string signalName = {};  // its name, such as "SIGKILL"
 };
 
 // Where `name` is found: a name with a '/' as it stands; else the directory of

@@ -1,13 +1,31 @@
-#include <algorithm>
+#include "platform/screen.h"
 
-#include "platform/console.h"
+#include <algorithm>
 
 namespace zelvant {
 
-Screen::Screen() : cells_(kRows, std::vector<Cell>(kColumns)) {}
+Screen::Screen() { clear(); }
+
+Screen& Screen::operator=(const Screen& other) {
+  const std::uint64_t versions = std::max(versions_, other.versions_);
+  lines_ = other.lines_;
+  top_ = other.top_;
+  row_ = other.row_;
+  column_ = other.column_;
+  scrolls_ = other.scrolls_;
+  versions_ = versions;
+  for (Line& each : lines_) each.version = ++versions_;
+  return *this;
+}
+
+void Screen::blank(Line& line) {
+  line.cells.fill(Cell{});
+  line.version = ++versions_;
+}
 
 void Screen::clear() {
-  for (auto& line : cells_) std::fill(line.begin(), line.end(), Cell{});
+  for (Line& each : lines_) blank(each);
+  top_ = 0;
   row_ = 1;
   column_ = 1;
 }
@@ -20,19 +38,25 @@ void Screen::locate(int row, int column) {
 void Screen::put(std::string_view glyph, int width) {
   width = width == 2 ? 2 : 1;
   if (column_ + width - 1 > kColumns) newLine();
-  auto& line = cells_[static_cast<std::size_t>(row_ - 1)];
-  const auto at = [&](int index) -> Cell& { return line[static_cast<std::size_t>(index)]; };
+  Line& current = line(row_);
+  const auto at = [&](int index) -> Cell& {
+    return current.cells[static_cast<std::size_t>(index)];
+  };
   // A wide character that the new one overlaps in part goes away whole.
   for (int i = column_ - 1; i < column_ - 1 + width; ++i) {
-    if (at(i).continuation) {
+    if (at(i).size == 0) {
       at(i - 1) = Cell{};
-    } else if (i + 1 < kColumns && at(i + 1).continuation) {
+    } else if (i + 1 < kColumns && at(i + 1).size == 0) {
       at(i + 1) = Cell{};
     }
     at(i) = Cell{};
   }
-  at(column_ - 1) = Cell{std::string(glyph), false};
-  if (width == 2) at(column_) = Cell{std::string(), true};
+  Cell& first = at(column_ - 1);
+  const std::size_t size = std::min<std::size_t>(glyph.size(), first.glyph.size());
+  std::copy_n(glyph.begin(), size, first.glyph.begin());
+  first.size = static_cast<std::uint8_t>(size);
+  if (width == 2) at(column_).size = 0;
+  current.version = ++versions_;
   column_ += width;
 }
 
@@ -44,15 +68,16 @@ void Screen::newLine() {
     ++row_;
     return;
   }
-  cells_.erase(cells_.begin());
-  cells_.emplace_back(kColumns);
+  top_ = (top_ + 1) % kRows;
+  blank(line(kRows));
   ++scrolls_;
 }
 
 std::string Screen::rowText(int row) const {
   std::string text;
-  for (const Cell& cell : cells_[static_cast<std::size_t>(std::clamp(row, 1, kRows) - 1)]) {
-    text += cell.glyph;
+  text.reserve(kColumns * 2);
+  for (const Cell& cell : line(std::clamp(row, 1, kRows)).cells) {
+    text.append(cell.glyph.data(), cell.size);
   }
   return text;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/ending_signals.h"
 #include "platform/sound.h"
 #include "platform/system_clock.h"
 #include "platform/system_console.h"
@@ -9,6 +10,8 @@
 namespace zelvant {
 
 struct SystemPlatform::Parts {
+  // The platform owns the signals that end the run from its start on.
+  bool signalsOwned = (installEndingSignalHandlers(), true);
   ConsoleEncoding encoding = systemConsoleEncoding();
   std::unique_ptr<Console> console = makeSystemConsole(encoding);
   std::unique_ptr<Speaker> speaker = makeSystemSpeaker(std::getenv("ZELVANT_SOUND"));

@@ -27,5 +27,5 @@ printf '%s\n' "${sources[@]}" |
 echo "cppcheck"
 cppcheck --quiet --std=c++20 --language=c++ --enable=warning,performance,portability \
   --error-exitcode=1 --inline-suppr --library=googletest \
-  -I "$root" -j "$jobs" engine config platform launcher fuzz tests
+  -I "$root" -j "$jobs" engine config platform launcher page fuzz tests
 echo "analysis clean"

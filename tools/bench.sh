@@ -3,7 +3,7 @@
 # evaluations for 10 to 2730 studies, and the peak memory of a full run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/tools/setup.sh"
+bash "$root/tools/setup.sh" test
 cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/build-release" --target report_bench zelvant2
 "$root/build-release/bench/report_bench" --benchmark_color=false "$@"

@@ -2,7 +2,7 @@
 # Builds the suite and runs zelvant2 on the bundled stroke-unit data set.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/tools/setup.sh"
+bash "$root/tools/setup.sh" build
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build" --target zelvant2 zelvant5 zelvant4 main
 cd "$root/examples"

@@ -1,37 +1,58 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need, from Debian's packages, when it
-# is missing. Safe to run again.
+# Installs what is missing from Debian's packages, for one purpose:
+#   setup.sh build   what building the programs needs (tools/run-example.sh)
+#   setup.sh test    that and everything the tests, the fuzzing, the analyzers
+#                    and the benchmarks need (tools/test.sh); the default
+#   setup.sh windows the Windows cross build and its tests under Wine (tools/test.sh
+#                    goes on without them when they cannot be installed)
+# As root it installs with apt-get, otherwise through sudo; without either it
+# lists the missing packages and stops with status 1. Safe to run again.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev python3 tmux
-          clang libclang-rt-dev clang-tidy clang-format cppcheck time libboost-dev)
+# Compiling and linking the programs: add here every library their sources
+# include (Boost.Math for the distributions of the engine).
+build_packages=(g++ cmake ninja-build libboost-dev)
+# Everything else: unit tests and benchmarks, the terminal and process tests,
+# the fuzzing compiler, the analyzers (which list the sources with git), the
+# page checks (headless Chromium, a strict HTML5 parser, a font).
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev python3 tmux clang libclang-rt-dev
+               clang-tidy clang-format cppcheck time git chromium python3-html5lib
+               fonts-dejavu-core)
+
+# The Windows build: the MinGW-w64 cross compiler (POSIX threads), GoogleTest's
+# sources to build with it, and Wine to run the programs and their tests.
+windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64)
+
+case ${1:-test} in
+  build) packages=("${build_packages[@]}") ;;
+  test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
+  windows) packages=("${windows_packages[@]}") ;;
+  *)
+    echo "usage: setup.sh [build|test]" >&2
+    exit 2
+    ;;
+esac
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if ((${#missing[@]})); then
-  echo "installing: ${missing[*]}"
-  sudo_cmd=()
-  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
-fi
+((${#missing[@]})) || exit 0
 
-# The Windows build: the MinGW-w64 cross compiler, GoogleTest's sources to
-# build with it, and Wine to run the programs and their tests. Not fatal: on a
-# machine where they cannot be installed, tools/test.sh says it skips them.
-windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64)
-windows_missing=()
-for p in "${windows_packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
-    windows_missing+=("$p")
-done
-if ((${#windows_missing[@]})); then
-  echo "installing for the Windows build: ${windows_missing[*]}"
-  sudo_cmd=()
-  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-  { "${sudo_cmd[@]}" apt-get update -qq &&
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
-      "${windows_missing[@]}"; } ||
-    echo "could not install ${windows_missing[*]}: the Windows build will be skipped"
+sudo_cmd=()
+if [[ $(id -u) -ne 0 ]]; then
+  if ! command -v sudo >/dev/null; then
+    echo "missing packages: ${missing[*]}" >&2
+    echo "not root and no sudo: install them as root with" >&2
+    echo "  apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo_cmd=(sudo)
 fi
+if ! command -v apt-get >/dev/null; then
+  echo "missing packages: ${missing[*]} (apt-get not found: install them by hand)" >&2
+  exit 1
+fi
+echo "installing: ${missing[*]}"
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"

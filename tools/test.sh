@@ -4,16 +4,18 @@
 # and UndefinedBehaviorSanitizer, a short fuzzing run and the static analyzers.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/tools/setup.sh"
+bash "$root/tools/setup.sh" test
 jobs=$(nproc)
 
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVANT_WERROR=ON
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVANT_WERROR=ON \
+  -DZELVANT_REQUIRE_GTEST=ON
 cmake --build "$root/build" -j "$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 # The Windows programs, cross-built with MinGW-w64; their unit tests, process
 # tests and the comparison of every report with the Linux build's run under
 # Wine (headless, in a Wine prefix of the build tree).
+bash "$root/tools/setup.sh" windows || echo "the Windows toolchain or Wine could not be installed"
 if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null &&
   [[ -f /usr/src/googletest/CMakeLists.txt ]]; then
   cmake -S "$root" -B "$root/build-windows" -G Ninja \
@@ -27,7 +29,7 @@ else
 fi
 
 cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DZELVANT_WERROR=ON -DZELVANT_SANITIZE=ON -DZELVANT_BENCH=OFF
+  -DZELVANT_WERROR=ON -DZELVANT_SANITIZE=ON -DZELVANT_BENCH=OFF -DZELVANT_REQUIRE_GTEST=ON
 cmake --build "$root/build-sanitize" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs"

@@ -1,6 +1,8 @@
 #include "engine/hedges_olkin/section.h"
 
+#include "engine/hedges_olkin/leave_one_out.h"
 #include "engine/hedges_olkin/statistics.h"
+#include "engine/hedges_olkin/study_statistics.h"
 #include "engine/number_formatter.h"
 #include "engine/per_study.h"
 #include "engine/section_rows.h"

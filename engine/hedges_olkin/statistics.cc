@@ -1,5 +1,7 @@
 #include "engine/hedges_olkin/statistics.h"
 
+#include "engine/hedges_olkin/leave_one_out.h"
+#include "engine/hedges_olkin/study_statistics.h"
 #include "engine/memo.h"
 #include "engine/per_study.h"
 #include "engine/study_table.h"

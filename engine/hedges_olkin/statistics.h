@@ -1,5 +1,7 @@
-// The pooled statistics of the Hedges & Olkin method. Each is computed afresh
-// from the per-study values at every call; none reads a mode flag.
+// The pooled statistics of the Hedges & Olkin method: d+, its variance, Q, Z,
+// the bounds of d+, the correlations rh and rc and the means A, B and C. Each is
+// defined from the per-study values of the method (study_statistics.h,
+// leave_one_out.h); none reads a mode flag. The fast evaluation keeps d+.
 #ifndef ZELVANT_ENGINE_HEDGES_OLKIN_STATISTICS_H_
 #define ZELVANT_ENGINE_HEDGES_OLKIN_STATISTICS_H_
 

@@ -1,8 +1,8 @@
 // The Hunter & Schmidt statistics. The study's correlation is read through
 // hunterSchmidtCorrelation (the form hunterSchmidtForm selects) and its d
-// through rosenthalDi. Nothing is stored: a pooled value used inside another
-// is computed afresh by every statistic that uses it and for every term of a
-// sum.
+// through rosenthalDi. In the defining evaluation a pooled value used inside
+// another is computed afresh by every statistic that uses it and for every
+// term of a sum; the fast evaluation keeps what engine/memo.h lists.
 #include "engine/hunter_schmidt/statistics.h"
 
 #include "engine/memo.h"
@@ -12,14 +12,8 @@
 namespace zelvant::hunter_schmidt {
 namespace {
 
-// n1 + n2 of study i.
-Single sizeSum(const Analysis& a, int i) {
-  return cellOf(a, i, Column::n1) + cellOf(a, i, Column::n2);
-}
 // n1 + n2 - 1 of study i, evaluated as (n2 + -1) + n1.
-Single sizeSumLessOne(const Analysis& a, int i) {
-  return (cellOf(a, i, Column::n2) + -1.0f) + cellOf(a, i, Column::n1);
-}
+Single sizeSumLessOne(const Analysis& a, int i) { return sizeSumPlus(a, i, -1.0f); }
 // Σn1 + Σn2 of the loader's running totals.
 Single totalSize(const Analysis& a) { return Single(a.sumN1) + a.sumN2; }
 

@@ -1,6 +1,7 @@
 // The statistics of the Hunter & Schmidt method. The correlation-based ones
-// follow the form that hunterSchmidtForm selects (0: rci, 1: rhi); the others
-// read no flag. Nothing is stored between calls.
+// follow the form that hunterSchmidtForm selects; the others read no flag. The
+// fast evaluation keeps the error variance per study, and r, σr, σe^2, rc and
+// both Spool values (engine/memo.h).
 #ifndef ZELVANT_ENGINE_HUNTER_SCHMIDT_STATISTICS_H_
 #define ZELVANT_ENGINE_HUNTER_SCHMIDT_STATISTICS_H_
 
@@ -8,13 +9,6 @@
 #include "engine/single.h"
 
 namespace zelvant::hunter_schmidt {
-
-// --- Two-group forms of the study's correlation (the configuration's
-// hunterSchmidtCorrelation of the two-group programs). ---
-Single rciForm(const Analysis& a, int i);  // sqrt(p * q) * d, signed, not limited to -1..1
-Single rhiForm(const Analysis& a, int i);  // sqrt(d*d*n1*n2 / (d*d*n1*n2 + (n1+n2)*(n1+n2-2)))
-// The form hunterSchmidtForm selects.
-Single twoGroupCorrelation(const Analysis& a, int i);
 
 // --- Per-study statistics. ---
 Single pi(const Analysis& a, int i);  // n1 / (n1 + n2)

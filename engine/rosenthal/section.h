@@ -8,7 +8,7 @@
 
 namespace zelvant::rosenthal {
 
-// Appends the section, setting rosenthalForm as it goes; leaves it at 0 (rhi).
+// Appends the section, setting rosenthalForm as it goes; leaves it at rhi.
 void writeRosenthalSection(Analysis& a, Report& report);
 
 }  // namespace zelvant::rosenthal

@@ -11,11 +11,6 @@
 namespace zelvant::rosenthal {
 namespace {
 
-// (n2 + c) + n1 for a constant c.
-Single sizeSumPlus(const Analysis& a, int i, float c) {
-  return (cellOf(a, i, Column::n2) + c) + cellOf(a, i, Column::n1);
-}
-
 // The weight of study i in the pooled corrected z: n1 + n2 - 3.
 Single weight(const Analysis& a, int i) { return sizeSumPlus(a, i, -3.0f); }
 
@@ -44,6 +39,12 @@ struct WeightedSums {
 WeightedSums weightedZrc2(const Analysis& a);
 
 }  // namespace
+
+Single n(const Analysis& a, int i) {
+  const Single size1 = cellOf(a, i, Column::n1);
+  const Single size2 = cellOf(a, i, Column::n2);
+  return size1 * size2 / (size1 + size2);
+}
 
 Single ti(const Analysis& a, int i) {
   return reuseOrCompute(a, StudyValue::ti, i, [&] {

@@ -1,6 +1,6 @@
 // The statistics of the Rosenthal method. The correlation-based ones follow
-// the form that rosenthalForm selects (0: rhi, 1: rci); the others read no
-// flag. Nothing is stored between calls.
+// the form that rosenthalForm selects; the others read no flag. The fast
+// evaluation keeps ti, zi and zrc2i per study and Zrc2 (engine/memo.h).
 #ifndef ZELVANT_ENGINE_ROSENTHAL_STATISTICS_H_
 #define ZELVANT_ENGINE_ROSENTHAL_STATISTICS_H_
 
@@ -8,13 +8,6 @@
 #include "engine/single.h"
 
 namespace zelvant::rosenthal {
-
-// --- Two-group forms of the study's correlation (the configuration's
-// rosenthalCorrelation of the two-group programs). ---
-Single rhiForm(const Analysis& a, int i);  // sqrt(d * d / (d * d + df / n)), df = n1 + n2 - 2
-Single rciForm(const Analysis& a, int i);  // |sqrt(p * q) * d| when below 1, else rhiForm
-// The form rosenthalForm selects.
-Single twoGroupCorrelation(const Analysis& a, int i);
 
 // --- Per-study statistics. ---
 Single n(const Analysis& a, int i);      // n1 * n2 / (n1 + n2)

@@ -1,8 +1,10 @@
 #include "platform/process.h"
 
 #include <errno.h>
+#include <limits.h>
 #include <signal.h>
 #include <spawn.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,7 +18,16 @@
 extern char** environ;
 
 namespace zelvant {
+
+const std::size_t kLongestPath = PATH_MAX - 1;  // PATH_MAX counts the closing NUL
+
 namespace {
+
+std::string nameOfSignal(int signalNumber) {
+  const char* abbreviation = sigabbrev_np(signalNumber);
+  return abbreviation != nullptr ? "SIG" + std::string(abbreviation)
+                                 : "signal " + std::to_string(signalNumber);
+}
 
 std::string joinedPath(std::string_view directory, std::string_view name) {
   std::string path;
@@ -120,14 +131,19 @@ RunResult runProgram(std::string_view name, std::string_view argument) {
   pid_t child = 0;
   const int error = posix_spawn(&child, path->c_str(), nullptr, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);
-  if (error != 0) return {error == ENOENT ? RunOutcome::notFound : RunOutcome::couldNotStart};
+  if (error == ENOENT) return {RunOutcome::notFound};
+  if (error == E2BIG) return {RunOutcome::argumentTooLong};
+  if (error != 0) return {RunOutcome::couldNotStart};
 
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) return {RunOutcome::ended, 0};
   }
   if (WIFEXITED(status)) return {RunOutcome::ended, WEXITSTATUS(status)};
-  if (WIFSIGNALED(status)) return {RunOutcome::ended, 128 + WTERMSIG(status)};
+  if (WIFSIGNALED(status)) {
+    return {RunOutcome::ended, 128 + WTERMSIG(status), WTERMSIG(status),
+            nameOfSignal(WTERMSIG(status))};
+  }
   return {RunOutcome::ended, 0};
 }
 

@@ -11,12 +11,20 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
 
-#include "platform/console_io.h"
 #include "platform/ending_signals.h"
+#include "platform/stream_input.h"
+#include "platform/terminal_renderer.h"
+#include "platform/transcript.h"
 
 namespace zelvant {
 namespace {
+
+// Serialises every write to the console's streams: the timer may ring the
+// terminal bell from another thread while the console draws.
+std::mutex writeMutex;
 
 // The terminal's own mode, kept while it is in raw mode; the restore that a
 // signal ending the run calls reads it, so it lives outside any object.
@@ -62,9 +70,13 @@ class RawMode {
   RawMode& operator=(const RawMode&) = delete;
 };
 
+// Bytes read from the terminal that were typed ahead while the launcher asked
+// the terminal where its cursor is: the next reads take them first.
+std::deque<unsigned char> typedAhead;
+
 // The next byte of standard input, or -1 at its end (or after `timeoutMs`
 // milliseconds without one, when given).
-int readByte(int timeoutMs = -1) {
+int readInputByte(int timeoutMs) {
   if (timeoutMs >= 0) {
     struct pollfd poller {
       STDIN_FILENO, POLLIN, 0
@@ -78,6 +90,16 @@ int readByte(int timeoutMs = -1) {
     if (got < 0 && errno == EINTR) continue;
     return -1;
   }
+}
+
+// The next byte typed ahead, else of standard input.
+int readByte(int timeoutMs = -1) {
+  if (!typedAhead.empty()) {
+    const unsigned char byte = typedAhead.front();
+    typedAhead.pop_front();
+    return byte;
+  }
+  return readInputByte(timeoutMs);
 }
 
 bool fitsCharacter(int byte, ConsoleEncoding encoding) {
@@ -109,16 +131,6 @@ void readCharacterRest(std::string& key, ConsoleEncoding encoding) {
   }
 }
 
-void removeLastCharacter(std::string& text, ConsoleEncoding encoding) {
-  std::size_t last = 0;
-  for (std::size_t pos = 0; pos < text.size();) {
-    last = pos;
-    pos +=
-        static_cast<std::size_t>(characterLength(static_cast<unsigned char>(text[pos]), encoding));
-  }
-  text.erase(std::min(last, text.size()));
-}
-
 // Keys and lines typed on a terminal. With `editLines` (the screen is drawn on
 // the terminal too) a line is read in raw mode and edited here; else the
 // terminal's own line editing and echo serve.
@@ -127,17 +139,20 @@ class TerminalInput : public ConsoleInput {
   TerminalInput(ConsoleEncoding encoding, bool editLines)
       : encoding_(encoding), editLines_(editLines), cooked_([] { return readByte(); }, encoding) {}
 
-  std::optional<std::string> readLine(const std::function<void(std::string_view)>& typed) override {
-    if (!editLines_) return cooked_.readLine(typed);
+  std::optional<InputLine> readLine(const std::function<void(std::string_view)>& typed,
+                                    std::size_t limit) override {
+    if (!editLines_) return cooked_.readLine(typed, limit);
     RawMode raw;
     std::string line;
+    bool tooLong = false;
     for (;;) {
       const int byte = readByte();
       if (byte < 0 || (byte == 0x04 && line.empty())) {
-        if (line.empty()) return std::nullopt;
-        return line;
+        if (line.empty() && !tooLong) return std::nullopt;
+        return tooLong ? InputLine{{}, true} : InputLine{line};
       }
-      if (byte == '\n' || byte == '\r') return line;
+      if (byte == '\n' || byte == '\r') return tooLong ? InputLine{{}, true} : InputLine{line};
+      if (tooLong) continue;  // read on to the line end, keeping nothing
       if (byte == 0x7F || byte == 0x08) {
         removeLastCharacter(line, encoding_);
       } else if (byte == 0x15) {
@@ -151,6 +166,10 @@ class TerminalInput : public ConsoleInput {
       } else {
         std::string character(1, static_cast<char>(byte));
         readCharacterRest(character, encoding_);
+        if (line.size() + character.size() > limit) {
+          tooLong = true;
+          continue;
+        }
         line += character;
       }
       typed(line);
@@ -176,26 +195,6 @@ class TerminalInput : public ConsoleInput {
   StreamInput cooked_;
 };
 
-// The renderer on standard output; it notes whether the scroll region is set,
-// so that an exit or a signal that ends the run can let the whole terminal
-// scroll again.
-class SystemTerminalOutput : public TerminalRenderer {
- public:
-  using TerminalRenderer::TerminalRenderer;
-  void show(const Screen& screen) override {
-    TerminalRenderer::show(screen);
-    terminalDrawn = true;
-  }
-  void handingOver(const Screen& screen) override {
-    TerminalRenderer::handingOver(screen);
-    terminalDrawn = false;
-  }
-  void finish(const Screen& screen) override {
-    TerminalRenderer::finish(screen);
-    terminalDrawn = false;
-  }
-};
-
 void atExit() {
   restoreTerminalMode();
   if (terminalDrawn.exchange(false))
@@ -205,22 +204,42 @@ void atExit() {
                       "8\r\n");
 }
 
-// Asks the terminal where its cursor is: ESC [ row ; column R.
+// The row of a cursor position report (ESC [ row ; column R) at the end of
+// `bytes`, or 0; `start` is where the report begins.
+int cursorReportRow(const std::string& bytes, std::size_t* start) {
+  const std::size_t open = bytes.rfind("\x1b[");
+  if (open == std::string::npos || bytes.back() != 'R') return 0;
+  const std::string_view report = std::string_view(bytes).substr(open + 2);
+  const std::size_t semicolon = report.find(';');
+  if (semicolon == 0 || semicolon == std::string_view::npos || semicolon + 2 > report.size())
+    return 0;
+  for (std::size_t i = 0; i + 1 < report.size(); ++i) {
+    if (i != semicolon && (report[i] < '0' || report[i] > '9')) return 0;
+  }
+  *start = open;
+  return std::atoi(report.data());
+}
+
+// Asks the terminal where its cursor is. What the user typed before the
+// answer (while another program ran) is kept for the next reads.
 int queryCursorRow() {
   if (!isatty(STDIN_FILENO)) return 0;
   RawMode raw;
   writeConsoleBytes(STDOUT_FILENO, "\x1b[6n");
-  std::string reply;
+  std::string bytes;
   for (;;) {
-    const int byte = readByte(300);
-    if (byte < 0) return 0;
-    reply += static_cast<char>(byte);
-    if (byte == 'R') break;
-    if (reply.size() > 32) return 0;
+    const int byte = readInputByte(300);
+    if (byte < 0) break;
+    bytes += static_cast<char>(byte);
+    std::size_t start = 0;
+    if (const int row = cursorReportRow(bytes, &start)) {
+      typedAhead.insert(typedAhead.end(), bytes.begin(),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(start));
+      return row;
+    }
   }
-  const std::size_t open = reply.rfind("\x1b[");
-  if (open == std::string::npos) return 0;
-  return std::atoi(reply.c_str() + open + 2);
+  typedAhead.insert(typedAhead.end(), bytes.begin(), bytes.end());
+  return 0;
 }
 
 bool containsBig5(const char* text) {
@@ -237,7 +256,7 @@ void restoreTerminalMode() {
 }
 
 void writeConsoleBytes(int fd, std::string_view bytes) {
-  std::lock_guard<std::mutex> lock(consoleWriteMutex());
+  std::lock_guard<std::mutex> lock(writeMutex);
   while (!bytes.empty()) {
     const ssize_t written = write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
@@ -278,7 +297,9 @@ std::unique_ptr<Console> makeSystemConsole(ConsoleEncoding encoding) {
     installSignalHandlers();
     static const bool exitHook = std::atexit(atExit) == 0;
     static_cast<void>(exitHook);
-    output = std::make_unique<SystemTerminalOutput>(out, encoding, queryCursorRow);
+    output = std::make_unique<DrawnTerminalRenderer>(
+        terminalDrawn, out, encoding, queryCursorRow,
+        TerminalRenderer::Frames{TerminalRenderer::kFrameInterval, {}});
   } else {
     output = std::make_unique<TranscriptOutput>(out, err);
   }

@@ -12,6 +12,11 @@
 #include "platform/win32/wide_text.h"
 
 namespace zelvant {
+
+// A path of MAX_PATH - 1 characters, each up to three bytes in the console's
+// encoding (the programs use no long-path prefix).
+const std::size_t kLongestPath = 3 * (MAX_PATH - 1);
+
 namespace {
 
 bool endsWithExe(std::wstring_view name) {
@@ -145,9 +150,12 @@ RunResult runProgram(std::string_view name, std::string_view argument) {
   if (CreateProcessW(path->c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                      &startup, &child) == 0) {
     const DWORD error = GetLastError();
-    return {error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
-                ? RunOutcome::notFound
-                : RunOutcome::couldNotStart};
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+      return {RunOutcome::notFound};
+    // The command line is longer than the 32767 characters Windows passes.
+    if (error == ERROR_FILENAME_EXCED_RANGE || error == ERROR_INVALID_PARAMETER)
+      return {RunOutcome::argumentTooLong};
+    return {RunOutcome::couldNotStart};
   }
   CloseHandle(child.hThread);
   WaitForSingleObject(child.hProcess, INFINITE);

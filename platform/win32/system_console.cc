@@ -10,9 +10,12 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 
-#include "platform/console_io.h"
 #include "platform/ending_signals.h"
+#include "platform/stream_input.h"
+#include "platform/terminal_renderer.h"
+#include "platform/transcript.h"
 #include "platform/win32/wide_text.h"
 
 namespace zelvant {
@@ -95,25 +98,6 @@ int consoleCursorRow() {
   return info.dwCursorPosition.Y - info.srWindow.Top + 1;
 }
 
-// The renderer on the console; it notes whether the scroll region is set, so
-// that an exit or a console event can let the whole console scroll again.
-class SystemTerminalOutput : public TerminalRenderer {
- public:
-  using TerminalRenderer::TerminalRenderer;
-  void show(const Screen& screen) override {
-    TerminalRenderer::show(screen);
-    terminalDrawn = true;
-  }
-  void handingOver(const Screen& screen) override {
-    TerminalRenderer::handingOver(screen);
-    terminalDrawn = false;
-  }
-  void finish(const Screen& screen) override {
-    TerminalRenderer::finish(screen);
-    terminalDrawn = false;
-  }
-};
-
 // The next byte of a pipe or a file on standard input, -1 at its end. One
 // byte a read: what the launcher does not read stays for the programs it starts.
 int readStreamByte() {
@@ -161,16 +145,6 @@ class ConsoleKeys {
   wchar_t highSurrogate_ = 0;
 };
 
-void removeLastCharacter(std::string& text, ConsoleEncoding encoding) {
-  std::size_t last = 0;
-  for (std::size_t pos = 0; pos < text.size();) {
-    last = pos;
-    pos +=
-        static_cast<std::size_t>(characterLength(static_cast<unsigned char>(text[pos]), encoding));
-  }
-  text.erase(std::min(last, text.size()));
-}
-
 // Replies and keys typed on the console. A line is edited here (Backspace,
 // Ctrl-U) and shown through the console's screen model; Ctrl-Z or Ctrl-D on an
 // empty line is the end of input.
@@ -178,16 +152,19 @@ class ConsoleKeyInput : public ConsoleInput {
  public:
   explicit ConsoleKeyInput(ConsoleEncoding encoding) : encoding_(encoding), keys_(encoding) {}
 
-  std::optional<std::string> readLine(const std::function<void(std::string_view)>& typed) override {
+  std::optional<InputLine> readLine(const std::function<void(std::string_view)>& typed,
+                                    std::size_t limit) override {
     std::string line;
+    bool tooLong = false;
     for (;;) {
       const std::string key = keys_.next();
       const int byte = key.empty() ? kEndOfInput : static_cast<unsigned char>(key[0]);
       if (byte == kEndOfInput || ((byte == kCtrlD || byte == kCtrlZ) && line.empty())) {
-        if (line.empty()) return std::nullopt;
-        return line;
+        if (line.empty() && !tooLong) return std::nullopt;
+        return tooLong ? InputLine{{}, true} : InputLine{line};
       }
-      if (byte == '\r' || byte == '\n') return line;
+      if (byte == '\r' || byte == '\n') return tooLong ? InputLine{{}, true} : InputLine{line};
+      if (tooLong) continue;  // read on to the line end, keeping nothing
       if (byte == 0x08 || byte == 0x7F) {
         removeLastCharacter(line, encoding_);
       } else if (byte == 0x15) {
@@ -195,6 +172,10 @@ class ConsoleKeyInput : public ConsoleInput {
       } else if (byte < 0x20) {
         continue;
       } else {
+        if (line.size() + key.size() > limit) {
+          tooLong = true;
+          continue;
+        }
         line += key;
       }
       typed(line);
@@ -217,7 +198,8 @@ class ConsoleKeyInput : public ConsoleInput {
 void restoreTerminalMode() {}
 
 void writeConsoleBytes(int fd, std::string_view bytes) {
-  std::lock_guard<std::mutex> lock(consoleWriteMutex());
+  static std::mutex writeMutex;  // the timer may ring the bell while the console draws
+  std::lock_guard<std::mutex> lock(writeMutex);
   writeUnlocked(fd, bytes);
 }
 
@@ -242,7 +224,9 @@ std::unique_ptr<Console> makeSystemConsole(ConsoleEncoding encoding) {
     setTerminalRestore(restoreOutputOnEvent);
     static const bool exitHook = std::atexit(atExit) == 0;
     static_cast<void>(exitHook);
-    output = std::make_unique<SystemTerminalOutput>(out, encoding, consoleCursorRow);
+    output = std::make_unique<DrawnTerminalRenderer>(
+        terminalDrawn, out, encoding, consoleCursorRow,
+        TerminalRenderer::Frames{TerminalRenderer::kFrameInterval, {}});
   } else {
     output = std::make_unique<TranscriptOutput>(out, err);
   }

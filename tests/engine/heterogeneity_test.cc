@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "config/programs.h"
+#include "engine/hedges_olkin/study_statistics.h"
 #include "engine/loader.h"
 #include "engine/per_study.h"
 #include "tests/support/fakes.h"
@@ -54,7 +55,8 @@ std::vector<StudyEffect> engineEffects(const ProgramConfig& config, const std::s
                                                 platform.console.console(), platform.speaker);
   std::vector<StudyEffect> effects;
   for (int i = 1; i <= analysis->k(); ++i)
-    effects.push_back({di(*analysis, i).value(), sigmaDiSquared(*analysis, i).value()});
+    effects.push_back(
+        {di(*analysis, i).value(), hedges_olkin::sigmaDiSquared(*analysis, i).value()});
   return effects;
 }
 

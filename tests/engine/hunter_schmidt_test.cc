@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/programs.h"
+#include "config/two_group.h"
 #include "engine/hunter_schmidt/section.h"
 #include "engine/hunter_schmidt/statistics.h"
 #include "engine/number_formatter.h"
@@ -316,9 +317,9 @@ TEST(HunterSchmidtSection, TwoStudyExampleLayout) {
                       field(ri(e, i));
     // The form rci, then the form rhi, in the same row.
     e.hunterSchmidtForm = kRci;
-    row += field(rciForm(e, i)) + field(hunterSchmidtErrorVariance(e, i));
+    row += field(two_group::hunterSchmidtRci(e, i)) + field(hunterSchmidtErrorVariance(e, i));
     e.hunterSchmidtForm = kRhi;
-    row += field(rhiForm(e, i)) + field(hunterSchmidtErrorVariance(e, i));
+    row += field(two_group::hunterSchmidtRhi(e, i)) + field(hunterSchmidtErrorVariance(e, i));
     expected.push_back(row);
   }
   expected.push_back(rule68);

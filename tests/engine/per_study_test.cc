@@ -7,13 +7,27 @@
 #include <vector>
 
 #include "config/programs.h"
+#include "engine/hedges_olkin/leave_one_out.h"
 #include "engine/hedges_olkin/statistics.h"
+#include "engine/hedges_olkin/study_statistics.h"
 #include "engine/run_time_error.h"
 #include "tests/support/study_fixture.h"
 
 namespace zelvant {
 namespace {
 
+using hedges_olkin::diBound;
+using hedges_olkin::dPlusI;
+using hedges_olkin::ei;
+using hedges_olkin::Qi;
+using hedges_olkin::sigmaDiSquared;
+using hedges_olkin::sigmaEiSquared;
+using hedges_olkin::standardizedEi;
+using hedges_olkin::twdi;
+using hedges_olkin::twdsi;
+using hedges_olkin::twi;
+using hedges_olkin::weightedSum;
+using hedges_olkin::wi;
 using testing::kTwoStudyExample;
 using testing::StudyFixture;
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/programs.h"
+#include "config/two_group.h"
 #include "engine/hedges_olkin/statistics.h"
 #include "engine/number_formatter.h"
 #include "engine/per_study.h"
@@ -211,7 +212,7 @@ TEST(Rosenthal, RciFormFallsBackToRhiFromDOfTwo) {
   a.rosenthalForm = CorrelationForm::rci;
   EXPECT_NEAR(rosenthalCorrelation(a, 1).value(), rosenthalDi(a, 1).value() / 2.0f, 1e-6f);
   ASSERT_GT(rosenthalDi(a, 2).value(), 2.0f);
-  EXPECT_EQ(rosenthalCorrelation(a, 2).value(), rhiForm(a, 2).value());
+  EXPECT_EQ(rosenthalCorrelation(a, 2).value(), two_group::rosenthalRhi(a, 2).value());
   EXPECT_LT(rosenthalCorrelation(a, 2).value(), 1.0f);
 }
 

@@ -12,6 +12,8 @@
 namespace zelvant {
 namespace {
 
+using namespace std::string_literals;
+
 using testing::RecordingSpeaker;
 using testing::SoundEvent;
 using testing::toneEvent;
@@ -34,11 +36,15 @@ class Launcher : public ::testing::Test {
         console_->console(), speaker_,
         [this](Console& console, std::string_view program, std::string_view argument) {
           runs_.emplace_back(program, argument);
-          if (outcome_ == RunOutcome::ended) {
+          const RunResult result = results_.empty()
+                                       ? RunResult{outcome_}
+                                       : results_[(runs_.size() - 1) % results_.size()];
+          if (result.outcome == RunOutcome::ended) {
             console.writeLine(std::string(program) + " ran");
           }
-          return RunResult{outcome_};
-        });
+          return result;
+        },
+        longestName_);
   }
   std::string transcript() { return console_->finish(); }
 
@@ -46,6 +52,8 @@ class Launcher : public ::testing::Test {
   RecordingSpeaker speaker_;
   std::vector<ProgramRun> runs_;
   RunOutcome outcome_ = RunOutcome::ended;
+  std::vector<RunResult> results_;  // one per run in turn, when given
+  std::size_t longestName_ = kLongestPath;
 };
 
 TEST_F(Launcher, EmptyOrBlankReplySaysGoodByeAndStartsNothing) {
@@ -119,13 +127,68 @@ TEST_F(Launcher, ProgramThatCannotBeRunIsNamedAndTheFileIsAskedAgain) {
     RunOutcome outcome;
     std::string message;
   } cases[] = {{RunOutcome::notFound, "錯誤的命令或檔案名稱:zelvant4"},
-               {RunOutcome::couldNotStart, "程式無法執行:zelvant4"}};
+               {RunOutcome::couldNotStart, "程式無法執行:zelvant4"},
+               {RunOutcome::argumentTooLong, "檔案名稱太長,系統無法傳給程式:zelvant4"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     outcome_ = c.outcome;
-    EXPECT_EQ(launch("data.txt\n3\n\n"), 0);
+    EXPECT_EQ(launch("data.txt\n3\n\n"), 1);
     EXPECT_EQ(transcript(),
               kPrompt + "data.txt\n" + kChoice + c.message + "\n" + kPrompt + "\n" + kBye);
+  }
+}
+
+TEST_F(Launcher, AProgramThatFailsOrDiesIsSaidSoAndTheExitStatusTellsIt) {
+  const RunResult ok{RunOutcome::ended, 0};
+  const RunResult failed{RunOutcome::ended, 1};
+  const RunResult killed{RunOutcome::ended, 137, 9, "SIGKILL"};
+  const struct {
+    std::vector<RunResult> results;
+    int status;
+    std::string after;  // the launcher's line after each run, in turn
+  } cases[] = {
+      {{ok, ok}, 0, ""},
+      {{failed, ok}, 1, "程式未正常結束:zelvant2,結束碼=1\n"},
+      {{ok, killed}, 1, "程式被訊號中止:zelvant2,訊號=SIGKILL\n"},
+      {{RunResult{RunOutcome::ended, 2}, ok}, 1, "程式未正常結束:zelvant2,結束碼=2\n"},
+  };
+  for (const auto& c : cases) {
+    results_ = c.results;
+    runs_.clear();
+    EXPECT_EQ(launch("a\n1\nb\n1\n\n"), c.status) << c.after;
+    const std::string text = transcript();
+    EXPECT_EQ(runs_.size(), 2u);
+    EXPECT_NE(text.find("zelvant2 ran\n" + c.after + kPrompt), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with(kPrompt + "\n" + kBye)) << text;
+  }
+  EXPECT_EQ(runEndLine("zelvant4", RunResult{RunOutcome::ended, 130, 2, ""}),
+            "程式被訊號中止:zelvant4,訊號=2");
+}
+
+// A refused reply is said so and the file is asked again; nothing runs for it.
+TEST_F(Launcher, RefusedRepliesAskForTheFileAgain) {
+  longestName_ = 10;
+  const std::string script =
+      "\"\n\"\"\na\0b\n"s + std::string(5000, 'x') + "\n12345678901\nok\n1\n\n";
+  EXPECT_EQ(launch(script), 0);
+  EXPECT_EQ(runs_, (std::vector<ProgramRun>{{"zelvant2", "ok"}}));
+  const std::string tooLong = "檔案名稱太長,不可超過10個位元組\n";
+  EXPECT_EQ(transcript(), kPrompt + "\"\n重新再作\n" + kPrompt + "\"\"\n重新再作\n" + kPrompt +
+                              "a?b\n檔案名稱中不可有空字元(NUL)\n" + kPrompt + "\n" + tooLong +
+                              kPrompt + "12345678901\n" + tooLong + kPrompt + "ok\n" + kChoice +
+                              "zelvant2 ran\n" + kPrompt + "\n" + kBye);
+}
+
+// Script input as a person types it: a key line may end with blanks, and a
+// script may end its lines with CR, LF or CR LF.
+TEST_F(Launcher, ScriptsWithBlanksAfterKeysAndAnyLineEnd) {
+  for (const std::string script : {"a.txt\n1 \nb.txt\n3\t\n\n", "a.txt\r1\rb.txt\r3\r\r",
+                                   "a.txt\r\n1 \r\nb.txt\r\n3\r\n\r\n"}) {
+    runs_.clear();
+    EXPECT_EQ(launch(script), 0);
+    EXPECT_EQ(runs_, (std::vector<ProgramRun>{{"zelvant2", "a.txt"}, {"zelvant4", "b.txt"}}))
+        << script;
+    EXPECT_TRUE(transcript().ends_with(kPrompt + "\n" + kBye));
   }
 }
 

@@ -5,13 +5,17 @@
 #include <vector>
 
 #include "platform/big5.h"
-#include "platform/console_io.h"
+#include "platform/stream_input.h"
+#include "platform/transcript.h"
 #include "tests/support/fakes.h"
 
 namespace zelvant {
 namespace {
 
+using testing::scriptedInput;
 using testing::TranscriptConsole;
+
+using namespace std::string_literals;
 
 const std::string kRedo = "重新再作";
 
@@ -57,6 +61,71 @@ TEST(ConsoleTranscript, EndingMessageStartsANewLineAndIsCopiedToStandardError) {
   EXPECT_EQ(atColumnOne.transcript(), "done\n");
 }
 
+// A transcript written to a sink that counts its writes.
+struct CountedTranscript {
+  CountedTranscript()
+      : console(std::make_unique<Console>(
+            ConsoleEncoding::utf8,
+            std::make_unique<TranscriptOutput>(
+                [this](std::string_view b) {
+                  out += b;
+                  ++outWrites;
+                },
+                [this](std::string_view b) { order += "err:" + std::string(b); }),
+            scriptedInput("reply\n"))) {}
+  std::string out;
+  std::string order;
+  int outWrites = 0;
+  std::unique_ptr<Console> console;
+};
+
+TEST(ConsoleTranscript, LinesGoOutInLargeWritesYetBeforeEveryWaitAndMessage) {
+  CountedTranscript counted;
+  // 2730 echo lines of 34 bytes: a full buffer written once, the rest kept.
+  for (int i = 1000; i < 3730; ++i) {
+    counted.console->writeLine(" " + std::to_string(i) + "   12   10   4   4   10   10");
+  }
+  EXPECT_EQ(counted.outWrites, 1);
+  counted.console->flush();  // before long work: everything is out
+  EXPECT_TRUE(counted.out.ends_with(" 3729   12   10   4   4   10   10\n"));
+  const int afterFlush = counted.outWrites;
+
+  counted.console->write("partial");
+  counted.console->flush();  // a line not ended yet stays until it ends
+  EXPECT_TRUE(counted.out.ends_with("3729   12   10   4   4   10   10\n"));
+  counted.console->readLine("File?", 100);  // the prompt is out before the wait
+  EXPECT_TRUE(counted.out.ends_with("partialFile?"));
+  EXPECT_EQ(counted.outWrites, afterFlush + 1);
+
+  counted.console->writeLine("before the message");
+  counted.order.clear();
+  counted.console->writeEndingMessage("stop");
+  EXPECT_TRUE(counted.out.ends_with("reply\nbefore the message\nstop\n"));
+  EXPECT_EQ(counted.order, "err:stop\n");
+}
+
+TEST(ConsoleTranscript, ScreenOnlyLinesAndTranscriptOnlyLines) {
+  TranscriptConsole fake;
+  Console& console = fake.console();
+  console.writeLine("once");
+  for (int i = 0; i < 30; ++i) console.writeScreenLine("again");
+  console.writeTranscriptLine("報表檔:", "'a b.prn'");
+  console.write("next");
+  EXPECT_EQ(fake.finish(), "once\n報表檔:'a b.prn'\nnext\n");
+
+  Console model;
+  model.writeLine("once");
+  for (int i = 0; i < 30; ++i) model.writeScreenLine("again");
+  model.writeTranscriptLine("報表檔:", "x");
+  EXPECT_EQ(model.screen().trimmedRowText(1), "again");  // the screen is full of it
+  EXPECT_EQ(model.screen().trimmedRowText(24), "again");
+  EXPECT_EQ(model.screen().row(), 25);
+
+  TranscriptConsole big5("", ConsoleEncoding::big5);
+  big5.console().writeTranscriptLine("報表檔:", "\xb3\x5c.prn");  // the name's bytes as given
+  EXPECT_EQ(big5.finish(), toBig5("報表檔:") + "\xb3\x5c.prn\n");
+}
+
 TEST(ConsoleEncoding, SystemTextIsShownInTheConsoleEncodingTwoCellsACharacter) {
   TranscriptConsole utf8("", ConsoleEncoding::utf8);
   TranscriptConsole big5("", ConsoleEncoding::big5);
@@ -93,40 +162,59 @@ TEST(ConsoleEncoding, NamesAreNeverTranscodedAndControlBytesShowAsQuestionMarks)
   }
 }
 
-TEST(ConsoleReadLine, AppliesTheInputRules) {
+// The line as read (the reply rule is the launcher's), its echo, and the
+// cursor on the next line.
+TEST(ConsoleReadLine, ReadsOneLineToLfCrOrCrLfAndEchoesIt) {
   struct Case {
     std::string script;
     std::optional<std::string> reply;
     std::string transcript;
   };
   const std::vector<Case> cases = {
-      {"  data.txt \t\n", "data.txt", "File?  data.txt\n"},
+      {"  data.txt \t\n", "  data.txt \t", "File?  data.txt\n"},
       {"data.txt\r\n", "data.txt", "File?data.txt\n"},
-      {"   \n", "", "File?\n"},
-      {"\"a, b\"\n", "a, b", "File?\"a, b\"\n"},
-      {"  \" x \"  \n", " x ", "File?  \" x \"\n"},
-      {"a,b\nok\n", "ok", "File?a,b\n" + kRedo + "\nFile?ok\n"},
-      {"\"a\"b\nok\n", "ok", "File?\"a\"b\n" + kRedo + "\nFile?ok\n"},
+      {"data.txt\rnext", "data.txt", "File?data.txt\n"},
+      {"a,b\n", "a,b", "File?a,b\n"},
+      {"a\tb\n", "a\tb", "File?a b\n"},
+      {"x\0y\n"s, "x\0y"s, "File?x?y\n"},
       {"last", "last", "File?last\n"},
+      {"\n", "", "File?\n"},
       {"", std::nullopt, "File?\n"},
-      {"a,b\n", std::nullopt, "File?a,b\n" + kRedo + "\nFile?\n"},
   };
   for (const Case& c : cases) {
     TranscriptConsole fake(c.script);
-    EXPECT_EQ(fake.console().readLine("File?"), c.reply) << c.script;
+    const std::optional<InputLine> line = fake.console().readLine("File?", 100);
+    ASSERT_EQ(line.has_value(), c.reply.has_value()) << c.script;
+    if (line) {
+      EXPECT_EQ(line->text, *c.reply) << c.script;
+      EXPECT_FALSE(line->tooLong) << c.script;
+    }
     EXPECT_EQ(fake.transcript(), c.transcript) << c.script;
     EXPECT_EQ(fake.screen().column(), 1) << c.script;
   }
 }
 
+TEST(ConsoleReadLine, ALineLongerThanTheLimitIsReadToItsEndAndNotKept) {
+  TranscriptConsole fake(std::string(5000, 'x') + "\r\n" + std::string(8, 'y') + "\n");
+  const std::optional<InputLine> line = fake.console().readLine("File?", 8);
+  ASSERT_TRUE(line);
+  EXPECT_TRUE(line->tooLong);
+  EXPECT_EQ(line->text, "");
+  EXPECT_EQ(fake.transcript(), "File?\n");  // no echo of what was not kept
+  const std::optional<InputLine> next = fake.console().readLine("File?", 8);
+  ASSERT_TRUE(next);
+  EXPECT_FALSE(next->tooLong);
+  EXPECT_EQ(next->text, std::string(8, 'y'));  // exactly the limit is taken
+}
+
 TEST(ConsoleReadLine, EchoesTheReplyAndMovesToTheNextLine) {
   TranscriptConsole fake("資料.txt\nsecond\n");
   Console& console = fake.console();
-  EXPECT_EQ(console.readLine("名:"), "資料.txt");
+  EXPECT_EQ(console.readLine("名:", 100)->text, "資料.txt");
   EXPECT_EQ(console.screen().trimmedRowText(1), "名:資料.txt");
   EXPECT_EQ(console.screen().row(), 2);
-  EXPECT_EQ(console.readLine("名:"), "second");
-  EXPECT_EQ(console.readLine("名:"), std::nullopt);
+  EXPECT_EQ(console.readLine("名:", 100)->text, "second");
+  EXPECT_EQ(console.readLine("名:", 100), std::nullopt);
 }
 
 TEST(ConsoleReadKey, PipeSemantics) {
@@ -138,6 +226,42 @@ TEST(ConsoleReadKey, PipeSemantics) {
   EXPECT_EQ(fake.transcript(), "");  // no echo
 }
 
+// A key line of a script may end with blanks, and with LF, CR or CR LF; the
+// blanks go with the line end, but begin the next reply when text follows.
+TEST(ConsoleReadKey, BlanksAfterAKeyAreSkippedWithTheLineEnd) {
+  TranscriptConsole fake("1 \nx\n2 \t\r\ny\n3  \rz\n4 w\n");
+  Console& console = fake.console();
+  EXPECT_EQ(console.readKey(), "1");
+  EXPECT_EQ(console.readLine("?", 100)->text, "x");
+  EXPECT_EQ(console.readKey(), "2");
+  EXPECT_EQ(console.readLine("?", 100)->text, "y");
+  EXPECT_EQ(console.readKey(), "3");
+  EXPECT_EQ(console.readLine("?", 100)->text, "z");
+  EXPECT_EQ(console.readKey(), "4");
+  EXPECT_EQ(console.readLine("?", 100)->text, " w");
+}
+
+// Nothing after a line or a key is waited for before the next read: a script
+// that answers only what it has seen is never stuck.
+TEST(ConsoleReadKey, NothingIsReadAheadAfterALineOrAKey) {
+  std::string script = "name\r1\r";
+  std::size_t position = 0;
+  std::size_t readUpTo = 0;
+  Console console(ConsoleEncoding::utf8, nullptr,
+                  std::make_unique<StreamInput>(
+                      [&]() -> int {
+                        if (position >= readUpTo) return -2;  // not yet sent
+                        return static_cast<unsigned char>(script[position++]);
+                      },
+                      ConsoleEncoding::utf8));
+  readUpTo = 5;
+  EXPECT_EQ(console.readLine("?", 100)->text, "name");
+  EXPECT_EQ(position, 5u);
+  readUpTo = 7;
+  EXPECT_EQ(console.readKey(), "1");
+  EXPECT_EQ(position, 6u);
+}
+
 TEST(ConsoleReadKey, Big5CharacterIsOneKey) {
   TranscriptConsole fake("\xa4\x40\n1", ConsoleEncoding::big5);
   EXPECT_EQ(fake.console().readKey(), "\xa4\x40");
@@ -147,18 +271,19 @@ TEST(ConsoleReadKey, Big5CharacterIsOneKey) {
 
 TEST(ConsoleReadLine, ThenReadKeyShareTheScript) {
   TranscriptConsole fake("test.dat\n3\nnext\n");
-  EXPECT_EQ(fake.console().readLine("?"), "test.dat");
+  EXPECT_EQ(fake.console().readLine("?", 100)->text, "test.dat");
   EXPECT_EQ(fake.console().readKey(), "3");
-  EXPECT_EQ(fake.console().readLine("?"), "next");
+  EXPECT_EQ(fake.console().readLine("?", 100)->text, "next");
 }
 
 // Input that notes what the transcript showed when the console began to wait.
 class SnoopingInput : public ConsoleInput {
  public:
   explicit SnoopingInput(const std::string& transcript) : transcript_(transcript) {}
-  std::optional<std::string> readLine(const std::function<void(std::string_view)>&) override {
+  std::optional<InputLine> readLine(const std::function<void(std::string_view)>&,
+                                    std::size_t) override {
     seen.push_back(transcript_);
-    return "reply";
+    return InputLine{"reply"};
   }
   std::optional<std::string> readKey() override {
     seen.push_back(transcript_);
@@ -179,7 +304,7 @@ TEST(ConsoleTranscript, APromptIsWrittenOutBeforeTheConsoleWaits) {
         ConsoleEncoding::utf8,
         std::make_unique<TranscriptOutput>([&](std::string_view b) { out += b; }, ByteSink()),
         std::move(input));
-    console.readLine("File?");
+    console.readLine("File?", 100);
     console.write("Key?");
     console.readKey();
     console.write(" pressed");

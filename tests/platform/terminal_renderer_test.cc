@@ -1,9 +1,13 @@
+#include "platform/terminal_renderer.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <utility>
+#include <vector>
 
-#include "platform/console_io.h"
+#include "platform/console.h"
 
 namespace zelvant {
 namespace {
@@ -88,6 +92,73 @@ TEST(TerminalRenderer, AfterAnotherProgramGoesOnAtTheRowItLeft) {
   EXPECT_EQ(drawn.console.screen().trimmedRowText(1), "");
   drawn.console.write("p");
   EXPECT_NE(drawn.take().find("\x1b[7;1H\x1b[Kp"), std::string::npos);
+}
+
+// A renderer that draws frames at most every 4 ms of a clock the test moves.
+struct CoalescedConsole {
+  CoalescedConsole()
+      : console(std::make_unique<Console>(
+            ConsoleEncoding::utf8,
+            std::make_unique<TerminalRenderer>(
+                [this](std::string_view b) { writes.emplace_back(b); }, ConsoleEncoding::utf8,
+                [] { return 0; },
+                RendererFrames{std::chrono::milliseconds(4), [this] { return now; }}),
+            nullptr)) {}
+  std::vector<std::string> writes;
+  TerminalRenderer::Clock::time_point now{};
+  std::unique_ptr<Console> console;
+};
+
+TEST(TerminalRenderer, ABurstWithinAFrameIntervalIsDrawnOnceWhenFlushed) {
+  CoalescedConsole drawn;
+  drawn.console->clear();
+  ASSERT_EQ(drawn.writes.size(), 1u);  // the first operation starts drawing at once
+  for (int i = 0; i < 100; ++i) drawn.console->writeLine("line " + std::to_string(i));
+  EXPECT_EQ(drawn.writes.size(), 1u);
+  drawn.console->flush();
+  ASSERT_EQ(drawn.writes.size(), 2u);
+  // One frame: the last 24 lines, each drawn once.
+  const std::string& frame = drawn.writes[1];
+  for (int i = 76; i < 100; ++i) {
+    const std::string line = "line " + std::to_string(i);
+    EXPECT_NE(frame.find(line), std::string::npos) << line;
+    EXPECT_EQ(frame.find(line), frame.rfind(line)) << line;
+  }
+  EXPECT_EQ(frame.find("line 75"), std::string::npos);
+  drawn.console->flush();
+  EXPECT_EQ(drawn.writes.size(), 2u);  // nothing changed since
+}
+
+TEST(TerminalRenderer, DrawsAgainOnceTheIntervalHasPassed) {
+  CoalescedConsole drawn;
+  drawn.console->write("a");
+  drawn.console->write("b");
+  EXPECT_EQ(drawn.writes.size(), 1u);
+  drawn.now += std::chrono::microseconds(3999);
+  drawn.console->write("c");
+  EXPECT_EQ(drawn.writes.size(), 1u);
+  drawn.now += std::chrono::microseconds(1);
+  drawn.console->write("d");
+  ASSERT_EQ(drawn.writes.size(), 2u);
+  EXPECT_EQ(drawn.writes[1], "\x1b[1;2Hbcd\x1b[1;5H");
+}
+
+TEST(TerminalRenderer, NeverBehindTheModelWhenAnotherProgramTakesTheTerminalOrAtTheEnd) {
+  CoalescedConsole drawn;
+  drawn.console->write("first");
+  drawn.console->writeLine(" row");
+  std::vector<std::string> beforeTheProgram;
+  drawn.console->handOver([&] { beforeTheProgram = drawn.writes; });
+  ASSERT_EQ(beforeTheProgram.size(), 3u);  // the first frame, the last one, the end of drawing
+  EXPECT_EQ(beforeTheProgram[1], "\x1b[1;6H row\x1b[2;1H");
+
+  drawn.console->write("after");  // starts drawing again at once
+  drawn.writes.clear();
+  drawn.console->write(" more");
+  EXPECT_TRUE(drawn.writes.empty());
+  drawn.console.reset();
+  ASSERT_EQ(drawn.writes.size(), 2u);  // the last frame, then the end of drawing
+  EXPECT_NE(drawn.writes[0].find(" more"), std::string::npos);
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "platform/console_io.h"
+#include "platform/console.h"
+#include "platform/terminal_renderer.h"
 
 namespace zelvant {
 namespace {
@@ -138,6 +140,35 @@ void expectSame(const ReplayTerminal& terminal, const Screen& screen, const std:
   ASSERT_EQ(terminal.column(), std::min(screen.column(), Screen::kColumns)) << step;
 }
 
+// The progress screen and the end sweep of a run, then a few edge cases of
+// wrapping; `check` is called after each step.
+template <typename Check>
+void playRun(Console& console, Check check) {
+  console.clear();
+  check("clear");
+  console.locate(10, 15);
+  console.write("Zelvant2 ");
+  console.writeName("A_RATHER_LONG_NAME.TXT");
+  console.write("程式執行中......每隔三秒鐘會發出聲音,直到結束。");
+  console.endLine();
+  check("title");
+  console.locate(11, 25);
+  console.write("開始時間=1996-05-20    14:03:27");
+  console.endLine();
+  check("start time");
+  for (int i = 0; i < 199; ++i) {
+    console.writeLine("我是正常結束的,請放心!!!");
+    check("sweep line " + std::to_string(i));
+  }
+  console.locate(25, 79);
+  console.write("中x");  // a wide character that moves to the next row, and a scroll
+  check("wide at 79");
+  console.write(std::string(79, 'y'));  // a full row: the wrap is pending
+  check("pending wrap");
+  console.endLine();
+  check("line end after a full row");
+}
+
 TEST(TerminalReplay, ProgressScreenAndEndSweepShowAsTheModelHoldsThem) {
   ReplayTerminal terminal;
   terminal.feed("old shell output\n$ zelvant2 data\n");
@@ -145,29 +176,36 @@ TEST(TerminalReplay, ProgressScreenAndEndSweepShowAsTheModelHoldsThem) {
                   std::make_unique<TerminalRenderer>([&](std::string_view b) { terminal.feed(b); },
                                                      ConsoleEncoding::utf8),
                   nullptr);
-  console.clear();
-  expectSame(terminal, console.screen(), "clear");
-  console.locate(10, 15);
-  console.write("Zelvant2 ");
-  console.writeName("A_RATHER_LONG_NAME.TXT");
-  console.write("程式執行中......每隔三秒鐘會發出聲音,直到結束。");
-  console.endLine();
-  expectSame(terminal, console.screen(), "title");
-  console.locate(11, 25);
-  console.write("開始時間=1996-05-20    14:03:27");
-  console.endLine();
-  expectSame(terminal, console.screen(), "start time");
-  for (int i = 0; i < 199; ++i) {
-    console.writeLine("我是正常結束的,請放心!!!");
-    expectSame(terminal, console.screen(), "sweep line " + std::to_string(i));
-  }
-  console.locate(25, 79);
-  console.write("中x");  // a wide character that moves to the next row, and a scroll
-  expectSame(terminal, console.screen(), "wide at 79");
-  console.write(std::string(79, 'y'));  // a full row: the wrap is pending
-  expectSame(terminal, console.screen(), "pending wrap");
-  console.endLine();
-  expectSame(terminal, console.screen(), "line end after a full row");
+  playRun(console, [&](const std::string& step) { expectSame(terminal, console.screen(), step); });
+}
+
+// Frames at most every 4 ms while the clock moves on by 0 to 3 ms a step:
+// whenever the console is flushed the terminal shows what the model holds.
+TEST(TerminalReplay, CoalescedFramesCatchUpWithTheModelWhenFlushed) {
+  ReplayTerminal terminal;
+  terminal.feed("old shell output\n$ zelvant2 data\n");
+  TerminalRenderer::Clock::time_point now{};
+  unsigned step = 0;
+  Console console(
+      ConsoleEncoding::utf8,
+      std::make_unique<TerminalRenderer>(
+          [&](std::string_view b) { terminal.feed(b); }, ConsoleEncoding::utf8, [] { return 0; },
+          RendererFrames{std::chrono::milliseconds(4),
+                         [&] {
+                           now += std::chrono::milliseconds((++step * 7) % 4);
+                           return now;
+                         }}),
+      nullptr);
+  int shownBehind = 0;
+  playRun(console, [&](const std::string& name) {
+    if (terminal.trimmedRow(console.screen().row()) !=
+        console.screen().trimmedRowText(console.screen().row())) {
+      ++shownBehind;
+    }
+    console.flush();
+    expectSame(terminal, console.screen(), name);
+  });
+  EXPECT_GT(shownBehind, 0);  // frames were left out between flushes
 }
 
 }  // namespace

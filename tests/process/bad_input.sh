@@ -68,7 +68,8 @@ make_data() {
 # case | programs (2: zelvant2 and zelvant5, 4: zelvant4) | data file name |
 # exit status | report: none, complete (equal to the program's report of the
 # example file) or cut (begun, without the summary) | last transcript lines,
-# then after "//" the standard-error copy (lines separated by "\n").
+# then after "//" the standard-error copy (lines separated by "\n"; REPORT
+# stands for the report's name).
 cases='
 missing             |2 4|data.txt   |1|none    |檔案找不到//檔案找不到
 empty               |2 4|data.txt   |1|none    |檔案中已無資料//檔案中已無資料
@@ -89,17 +90,17 @@ r_blank_inner_line  |4  |data.txt   |1|none    |第2筆資料有0項,應是3項/
 five_short          |2  |data.txt   |1|none    |第2筆資料有4項,應是5項//第2筆資料有4項,應是5項
 shifted             |2  |data.txt   |1|none    |第2筆資料有7項,應是6項//第2筆資料有7項,應是6項
 r_shifted           |4  |data.txt   |1|none    |第2筆資料有4項,應是3項//第2筆資料有4項,應是3項
-lf                  |2  |data.txt   |0|complete|我是正常結束的,請放心!!!//
-cr                  |2  |data.txt   |0|complete|我是正常結束的,請放心!!!//
-crlf                |2  |data.txt   |0|complete|我是正常結束的,請放心!!!//
-r_lf                |4  |data.txt   |0|complete|我是正常結束的,請放心!!!//
-r_crlf              |4  |data.txt   |0|complete|我是正常結束的,請放心!!!//
+lf                  |2  |data.txt   |0|complete|我是正常結束的,請放心!!!\n報表檔:REPORT//
+cr                  |2  |data.txt   |0|complete|我是正常結束的,請放心!!!\n報表檔:REPORT//
+crlf                |2  |data.txt   |0|complete|我是正常結束的,請放心!!!\n報表檔:REPORT//
+r_lf                |4  |data.txt   |0|complete|我是正常結束的,請放心!!!\n報表檔:REPORT//
+r_crlf              |4  |data.txt   |0|complete|我是正常結束的,請放心!!!\n報表檔:REPORT//
 letters             |2  |data.txt   |1|none    |第1筆資料的第5項不是數字//第1筆資料的第5項不是數字
 lone_sign           |2  |data.txt   |1|none    |第1筆資料的第3項不是數字//第1筆資料的第3項不是數字
 r_letters           |4  |data.txt   |1|none    |第1筆資料的第2項不是數字//第1筆資料的第2項不是數字
 nul_byte            |2  |data.txt   |1|none    |第1筆資料的第4項不是數字//第1筆資料的第4項不是數字
 r_nul_byte          |4  |data.txt   |1|none    |第1筆資料的第2項不是數字//第1筆資料的第2項不是數字
-long_blank_line     |2  |data.txt   |0|complete|我是正常結束的,請放心!!!//
+long_blank_line     |2  |data.txt   |0|complete|我是正常結束的,請放心!!!\n報表檔:REPORT//
 long_number         |2  |data.txt   |1|none    | 1\n超值溢位//超值溢位
 beyond_single       |2  |data.txt   |1|none    |超值溢位//超值溢位
 r_beyond_single     |4  |data.txt   |1|none    | 1\n超值溢位//超值溢位
@@ -107,7 +108,7 @@ too_large           |2 4|data.txt   |1|none    |資料檔太大,無法讀取//�
 directory           |2 4|data.txt   |1|none    |路徑或檔案存取錯誤//路徑或檔案存取錯誤
 report_is_directory |2 4|data.txt   |1|none    |路徑或檔案存取錯誤//路徑或檔案存取錯誤
 data_is_report      |2 4|DATA.prn   |1|none    |報表檔名與資料檔相同,資料檔不會被覆蓋,請更改資料檔名//報表檔名與資料檔相同,資料檔不會被覆蓋,請更改資料檔名
-long_name           |2 4|LONG       |0|complete|我是正常結束的,請放心!!!//
+long_name           |2 4|LONG       |0|complete|報表檔:REPORT//
 one_study           |2  |data.txt   |1|cut     |除數為 0//除數為 0
 r_one_study         |4  |data.txt   |1|cut     |除數為 0//除數為 0
 '
@@ -118,10 +119,10 @@ cd "$work/reference"
 two_studies >two.txt
 two_correlations >corr.txt
 for program in zelvant2 zelvant5; do
-  ZELVANT_SOUND=off "${runner[@]}" "$ZELVANT_BIN/$program$exe" two.txt >/dev/null && mv TWO.prn "$program.prn" ||
+  ZELVANT_SOUND=off "$ZELVANT_BIN/$program" two.txt >/dev/null && mv TWO.prn "$program.prn" ||
     fail "$program: no reference report"
 done
-ZELVANT_SOUND=off "${runner[@]}" "$ZELVANT_BIN/zelvant4$exe" corr.txt >/dev/null && mv CORR.prn zelvant4.prn ||
+ZELVANT_SOUND=off "$ZELVANT_BIN/zelvant4" corr.txt >/dev/null && mv CORR.prn zelvant4.prn ||
   fail "zelvant4: no reference report"
 cmp -s zelvant2.prn "$ZELVANT_SOURCE_DIR/tests/golden/TWO-STUDIES.prn" || fail "zelvant2 reference"
 cmp -s zelvant4.prn "$ZELVANT_SOURCE_DIR/tests/golden/TWO-CORRELATIONS.prn" || fail "zelvant4 reference"
@@ -145,10 +146,11 @@ run_case() {  # run_case id program name status report messages
   local before
   before=$(ls -a | sort)
   local actual=0
-  ZELVANT_SOUND=off timeout 60 "${runner[@]}" "$ZELVANT_BIN/$program$exe" "$name" >"$work/out" 2>"$work/err" ||
+  ZELVANT_SOUND=off timeout 60 "$ZELVANT_BIN/$program" "$name" >"$work/out" 2>"$work/err" ||
     actual=$?
   expect_eq "$label: exit status" "$status" "$actual"
 
+  messages=${messages//REPORT/$(report_name "$name")}
   local screen=${messages%%//*} stderr=${messages#*//}
   expect_eq "$label: transcript" "$(printf '%b' "$screen")" "$(last_lines "$work/out" "$screen")"
   expect_eq "$label: standard error" "$(printf '%b' "$stderr")" "$(cat "$work/err")"
@@ -203,10 +205,102 @@ done <<<"$cases"
 cd "$work" && mkdir old && cd old
 crlf "12,10,4" >data.txt
 printf 'old report' >DATA.prn
-ZELVANT_SOUND=off "${runner[@]}" "$ZELVANT_BIN/zelvant2$exe" data.txt >/dev/null 2>&1 || true
+ZELVANT_SOUND=off "$ZELVANT_BIN/zelvant2" data.txt >/dev/null 2>&1 || true
 expect_eq "old report after a rejected file" "old report" "$(cat DATA.prn)"
 crlf "12,10,4,4,10,10" >data.txt
-ZELVANT_SOUND=off "${runner[@]}" "$ZELVANT_BIN/zelvant2$exe" data.txt >/dev/null 2>&1 || true
+ZELVANT_SOUND=off "$ZELVANT_BIN/zelvant2" data.txt >/dev/null 2>&1 || true
 [[ $(head -c 10 DATA.prn) != "old report" && -s DATA.prn ]] || fail "old report not replaced by the cut one"
 ls -a | grep -q '\.tmp$' && fail "old: a temporary file was left"
+
+# A hostile environment: limits of the system and odd files around a run.
+# Each case runs zelvant2 beside an old report and must end with its exit
+# status (0 or 1, never a signal), its message on standard error, the data
+# file unchanged, the old report byte for byte intact unless the run completed
+# (then the complete report), and no temporary file left.
+hostile_case() {  # hostile_case id status report(old|complete) stderr command...
+  local id=$1 status=$2 report=$3 stderr=$4
+  shift 4
+  local dir="$work/hostile.$id"
+  mkdir "$dir"
+  cd "$dir"
+  cat "$examples/stroke-units.txt" >data.txt
+  cp data.txt "$work/original"
+  printf 'old report' >DATA.prn
+  [[ $(type -t "prepare_$id") == function ]] && "prepare_$id"
+  cp DATA.prn "$work/old.prn"
+  local actual=0
+  ZELVANT_SOUND=${sound:-off} timeout 60 "$@" >"$work/out" 2>"$work/err" || actual=$?
+  expect_eq "$id: exit status" "$status" "$actual"
+  expect_eq "$id: standard error" "$(printf '%b' "$stderr")" "$(cat "$work/err")"
+  cmp -s data.txt "$work/original" || fail "$id: the data file changed"
+  case $report in
+    old) cmp -s DATA.prn "$work/old.prn" || fail "$id: the old report changed" ;;
+    complete) cmp -s DATA.prn "$work/stroke.prn" || fail "$id: report not complete" ;;
+  esac
+  # (Temporary files planted by a case carry the process id $dead.)
+  ls -a | grep '\.tmp$' | grep -qv "\.$dead\." && fail "$id: a temporary file was left"
+  cd "$work"
+}
+(cd "$work/reference" && cat "$examples/stroke-units.txt" >stroke.txt &&
+  ZELVANT_SOUND=off "$ZELVANT_BIN/zelvant2" stroke.txt >/dev/null && mv STROKE.prn "$work/stroke.prn") ||
+  fail "no reference report of stroke-units"
+z2=$ZELVANT_BIN/zelvant2
+dead=2147483000  # a process id beyond any the kernel gives
+access='路徑或檔案存取錯誤'
+
+# A write beyond the file-size limit (4 KiB; the report is larger) fails like a
+# full disk, with the limit's signal ignored or not.
+hostile_case fsize_signal_ignored 1 old "$access" bash -c "trap '' XFSZ; ulimit -f 4; exec $z2 data.txt"
+hostile_case fsize_signal_default 1 old "$access" bash -c "ulimit -f 4; exec $z2 data.txt"
+# A report its user may not write is refused, also for a superuser.
+prepare_read_only() { chmod 444 DATA.prn; }
+hostile_case read_only 1 old "$access" "$z2" data.txt
+# The replaced report keeps its permission bits.
+prepare_mode_640() { chmod 640 DATA.prn; }
+hostile_case mode_640 0 complete "" "$z2" data.txt
+expect_eq "mode_640: mode" 640 "$(stat -c %a "$work/hostile.mode_640/DATA.prn")"
+# A directory the temporary report cannot be created in (for a user that is
+# not a superuser, whom the mode does not stop).
+if (($(id -u) != 0)); then
+  prepare_no_write_dir() { chmod 555 .; }
+  hostile_case no_write_dir 1 old "$access" "$z2" data.txt
+  chmod 755 "$work/hostile.no_write_dir"
+fi
+# No thread for the periodic beep (a stack limit no thread can have): the run
+# goes on without it.
+hostile_case no_thread 0 complete "" bash -c "ulimit -s 1000000000; exec $z2 data.txt"
+# A sound log on a pipe that nobody reads: the run does not wait for a reader,
+# it warns and goes on silent.
+prepare_fifo_log() { mkfifo tones.fifo; }
+sound=log:tones.fifo hostile_case fifo_log 0 complete \
+  "ZELVANT_SOUND: cannot open the log tones.fifo; sound off" "$z2" data.txt
+# Temporary reports that dead runs left: the next run removes those older than
+# an hour, and only those of its own report.
+prepare_stale() {
+  printf 'left' >".DATA.prn.$dead.0.tmp"
+  touch -d '2 hours ago' ".DATA.prn.$dead.0.tmp"
+  printf 'young' >".DATA.prn.$dead.1.tmp"
+  printf 'other' >".OTHER.prn.$dead.0.tmp"
+  touch -d '2 hours ago' ".OTHER.prn.$dead.0.tmp"
+}
+hostile_case stale 0 complete "" "$z2" data.txt
+expect_eq "stale: what is left" ".DATA.prn.$dead.1.tmp .OTHER.prn.$dead.0.tmp" \
+  "$(cd "$work/hostile.stale" && echo .*.tmp)"
+if [[ ${ZELVANT_SANITIZED:-0} != 1 ]]; then
+  # A memory limit (the sanitizers need far more address space than any such
+  # limit allows): a data file too large for it ends with the message.
+  prepare_memory() {
+    { crlf "12,10,4,4,10,10"; head -c $((15 * 1024 * 1024)) /dev/zero | tr '\0' ' '
+      crlf "11,10,2,3,20,15"; } >data.txt
+    cp data.txt "$work/original"
+  }
+  hostile_case memory 1 old '記憶體不足' bash -c "ulimit -v 12000; exec $z2 data.txt"
+  # The load's memory is bounded by the file: 16 MiB of line ends load within
+  # 100 MB (one entry per line would need far more) and end at the capacity.
+  prepare_line_ends() {
+    head -c $((16 * 1024 * 1024)) /dev/zero | tr '\0' '\n' >data.txt
+    cp data.txt "$work/original"
+  }
+  hostile_case line_ends 1 old '陣列註標超出範圍' bash -c "ulimit -v 100000; exec $z2 data.txt"
+fi
 finish

@@ -22,7 +22,7 @@ while IFS='|' read -r program words; do
   [[ -z $program ]] && continue
   for flag in --help -h; do
     status=0
-    ZELVANT_SOUND=off ZELVANT_CONSOLE_ENCODING=utf-8 "${runner[@]}" "$ZELVANT_BIN/$program$exe" "$flag" \
+    ZELVANT_SOUND=off ZELVANT_CONSOLE_ENCODING=utf-8 "$ZELVANT_BIN/$program" "$flag" \
       >out.txt 2>err.txt </dev/null || status=$?
     expect_eq "$program $flag: status" 0 "$status"
     expect_eq "$program $flag: stderr" "" "$(cat err.txt)"
@@ -40,13 +40,13 @@ while IFS='|' read -r program words; do
   cp out.txt "$program.utf8"
 
   status=0
-  "${runner[@]}" "$ZELVANT_BIN/$program$exe" --version >out.txt 2>err.txt </dev/null || status=$?
+  "$ZELVANT_BIN/$program" --version >out.txt 2>err.txt </dev/null || status=$?
   expect_eq "$program --version: status" 0 "$status"
   expect_eq "$program --version" "$program $ZELVANT_VERSION" "$(cat out.txt)"
   expect_eq "$program --version: stderr" "" "$(cat err.txt)"
 
   # On a Big5 terminal the same help in Big5, every character convertible.
-  ZELVANT_CONSOLE_ENCODING=big5 "${runner[@]}" "$ZELVANT_BIN/$program$exe" --help >out.big5 </dev/null
+  ZELVANT_CONSOLE_ENCODING=big5 "$ZELVANT_BIN/$program" --help >out.big5 </dev/null
   iconv -f BIG5 -t UTF-8 out.big5 >out.back || fail "$program: the Big5 help is not Big5"
   cmp -s out.back "$program.utf8" || fail "$program: the Big5 help differs from the UTF-8 one"
 done <<<"$programs"
@@ -60,18 +60,16 @@ grep -q "project(zelvant VERSION $ZELVANT_VERSION " "$ZELVANT_SOURCE_DIR/CMakeLi
 mkdir dash && cd dash
 cp "$ZELVANT_SOURCE_DIR/examples/two-studies.txt" ./--help
 status=0
-ZELVANT_SOUND=off "${runner[@]}" "$ZELVANT_BIN/zelvant2$exe" ./--help >out.txt 2>err.txt || status=$?
+ZELVANT_SOUND=off "$ZELVANT_BIN/zelvant2" ./--help >out.txt 2>err.txt || status=$?
 expect_eq "./--help: status" 0 "$status"
 cmp -s ./--HELP.prn "$ZELVANT_SOURCE_DIR/tests/golden/TWO-STUDIES.prn" ||
   fail "./--help: no report ./--HELP.prn equal to the golden one"
 
-# Not exactly one of the flags: a data file name like any other (in a
-# directory of its own: on Windows --HELP would name the file --help above).
-cd "$work" && mkdir flags && cd flags
+# Not exactly one of the flags: a data file name like any other.
 for args in "--HELP" "--help x" "-help" "--versions"; do
   status=0
   # shellcheck disable=SC2086
-  ZELVANT_SOUND=off "${runner[@]}" "$ZELVANT_BIN/zelvant4$exe" $args >out.txt 2>err.txt || status=$?
+  ZELVANT_SOUND=off "$ZELVANT_BIN/zelvant4" $args >out.txt 2>err.txt || status=$?
   expect_eq "[$args]: status" 1 "$status"
   expect_eq "[$args]: message" "檔案找不到" "$(cat err.txt)"
 done

@@ -19,14 +19,16 @@ restore_manifest() {
 trap restore_manifest EXIT
 cmake --install "$ZELVANT_BUILD_DIR" --prefix "$prefix" >"$work/install.log" 2>&1 ||
   fail "cmake --install failed: $(cat "$work/install.log")"
-expect_eq "installed programs" "zelvant-menu zelvant2 zelvant4 zelvant5" \
-  "$(ls "$prefix/bin" | sort | tr '\n' ' ' | sed 's/ $//')"
-for program in zelvant2 zelvant5 zelvant4 zelvant-menu; do
+# The zelvant command is installed whenever the build has it.
+programs=(zelvant-menu zelvant2 zelvant4 zelvant5)
+[[ -x $ZELVANT_BIN/zelvant ]] && programs=(zelvant "${programs[@]}")
+expect_eq "installed programs" "${programs[*]}" "$(ls "$prefix/bin" | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
+for program in "${programs[@]}"; do
   [[ -x $prefix/bin/$program ]] || fail "$program is not executable"
   expect_eq "$program --version" "$program $ZELVANT_VERSION" \
     "$("$prefix/bin/$program" --version 2>&1 </dev/null)"
 done
-for doc in README.md labels.md; do
+for doc in README.md report-guide.md labels.md; do
   [[ -s $prefix/share/doc/zelvant/$doc ]] || fail "no $doc in share/doc/zelvant"
 done
 

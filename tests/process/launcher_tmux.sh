@@ -2,7 +2,8 @@
 # The launcher in a real 80 x 25 terminal (a detached tmux pane): the file
 # prompt at the top, the choice line below the reply, a key that is not
 # echoed, the analysis program's end screen followed by the file prompt, and
-# "Good Bye!" after an empty reply.
+# "Good Bye!" after an empty reply; Ctrl-Z at the key prompt and fg in an
+# interactive shell; a file name typed while a program runs.
 source "$(dirname "$0")/lib.sh"
 
 if ! command -v tmux >/dev/null; then
@@ -109,4 +110,70 @@ expect_eq "Ctrl-D at the choice" "${prompt}studies.txt
 $choice
 Good Bye!
 exit=0" "$(screen | sed 's/ *$//' | grep -v '^$')"
+# Ctrl-Z at the key prompt of a launcher started from an interactive shell,
+# then fg: the shell works in its normal mode meanwhile, and afterwards the
+# screen is drawn again and a key is taken at once, without echo or Enter.
+printf -v shell 'cd %q && env -i HOME=%q PATH=%q TERM=screen LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1="$ " HISTFILE=/dev/null ZELVANT_CONSOLE_ENCODING=utf-8 ZELVANT_SOUND=off bash --norc --noprofile -i' \
+  "$work" "$work" "$PATH"
+session=jobs
+tm new-session -d -s "$session" -x 80 -y 25 "$shell"
+wait_for '^\$'
+rm -f STUDIES.prn
+tm send-keys -t "$session" -l "$ZELVANT_BIN/main"
+tm send-keys -t "$session" Enter
+wait_for "^$promptRe"
+tm send-keys -t "$session" -l studies.txt
+tm send-keys -t "$session" Enter
+wait_for "^$choiceRe"
+tm send-keys -t "$session" C-z
+wait_for 'Stopped'
+tm send-keys -t "$session" -l 'echo "typed at the shell"'
+tm send-keys -t "$session" Enter
+wait_for '^typed at the shell$'
+tm send-keys -t "$session" -l fg
+tm send-keys -t "$session" Enter
+wait_for "^${promptRe}studies\.txt\$"
+expect_eq "after fg: the screen again, as before the stop" "${prompt}studies.txt
+$choice" "$(screen | sed 's/ *$//' | grep -v '^$')"
+tm send-keys -t "$session" -l 1
+wait_for "^$promptRe\$"
+[[ -f STUDIES.prn ]] || fail "the key after fg did not run zelvant2"
+expect_eq "the key after fg is not echoed" "" "$(screen | grep -c '^1$' | sed 's/^0$//')"
+tm send-keys -t "$session" Enter
+wait_for '^Good Bye!$'
+tm send-keys -t "$session" -l 'echo exit=$?'  # the status fg returns: the launcher's
+tm send-keys -t "$session" Enter
+wait_for '^exit=[0-9]+$'
+expect_eq "exit status after the stop" "exit=0" "$(screen | grep '^exit=')"
+
+# A file name typed while a program runs is kept for the next prompt.
+mkdir slow
+cp "$ZELVANT_BIN/main" slow/main
+printf '#!/bin/sh\necho "slow $1"\nsleep 1\n' >slow/zelvant2
+chmod +x slow/zelvant2
+printf -v command 'cd %q && env LANG=C.UTF-8 LC_ALL=C.UTF-8 ZELVANT_CONSOLE_ENCODING=utf-8 ZELVANT_SOUND=off %q; echo "exit=$?"; exec sleep 600' \
+  "$work" "$work/slow/main"
+start typeahead
+wait_for "^$promptRe"
+tm send-keys -t "$session" -l first
+tm send-keys -t "$session" Enter
+wait_for "^$choiceRe"
+tm send-keys -t "$session" -l 1
+wait_for '^slow first'
+tm send-keys -t "$session" -l second
+tm send-keys -t "$session" Enter
+wait_for "^${promptRe}second\$"
+wait_for "^$choiceRe"
+tm send-keys -t "$session" -l 1
+wait_for '^slow second'
+tm send-keys -t "$session" -l third
+wait_for "^${promptRe}third\$"
+tm send-keys -t "$session" -l .txt
+tm send-keys -t "$session" Enter
+wait_for "^$choiceRe"
+tm send-keys -t "$session" -l x
+tm send-keys -t "$session" C-d
+wait_for '^exit=[0-9]+$'
+expect_eq "typed ahead: both names reached the prompt" "${prompt}second
+${prompt}third.txt" "$(screen | sed 's/ *$//' | grep -E "^${promptRe}(second|third)" | sort -u)"
 finish

@@ -2,10 +2,6 @@
 set -euo pipefail
 : "${ZELVANT_BIN:?the directory of the built programs}"
 : "${ZELVANT_SOURCE_DIR:?the source directory}"
-# The programs may be Windows programs run under Wine: ZELVANT_RUNNER is the
-# command that runs one (none for native programs), ZELVANT_EXE their suffix.
-read -r -a runner <<<"${ZELVANT_RUNNER:-}"
-exe=${ZELVANT_EXE:-}
 work=$(mktemp -d)
 finished=0
 # A script that ends without reaching finish (an early exit 0) has not

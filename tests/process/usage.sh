@@ -7,9 +7,9 @@ for program in zelvant2 zelvant5 zelvant4; do
   for args in "" " " "   "; do
     status=0
     if [[ -z "$args" ]]; then
-      ZELVANT_SOUND=off "${runner[@]}" "$ZELVANT_BIN/$program$exe" >out.txt 2>err.txt || status=$?
+      ZELVANT_SOUND=off "$ZELVANT_BIN/$program" >out.txt 2>err.txt || status=$?
     else
-      ZELVANT_SOUND=off "${runner[@]}" "$ZELVANT_BIN/$program$exe" "$args" >out.txt 2>err.txt || status=$?
+      ZELVANT_SOUND=off "$ZELVANT_BIN/$program" "$args" >out.txt 2>err.txt || status=$?
     fi
     expect_eq "$program [$args] status" 2 "$status"
     expect_eq "$program [$args] screen" $'命令格式錯誤\nC:\\>zelvant 資料檔名' "$(cat out.txt)"

@@ -13,9 +13,10 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/console_io.h"
 #include "platform/platform.h"
 #include "platform/speaker.h"
+#include "platform/stream_input.h"
+#include "platform/transcript.h"
 #include "tests/support/fake_file_system.h"
 
 namespace zelvant::testing {
@@ -96,7 +97,10 @@ class TranscriptConsole {
   Console& console() { return *console_; }
   const Screen& screen() const { return console_->screen(); }
   // The output lines written so far (a line still being written is not).
-  const std::string& transcript() const { return out_; }
+  const std::string& transcript() {
+    console_->flush();
+    return out_;
+  }
   const std::string& errors() const { return err_; }
   // The transcript once the console has gone away (the last line included).
   std::string finish();

@@ -3,12 +3,7 @@
 # example and a generated set of data files, each run by each program that
 # reads its records, must give byte-identical reports, the same console
 # transcript (but the start time), the same standard error and exit status.
-#   ZELVANT_BIN         the Windows programs (*.exe)
-#   ZELVANT_LINUX_BIN   the Linux programs of the same sources
-#   ZELVANT_RUNNER      runs a Windows program (tools/wine-run.sh PREFIX)
-source "$(dirname "$0")/../process/lib.sh"
-: "${ZELVANT_LINUX_BIN:?the directory of the Linux programs}"
-read -r -a runner <<<"${ZELVANT_RUNNER:?the command that runs a Windows program}"
+source "$(dirname "$0")/lib.sh"
 
 mkdir "$work/data"
 cp "$ZELVANT_SOURCE_DIR"/examples/*.txt "$work/data/"
@@ -33,17 +28,12 @@ run_one() {
   cp "$work/data/$file" "$dir/$file"
   cd "$dir"
   local status=0
-  if [[ $side == linux ]]; then
-    ZELVANT_SOUND=off ZELVANT_CONSOLE_ENCODING=utf-8 timeout 120 \
-      "$ZELVANT_LINUX_BIN/$program" "$file" >stdout 2>stderr || status=$?
-  else
-    ZELVANT_SOUND=off ZELVANT_CONSOLE_ENCODING=utf-8 timeout 120 \
-      "${runner[@]}" "$ZELVANT_BIN/$program.exe" "$file" >stdout 2>stderr || status=$?
-  fi
+  ZELVANT_SOUND=off ZELVANT_CONSOLE_ENCODING=utf-8 run_on "$side" "$program" "$file" \
+    >stdout 2>stderr || status=$?
   echo "$status" >status
-  grep -v '開始時間=' stdout >transcript || true
+  timeless stdout >transcript
 }
-export -f run_one
+export -f run_one run_on timeless
 export work ZELVANT_LINUX_BIN ZELVANT_BIN
 export runner_words="${runner[*]}"
 

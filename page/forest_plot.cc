@@ -1,0 +1,352 @@
+#include "page/forest_plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "page/axis_scale.h"
+#include "page/html_text.h"
+
+namespace zelvant::page {
+namespace {
+
+using G = ForestGeometry;
+
+constexpr double kEstimateColumn = 560.0;  // right edge of the value texts
+constexpr double kLowerColumn = 660.0;
+constexpr double kUpperColumn = 760.0;
+constexpr double kStudyColumn = 44.0;  // right edge of the study numbers
+constexpr double kHeadingY = 26.0;
+
+// Where the marks of a plot stand.
+struct Layout {
+  AxisScale axis;
+  double pooledTop = 0.0;
+  double axisY = 0.0;
+  double height = 0.0;
+
+  double x(double value) const { return axis.x(value, G::kAxisLeft, G::kAxisRight); }
+  double clippedX(double value) const { return std::clamp(x(value), G::kAxisLeft, G::kAxisRight); }
+  static double rowY(size_t index) {
+    return G::kTop + static_cast<double>(index) * G::kRowHeight + G::kRowHeight / 2.0;
+  }
+  double pooledY(size_t index) const {
+    return pooledTop + static_cast<double>(index) * G::kPooledRowHeight + G::kPooledRowHeight / 2.0;
+  }
+};
+
+void addValue(std::vector<double>& to, const std::optional<ShownValue>& v) {
+  if (v) to.push_back(static_cast<double>(v->value));
+}
+
+Layout layOut(const ForestPlot& plot) {
+  std::vector<double> core{0.0};
+  std::vector<double> reach;
+  for (const ForestRow& row : plot.rows) {
+    addValue(core, row.estimate);
+    addValue(reach, row.lower);
+    addValue(reach, row.upper);
+  }
+  for (const PooledRow& row : plot.pooled) {
+    addValue(core, row.estimate);
+    addValue(core, row.lower);
+    addValue(core, row.upper);
+    addValue(reach, row.predictionLower);
+    addValue(reach, row.predictionUpper);
+  }
+  Layout layout;
+  layout.axis = chooseAxis(core, reach);
+  layout.pooledTop = G::kTop + static_cast<double>(plot.rows.size()) * G::kRowHeight + 8.0;
+  const double marksEnd =
+      layout.pooledTop + static_cast<double>(plot.pooled.size()) * G::kPooledRowHeight + 4.0;
+  layout.axisY = marksEnd + 4.0;
+  layout.height = layout.axisY + 48.0;
+  return layout;
+}
+
+class Svg {
+ public:
+  std::string& out() { return out_; }
+
+  // <name attributes.../> with each attribute value escaped.
+  void element(std::string_view name,
+               std::initializer_list<std::pair<std::string_view, std::string>> attributes,
+               std::string_view content = {}, bool hasContent = false) {
+    out_ += '<';
+    out_ += name;
+    for (const auto& [key, value] : attributes) {
+      out_ += ' ';
+      out_ += key;
+      out_ += "=\"";
+      appendEscaped(out_, value);
+      out_ += '"';
+    }
+    if (!hasContent) {
+      out_ += "/>";
+      return;
+    }
+    out_ += '>';
+    appendEscaped(out_, content);
+    out_ += "</";
+    out_ += name;
+    out_ += '>';
+  }
+  void text(std::initializer_list<std::pair<std::string_view, std::string>> attributes,
+            std::string_view content) {
+    element("text", attributes, content, true);
+  }
+
+ private:
+  std::string out_;
+};
+
+std::string studyText(int study) { return std::to_string(study); }
+
+// The line of a 95 % interval from `lower` to `upper`, clipped to the axis
+// with an arrow at each clipped end.
+void interval(Svg& svg, const Layout& layout, std::string_view cls, const std::string& markerId,
+              double y, double lower, double upper, const std::string& study) {
+  const bool clippedLow = lower < layout.axis.low;
+  const bool clippedHigh = upper > layout.axis.high;
+  std::string& out = svg.out();
+  out += "<line class=\"";
+  out += cls;
+  out += '"';
+  if (!study.empty()) out += " data-study=\"" + study + '"';
+  out += " x1=\"" + coordinate(layout.clippedX(lower)) + "\" x2=\"" +
+         coordinate(layout.clippedX(upper)) + "\" y1=\"" + coordinate(y) + "\" y2=\"" +
+         coordinate(y) + '"';
+  if (clippedLow) out += " marker-start=\"url(#" + markerId + ")\" data-clipped-low=\"true\"";
+  if (clippedHigh) out += " marker-end=\"url(#" + markerId + ")\" data-clipped-high=\"true\"";
+  out += "/>";
+}
+
+void valueTexts(Svg& svg, double y, const std::string& study, const std::optional<ShownValue>& e,
+                const std::optional<ShownValue>& lo, const std::optional<ShownValue>& hi,
+                std::string_view prefix) {
+  const std::string baseline = coordinate(y + 4.0);
+  const auto column = [&](double x, std::string_view cls, const std::optional<ShownValue>& v) {
+    if (!v) return;
+    std::string classes = std::string(prefix) + std::string(cls);
+    if (study.empty()) {
+      svg.text({{"class", classes}, {"x", coordinate(x)}, {"y", baseline}}, v->text);
+    } else {
+      svg.text({{"class", classes}, {"data-study", study}, {"x", coordinate(x)}, {"y", baseline}},
+               v->text);
+    }
+  };
+  column(kEstimateColumn, "estimate", e);
+  column(kLowerColumn, "lower", lo);
+  column(kUpperColumn, "upper", hi);
+}
+
+void studyRows(Svg& svg, const ForestPlot& plot, const Layout& layout,
+               const std::string& markerId) {
+  float heaviest = 0.0f;
+  for (const ForestRow& row : plot.rows) {
+    if (row.weight && std::isfinite(*row.weight)) heaviest = std::max(heaviest, *row.weight);
+  }
+  std::string& out = svg.out();
+  out += "<g class=\"study-intervals\" stroke=\"#222\" stroke-width=\"1.2\">";
+  for (size_t i = 0; i < plot.rows.size(); ++i) {
+    const ForestRow& row = plot.rows[i];
+    if (!row.lower || !row.upper) continue;
+    interval(svg, layout, "study-interval", markerId, Layout::rowY(i),
+             static_cast<double>(row.lower->value), static_cast<double>(row.upper->value),
+             studyText(row.study));
+  }
+  out += "</g><g class=\"study-marks\" fill=\"#1d3f6e\" stroke=\"#000\" stroke-width=\"0.5\">";
+  for (size_t i = 0; i < plot.rows.size(); ++i) {
+    const ForestRow& row = plot.rows[i];
+    if (!row.estimate) continue;
+    const double cx = layout.x(static_cast<double>(row.estimate->value));
+    const double cy = Layout::rowY(i);
+    const std::string study = studyText(row.study);
+    if (row.weight && heaviest > 0.0f && std::isfinite(*row.weight) && *row.weight >= 0.0f) {
+      const double side = G::kLargestSquare * std::sqrt(static_cast<double>(*row.weight) /
+                                                        static_cast<double>(heaviest));
+      svg.element("rect", {{"class", "study-square"},
+                           {"data-study", study},
+                           {"x", coordinate(cx - side / 2.0)},
+                           {"y", coordinate(cy - side / 2.0)},
+                           {"width", coordinate(side)},
+                           {"height", coordinate(side)}});
+    } else {
+      svg.element("circle", {{"class", "study-point"},
+                             {"data-study", study},
+                             {"cx", coordinate(cx)},
+                             {"cy", coordinate(cy)},
+                             {"r", "3"},
+                             {"fill", "#fff"},
+                             {"stroke-width", "1.2"}});
+    }
+  }
+  out += "</g><g class=\"study-texts\" font-size=\"11\">";
+  for (size_t i = 0; i < plot.rows.size(); ++i) {
+    const ForestRow& row = plot.rows[i];
+    const double y = Layout::rowY(i);
+    const std::string study = studyText(row.study);
+    svg.text({{"class", "study-number"},
+              {"data-study", study},
+              {"x", coordinate(kStudyColumn)},
+              {"y", coordinate(y + 4.0)}},
+             study);
+    valueTexts(svg, y, study, row.estimate, row.lower, row.upper, "study-");
+  }
+  out += "</g>";
+}
+
+void pooledRows(Svg& svg, const ForestPlot& plot, const Layout& layout,
+                const std::string& markerId) {
+  std::string& out = svg.out();
+  for (size_t i = 0; i < plot.pooled.size(); ++i) {
+    const PooledRow& row = plot.pooled[i];
+    const double y = layout.pooledY(i);
+    const bool fixed = row.style == PooledStyle::fixedEffect;
+    out += std::string("<g class=\"pooled ") + (fixed ? "fixed-effect" : "random-effects") + "\">";
+    svg.text({{"class", "pooled-label"}, {"x", coordinate(kStudyColumn)}, {"y", coordinate(y + 4)}},
+             row.label);
+    if (row.predictionLower && row.predictionUpper) {
+      out += "<g stroke=\"#222\" stroke-width=\"1\">";
+      interval(svg, layout, "prediction-interval", markerId, y,
+               static_cast<double>(row.predictionLower->value),
+               static_cast<double>(row.predictionUpper->value), {});
+      out += "</g>";
+    }
+    if (row.estimate) {
+      const double cx = layout.x(static_cast<double>(row.estimate->value));
+      double left = cx - 4.0;
+      double right = cx + 4.0;
+      if (row.lower && row.upper) {
+        left = layout.clippedX(static_cast<double>(row.lower->value));
+        right = layout.clippedX(static_cast<double>(row.upper->value));
+      }
+      const double half = 7.0;
+      svg.element("polygon", {{"class", "pooled-diamond"},
+                              {"points", coordinate(left) + ',' + coordinate(y) + ' ' +
+                                             coordinate(cx) + ',' + coordinate(y - half) + ' ' +
+                                             coordinate(right) + ',' + coordinate(y) + ' ' +
+                                             coordinate(cx) + ',' + coordinate(y + half)},
+                              {"fill", fixed ? "#000" : "#fff"},
+                              {"stroke", "#000"},
+                              {"stroke-width", "1.2"}});
+      if (row.lower && row.upper) {
+        const bool low = static_cast<double>(row.lower->value) < layout.axis.low;
+        const bool high = static_cast<double>(row.upper->value) > layout.axis.high;
+        if (low || high) {
+          out += "<g stroke=\"#000\">";
+          interval(svg, layout, "pooled-interval", markerId, y,
+                   static_cast<double>(row.lower->value), static_cast<double>(row.upper->value),
+                   {});
+          out += "</g>";
+        }
+      }
+    }
+    out += "<g font-size=\"11\">";
+    valueTexts(svg, y, {}, row.estimate, row.lower, row.upper, "pooled-");
+    out += "</g></g>";
+  }
+}
+
+void axis(Svg& svg, const ForestPlot& plot, const Layout& layout) {
+  std::string& out = svg.out();
+  const double top = G::kTop - 4.0;
+  // The line of no effect, then the line at the first pooled estimate.
+  svg.element("line", {{"class", "zero-line"},
+                       {"x1", coordinate(layout.x(0.0))},
+                       {"x2", coordinate(layout.x(0.0))},
+                       {"y1", coordinate(top)},
+                       {"y2", coordinate(layout.axisY)},
+                       {"stroke", "#555"},
+                       {"stroke-width", "1"}});
+  if (!plot.pooled.empty() && plot.pooled.front().estimate) {
+    const double x = layout.x(static_cast<double>(plot.pooled.front().estimate->value));
+    svg.element("line", {{"class", "pooled-line"},
+                         {"x1", coordinate(x)},
+                         {"x2", coordinate(x)},
+                         {"y1", coordinate(top)},
+                         {"y2", coordinate(layout.axisY)},
+                         {"stroke", "#000"},
+                         {"stroke-width", "1"},
+                         {"stroke-dasharray", "5 3"}});
+  }
+  out += "<g class=\"axis\" stroke=\"#000\" font-size=\"11\">";
+  svg.element("line", {{"class", "axis-line"},
+                       {"x1", coordinate(G::kAxisLeft)},
+                       {"x2", coordinate(G::kAxisRight)},
+                       {"y1", coordinate(layout.axisY)},
+                       {"y2", coordinate(layout.axisY)}});
+  for (double tick : layout.axis.ticks) {
+    const std::string x = coordinate(layout.x(tick));
+    const std::string label = layout.axis.tickLabel(tick);
+    svg.element("line", {{"class", "tick"},
+                         {"data-value", label},
+                         {"x1", x},
+                         {"x2", x},
+                         {"y1", coordinate(layout.axisY)},
+                         {"y2", coordinate(layout.axisY + 5.0)}});
+    svg.text({{"class", "tick-label"},
+              {"x", x},
+              {"y", coordinate(layout.axisY + 18.0)},
+              {"text-anchor", "middle"},
+              {"stroke", "none"}},
+             label);
+  }
+  svg.text({{"class", "axis-label"},
+            {"x", coordinate((G::kAxisLeft + G::kAxisRight) / 2.0)},
+            {"y", coordinate(layout.axisY + 38.0)},
+            {"text-anchor", "middle"},
+            {"stroke", "none"}},
+           plot.axisLabel);
+  out += "</g>";
+}
+
+}  // namespace
+
+std::string renderForestPlot(const ForestPlot& plot) {
+  const Layout layout = layOut(plot);
+  const std::string markerId = plot.id + "-arrow";
+  const std::string stripesId = plot.id + "-stripes";
+  Svg svg;
+  std::string& out = svg.out();
+  out += "<figure class=\"plot\" id=\"" + escaped(plot.id) + "\"><figcaption>";
+  appendEscaped(out, plot.title);
+  out += "</figcaption><div class=\"plot-frame\">";
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"forest\" role=\"img\" width=\"" +
+         coordinate(G::kWidth) + "\" height=\"" + coordinate(layout.height) + "\" viewBox=\"0 0 " +
+         coordinate(G::kWidth) + ' ' + coordinate(layout.height) + "\" aria-labelledby=\"" +
+         escaped(plot.id) +
+         "-title\" font-family=\"DejaVu Sans Mono, Liberation Mono, monospace\">";
+  out += "<title id=\"" + escaped(plot.id) + "-title\">";
+  appendEscaped(out, plot.title);
+  out += "</title><defs><marker id=\"" + escaped(markerId) +
+         "\" viewBox=\"0 0 10 10\" refX=\"9\" refY=\"5\" markerWidth=\"8\" markerHeight=\"8\" "
+         "markerUnits=\"userSpaceOnUse\" orient=\"auto-start-reverse\"><path d=\"M0,0L10,5L0,10z\" "
+         "fill=\"#000\"/></marker><pattern id=\"" +
+         escaped(stripesId) + "\" width=\"8\" height=\"" + coordinate(2 * G::kRowHeight) +
+         "\" patternUnits=\"userSpaceOnUse\"><rect width=\"8\" height=\"" +
+         coordinate(G::kRowHeight) + "\" fill=\"#f1f1f1\"/></pattern></defs>";
+  if (!plot.rows.empty()) {
+    svg.element("rect",
+                {{"class", "stripes"},
+                 {"x", "0"},
+                 {"y", coordinate(G::kTop)},
+                 {"width", coordinate(G::kWidth)},
+                 {"height", coordinate(static_cast<double>(plot.rows.size()) * G::kRowHeight)},
+                 {"fill", "url(#" + stripesId + ")"}});
+  }
+  out += "<g class=\"headings\" font-size=\"11\" font-weight=\"bold\" text-anchor=\"end\">";
+  svg.text({{"x", coordinate(kStudyColumn)}, {"y", coordinate(kHeadingY)}}, "Study");
+  svg.text({{"x", coordinate(kEstimateColumn)}, {"y", coordinate(kHeadingY)}}, plot.estimateLabel);
+  svg.text({{"x", coordinate(kLowerColumn)}, {"y", coordinate(kHeadingY)}}, "95 % lower");
+  svg.text({{"x", coordinate(kUpperColumn)}, {"y", coordinate(kHeadingY)}}, "95 % upper");
+  out += "</g>";
+  axis(svg, plot, layout);
+  out += "<g text-anchor=\"end\">";
+  studyRows(svg, plot, layout, markerId);
+  pooledRows(svg, plot, layout, markerId);
+  out += "</g></svg></div></figure>";
+  return out;
+}
+
+}  // namespace zelvant::page

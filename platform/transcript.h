@@ -1,0 +1,51 @@
+// The console's output when standard output is no terminal: a plain
+// transcript, one output line per screen line written, in order, with no
+// escape sequences, through one buffered stream.
+#ifndef ZELVANT_PLATFORM_TRANSCRIPT_H_
+#define ZELVANT_PLATFORM_TRANSCRIPT_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/console_output.h"
+
+namespace zelvant {
+
+// A line end or a wrap ends an output line. The lines are kept in a buffer
+// and written to `out` in large pieces: when the buffer is full, before the
+// console waits for input or long work, before a message on `err`, before
+// another program uses the console, and at the end.
+class TranscriptOutput : public ConsoleOutput {
+ public:
+  static constexpr std::size_t kBufferBytes = 64 * 1024;
+
+  TranscriptOutput(ByteSink out, ByteSink err) : out_(std::move(out)), err_(std::move(err)) {}
+  void wrote() override { pending_ = true; }
+  void rowEnding(const Screen& screen) override;
+  void moving(const Screen& screen, int toRow) override;
+  void screenOnly(bool on) override { screenOnly_ = on; }
+  void transcriptLine(const Screen& screen, std::string_view text) override;
+  void flush(const Screen&) override { writeOut(); }
+  // Also writes out the line so far (a prompt), without its end; the rest
+  // follows when the line ends.
+  void awaitingInput(const Screen& screen) override;
+  void endingMessage(std::string_view text) override;
+  void handingOver(const Screen& screen) override { finish(screen); }
+  void finish(const Screen& screen) override;
+
+ private:
+  void append(std::string_view text);
+  void writeOut();
+
+  ByteSink out_;
+  ByteSink err_;
+  std::string buffer_;
+  bool pending_ = false;     // the cursor's row holds text not yet written out
+  bool screenOnly_ = false;  // lines ended now are not written
+  std::string written_;      // the part of the cursor's row already written out
+};
+
+}  // namespace zelvant
+
+#endif  // ZELVANT_PLATFORM_TRANSCRIPT_H_
