@@ -21,3 +21,15 @@ peak_kib=$(cat "$work/peak")
 awk -v kib="$peak_kib" -v s="$start" -v e="$end" 'BEGIN {
   printf "2730 studies: %.3f s for the whole run, peak resident size %.1f MiB\n", e - s, kib / 1024
   exit (kib / 1024 < 16) ? 0 : 1 }'
+
+# The loader's memory is bounded by the file: 16 MiB of nothing but line ends
+# (a table far beyond its capacity) peaks near the file's own size.
+head -c $((16 << 20)) /dev/zero | tr '\0' '\n' >"$work/line-ends.txt"
+# (The run ends at the capacity with its message and status 1; GNU time then
+# writes that status on a line before the figure.)
+ZELVANT_SOUND=off /usr/bin/time -f %M -o "$work/peak" "$bin/zelvant2" "$work/line-ends.txt" \
+  >/dev/null 2>&1 || true
+peak_kib=$(tail -n 1 "$work/peak")
+awk -v kib="$peak_kib" 'BEGIN {
+  printf "16 MiB of line ends: peak resident size %.1f MiB\n", kib / 1024
+  exit (kib / 1024 < 64) ? 0 : 1 }'

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "engine/number_formatter.h"
@@ -120,6 +122,17 @@ float itemValue(const Item& item, Console& console) {
   return value;
 }
 
+// Echoes a value in the number form of the screen (its number text and one
+// trailing blank) followed by one more blank.
+void echoValue(float v, Console& console) {
+  char text[kNumberTextMaxLength + 2];
+  const int length =
+      writeNumberText(v, std::span<char, kNumberTextMaxLength>(text, kNumberTextMaxLength));
+  text[length] = ' ';
+  text[length + 1] = ' ';
+  console.write(std::string_view(text, static_cast<std::size_t>(length) + 2));
+}
+
 }  // namespace
 
 std::unique_ptr<Analysis> loadStudyTable(const ProgramConfig& config, FileSystem& files,
@@ -186,7 +199,7 @@ std::unique_ptr<Analysis> loadStudyTableFromBytes(const ProgramConfig& config,
 
   std::size_t next = 0;
   for (int i = 1; i <= k; ++i) {
-    console.write(numberForm(static_cast<float>(i)) + " ");
+    echoValue(static_cast<float>(i), console);
     for (int j = 1; j <= 6; ++j) {
       if (correlation && j <= 3) continue;  // columns 1 to 3 stay 0
       if (!correlation && j == 4 && width == 5) {
@@ -199,7 +212,7 @@ std::unique_ptr<Analysis> loadStudyTableFromBytes(const ProgramConfig& config,
         endRun(RunTimeError::noMoreData);  // not reached: a short line is always found
       }
       a.table.cell(i, j) = itemValue(items[next++], console);
-      console.write(numberForm(a.table.cell(i, j)) + " ");
+      echoValue(a.table.cell(i, j), console);
     }
     console.endLine();
     a.sumN1 = (Single(a.table.cell(i, Column::n1)) + Single(a.sumN1)).value();

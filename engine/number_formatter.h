@@ -1,11 +1,24 @@
 // The number text of a single-precision value and the 11-character report
 // field that every number of the report passes through.
+//
+// The text and the field are written into a caller's buffer without touching
+// the heap; the functions that return a std::string wrap those. Most values of
+// a report take a direct path (the digits of a value from 1e-5 up to 2^64
+// follow from one exact product or from its integer part); every other value
+// takes the exact decimal expansion. Both give the same bytes for every float
+// (bench/number_text_exhaustive.cc checks every bit pattern of the direct
+// path).
 #ifndef ZELVANT_ENGINE_NUMBER_FORMATTER_H_
 #define ZELVANT_ENGINE_NUMBER_FORMATTER_H_
 
+#include <span>
 #include <string>
 
 namespace zelvant {
+
+// The longest number text ("-1.234568E+07") and the width of a report field.
+inline constexpr int kNumberTextMaxLength = 13;
+inline constexpr int kFieldWidth = 11;
 
 // Thrown by formatNumber when a number text does not fit its field and cannot
 // be cut; the driver clears the screen, writes the formatter's message, beeps
@@ -19,19 +32,26 @@ struct FieldOverflow {};
 // is used when the number needs at most 7 digits before and 7 after the point,
 // otherwise the exponent form (1.234568E+07). Values below 1 have no "0"
 // before the point (.05).
+//
+// Writes the text into the first characters of `text` (the rest of it may be
+// overwritten) and returns its length.
+int writeNumberText(float v, std::span<char, kNumberTextMaxLength> text);
+// The same text as a string.
 std::string numberText(float v);
 
-// The number form of the screen echo: numberText(v) and one trailing blank.
-std::string numberForm(float v);
-
 // Rounds v in place to six decimals (halves towards plus infinity, computed in
-// double and stored back as the nearest single) and returns the number text
-// right-aligned in exactly 11 characters. A longer text in exponent form keeps
-// its first 7 and its last 4 characters (1.2345E+07).
+// double and stored back as the nearest single) and writes the number text
+// right-aligned in exactly 11 characters into `field`. A longer text in
+// exponent form keeps its first 7 and its last 4 characters (1.2345E+07).
+// Throws FieldOverflow, leaving `field` undefined, for a longer text without
+// an exponent (no float gives one).
+void formatNumber(float& v, std::span<char, kFieldWidth> field);
+// The same field as a string.
 std::string formatNumber(float& v);
 
-// The field of a value that must stay untouched: formats a copy.
-inline std::string formatCopy(float v) { return formatNumber(v); }
+// The field of a value that must stay untouched: formats a copy, so the
+// rounded value is not stored anywhere.
+std::string formatWithoutStoring(float v);
 
 // The study number as the report tables show it: its number text right-aligned
 // in 5 characters ("    1", "   12").

@@ -26,7 +26,10 @@ void Report::write(std::string_view text) {
 
 void Report::field(Single value) {
   float temporary = value.value();
-  write(formatNumber(temporary));
+  char text[kFieldWidth];
+  formatNumber(temporary, text);
+  buffer_.append(text, kFieldWidth);
+  if (file_ && buffer_.size() >= kFlushSize) flushBuffer();
 }
 
 void Report::rule(std::string_view character, int count) {

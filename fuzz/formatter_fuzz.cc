@@ -1,7 +1,8 @@
 // The number text and the report field on arbitrary finite float bit
-// patterns: the field is 11 characters of blanks, digits, ".", "-", "+" and
-// "E" (or the formatter's overflow), and formatting the rounded value again
-// gives the same field.
+// patterns: the text is the plain reading of the exact expansion, in the
+// buffer form too; the field is 11 characters of blanks, digits, ".", "-",
+// "+" and "E" (or the formatter's overflow), and formatting the rounded value
+// again gives the same field.
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <string_view>
 
 #include "engine/number_formatter.h"
+#include "tests/support/number_text_reference.h"
 
 namespace {
 
@@ -29,8 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string text = zelvant::numberText(v);
   if (text.size() < 2 || text.size() > 13 || !onlyNumberCharacters(text)) std::abort();
+  if (text != zelvant::referenceNumberText(v)) std::abort();
   if ((text[0] == '-') != std::signbit(v) && v != 0.0f) std::abort();
-  if (zelvant::numberForm(v) != text + " ") std::abort();
+  char buffer[zelvant::kNumberTextMaxLength];
+  const int length = zelvant::writeNumberText(v, buffer);
+  if (std::string_view(buffer, static_cast<std::size_t>(length)) != text) std::abort();
 
   float stored = v;
   std::string field;

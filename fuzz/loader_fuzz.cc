@@ -11,17 +11,11 @@
 #include "engine/loader.h"
 #include "engine/run_time_error.h"
 #include "platform/console.h"
-#include "platform/speaker.h"
+#include "tests/support/counting_speaker.h"
 
 namespace {
 
-class CountingSpeaker : public zelvant::Speaker {
- public:
-  void tone(int, float) override { ++tones; }
-  void beep() override { ++beeps; }
-  int tones = 0;
-  int beeps = 0;
-};
+using zelvant::testing::CountingSpeaker;
 
 void loadOnce(const zelvant::ProgramConfig& config, std::string_view bytes) {
   zelvant::Console console;

@@ -17,7 +17,7 @@ constexpr std::string_view kHunterSchmidt = "Hunter&Schmidt(1990)";
 ShownValue shown(const Field& f) { return {f.value, std::string(trimmedField(f.text))}; }
 
 // A value formed on the page, shown as the report would print it.
-ShownValue formed(float v) { return {v, std::string(trimmedField(formatCopy(v)))}; }
+ShownValue formed(float v) { return {v, std::string(trimmedField(formatWithoutStoring(v)))}; }
 
 ForestRow& rowOf(std::map<int, ForestRow>& rows, int study) {
   ForestRow& row = rows[study];

@@ -154,7 +154,7 @@ std::optional<InputLine> Console::readLine(std::string_view prompt, std::size_t 
       [&](std::string_view typed) {
         screen_ = beforeReply;
         putName(typed, false);
-        sync();
+        output_->awaitingInput(screen_);  // each key typed is seen at once
       },
       limit);
   screen_ = beforeReply;

@@ -5,12 +5,10 @@
 #define ZELVANT_PLATFORM_TERMINAL_RENDERER_H_
 
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <utility>
 
 #include "platform/console_encoding.h"
 #include "platform/console_output.h"
@@ -72,31 +70,6 @@ class TerminalRenderer : public ConsoleOutput {
   // the row it shows.
   std::array<std::string, Screen::kRows> shown_;
   std::array<std::uint64_t, Screen::kRows> shownVersion_;
-};
-
-// The renderer of a real run's terminal: it notes in `drawn` whether the
-// scroll region is set, so that an exit or a signal that ends the run can let
-// the whole terminal scroll again.
-class DrawnTerminalRenderer : public TerminalRenderer {
- public:
-  template <typename... Arguments>
-  explicit DrawnTerminalRenderer(std::atomic<bool>& drawn, Arguments&&... arguments)
-      : TerminalRenderer(std::forward<Arguments>(arguments)...), drawn_(drawn) {}
-  void show(const Screen& screen) override {
-    TerminalRenderer::show(screen);
-    drawn_ = true;
-  }
-  void handingOver(const Screen& screen) override {
-    TerminalRenderer::handingOver(screen);
-    drawn_ = false;
-  }
-  void finish(const Screen& screen) override {
-    TerminalRenderer::finish(screen);
-    drawn_ = false;
-  }
-
- private:
-  std::atomic<bool>& drawn_;
 };
 
 }  // namespace zelvant

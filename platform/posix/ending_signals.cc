@@ -57,13 +57,22 @@ extern "C" void onEndingSignal(int signalNumber) {
 // inherits it.
 extern "C" void onFileSizeLimit(int) {}
 
+// The signals a user sends to end a run: a plain handler already in place for
+// one of them ends the run its own way after ours. Any other signal that has a
+// handler (a profiler's SIGPROF) is left to it.
+bool isUserEnding(int signalNumber) {
+  return signalNumber == SIGINT || signalNumber == SIGTERM || signalNumber == SIGHUP ||
+         signalNumber == SIGQUIT;
+}
+
 void install(int signalNumber, Handler handler) {
   struct sigaction current {};
   if (::sigaction(signalNumber, nullptr, &current) != 0) return;
   // A signal ignored by whoever started us stays ignored; a handler that takes
   // siginfo (a sanitizer's, a debugger's) is not ours to chain and stays.
   if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler == SIG_IGN) return;
-  if (current.sa_handler != SIG_DFL && signalNumber < NSIG) {
+  if (current.sa_handler != SIG_DFL) {
+    if (!isUserEnding(signalNumber) || signalNumber >= NSIG) return;
     previousHandlers[signalNumber] = current.sa_handler;
   }
   struct sigaction action {};

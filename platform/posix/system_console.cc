@@ -1,6 +1,7 @@
 #include "platform/system_console.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
@@ -15,6 +16,7 @@
 #include <mutex>
 
 #include "platform/ending_signals.h"
+#include "platform/job_control.h"
 #include "platform/stream_input.h"
 #include "platform/terminal_renderer.h"
 #include "platform/transcript.h"
@@ -29,12 +31,20 @@ std::mutex writeMutex;
 // The terminal's own mode, kept while it is in raw mode; the restore that a
 // signal ending the run calls reads it, so it lives outside any object.
 struct termios savedMode;
+// The raw mode that is set while rawActive is true (taken back after a stop).
+struct termios rawMode;
 std::atomic<bool> rawActive{false};
 // The terminal's scroll region is set: the run's output is being drawn.
 std::atomic<bool> terminalDrawn{false};
+// Written to when the program continues after a stop, so that a read waiting
+// for a key wakes up and the screen is drawn again; -1 while there is none.
+int resumePipe[2] = {-1, -1};
+// The program continued after a stop: the terminal no longer shows the screen.
+std::atomic<bool> screenLost{false};
 
 // Run by the owner of the ending signals (platform/ending_signals.h) when one
-// ends the run: the terminal's own mode and whole-terminal scrolling again.
+// ends the run, and before a stop: the terminal's own mode and whole-terminal
+// scrolling again.
 void restoreTerminalOnSignal() {
   if (rawActive.load()) tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
   if (terminalDrawn.load()) {
@@ -46,7 +56,34 @@ void restoreTerminalOnSignal() {
   }
 }
 
-void installSignalHandlers() { setTerminalRestore(restoreTerminalOnSignal); }
+// Run when the program continues after a stop: the raw mode again if a key
+// or a line was being read, and a wake-up for the reader to redraw.
+void resumeTerminalOnSignal() {
+  if (rawActive.load()) tcsetattr(STDIN_FILENO, TCSANOW, &rawMode);
+  if (terminalDrawn.load()) screenLost = true;
+  if (resumePipe[1] >= 0) {
+    const char wake = 1;
+    [[maybe_unused]] ssize_t ignored = write(resumePipe[1], &wake, 1);
+  }
+}
+
+void installSignalHandlers() {
+  setTerminalRestore(restoreTerminalOnSignal);
+  setJobControlActions(restoreTerminalOnSignal, resumeTerminalOnSignal);
+}
+
+// What the console does when the program has continued after a stop while
+// it waited for input (draw its screen again).
+std::function<void()> redrawAfterResume;
+
+// Whether the program continued after a stop since the last call.
+bool resumedSinceLastCall() {
+  if (resumePipe[0] < 0) return false;
+  char drained[16];
+  bool resumed = false;
+  while (read(resumePipe[0], drained, sizeof drained) > 0) resumed = true;
+  return resumed;
+}
 
 // Raw mode while it lives: no echo, no waiting for Enter; Ctrl-C still
 // interrupts (and the handler restores the mode first).
@@ -62,6 +99,7 @@ class RawMode {
     mode.c_iflag &= static_cast<tcflag_t>(~IXON);
     mode.c_cc[VMIN] = 1;
     mode.c_cc[VTIME] = 0;
+    rawMode = mode;
     rawActive = true;
     if (tcsetattr(STDIN_FILENO, TCSADRAIN, &mode) != 0) rawActive = false;
   }
@@ -76,12 +114,19 @@ std::deque<unsigned char> typedAhead;
 
 // The next byte of standard input, or -1 at its end (or after `timeoutMs`
 // milliseconds without one, when given).
+// A continue after a stop while it waits redraws the screen first.
 int readInputByte(int timeoutMs) {
-  if (timeoutMs >= 0) {
-    struct pollfd poller {
-      STDIN_FILENO, POLLIN, 0
-    };
-    if (poll(&poller, 1, timeoutMs) <= 0) return -1;
+  if (timeoutMs >= 0 || resumePipe[0] >= 0) {
+    struct pollfd pollers[2] = {{STDIN_FILENO, POLLIN, 0}, {resumePipe[0], POLLIN, 0}};
+    for (;;) {
+      const int ready = poll(pollers, resumePipe[0] >= 0 ? 2 : 1, timeoutMs);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) return -1;
+      if ((pollers[1].revents & POLLIN) != 0 && resumedSinceLastCall() && redrawAfterResume) {
+        redrawAfterResume();
+      }
+      if (pollers[0].revents != 0) break;
+    }
   }
   for (;;) {
     unsigned char byte = 0;
@@ -176,6 +221,8 @@ class TerminalInput : public ConsoleInput {
     }
   }
 
+  void onResume(std::function<void()> redraw) override { redrawAfterResume = std::move(redraw); }
+
   std::optional<std::string> readKey() override {
     RawMode raw;
     const int byte = readByte();
@@ -193,6 +240,51 @@ class TerminalInput : public ConsoleInput {
   ConsoleEncoding encoding_;
   bool editLines_;
   StreamInput cooked_;
+};
+
+// The renderer on standard output; it notes whether the scroll region is set,
+// so that an exit or a signal that ends the run can let the whole terminal
+// scroll again.
+// After a stop and a continue the terminal shows whatever the shell wrote
+// meanwhile: the next frame draws the whole screen again.
+class SystemTerminalOutput : public TerminalRenderer {
+ public:
+  using TerminalRenderer::TerminalRenderer;
+  void show(const Screen& screen) override {
+    if (screenLost.exchange(false)) {
+      TerminalRenderer::redraw(screen);
+    } else {
+      TerminalRenderer::show(screen);
+    }
+    terminalDrawn = true;
+  }
+  void flush(const Screen& screen) override {
+    if (screenLost.exchange(false)) {
+      TerminalRenderer::redraw(screen);
+    } else {
+      TerminalRenderer::flush(screen);
+    }
+    terminalDrawn = true;
+  }
+  void redraw(const Screen& screen) override {
+    screenLost = false;
+    TerminalRenderer::redraw(screen);
+    terminalDrawn = true;
+  }
+  void handingOver(const Screen& screen) override {
+    TerminalRenderer::handingOver(screen);
+    terminalDrawn = false;
+  }
+  // A stop while the other program ran was that program's to show again.
+  int handedBack() override {
+    screenLost = false;
+    resumedSinceLastCall();
+    return TerminalRenderer::handedBack();
+  }
+  void finish(const Screen& screen) override {
+    TerminalRenderer::finish(screen);
+    terminalDrawn = false;
+  }
 };
 
 void atExit() {
@@ -297,14 +389,18 @@ std::unique_ptr<Console> makeSystemConsole(ConsoleEncoding encoding) {
     installSignalHandlers();
     static const bool exitHook = std::atexit(atExit) == 0;
     static_cast<void>(exitHook);
-    output = std::make_unique<DrawnTerminalRenderer>(
-        terminalDrawn, out, encoding, queryCursorRow,
+    output = std::make_unique<SystemTerminalOutput>(
+        out, encoding, queryCursorRow,
         TerminalRenderer::Frames{TerminalRenderer::kFrameInterval, {}});
   } else {
     output = std::make_unique<TranscriptOutput>(out, err);
   }
   std::unique_ptr<ConsoleInput> input;
   if (isatty(STDIN_FILENO) == 1) {
+    installSignalHandlers();
+    if (resumePipe[0] < 0 && pipe2(resumePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+      resumePipe[0] = resumePipe[1] = -1;  // no redraw after a stop; the rest works
+    }
     input = std::make_unique<TerminalInput>(encoding, terminalOut);
   } else {
     input = std::make_unique<StreamInput>([] { return readByte(); }, encoding);

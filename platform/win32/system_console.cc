@@ -98,6 +98,29 @@ int consoleCursorRow() {
   return info.dwCursorPosition.Y - info.srWindow.Top + 1;
 }
 
+// The renderer on the console; it notes whether the scroll region is set, so
+// that an exit or a console event can let the whole console scroll again.
+class SystemTerminalOutput : public TerminalRenderer {
+ public:
+  using TerminalRenderer::TerminalRenderer;
+  void show(const Screen& screen) override {
+    TerminalRenderer::show(screen);
+    terminalDrawn = true;
+  }
+  void flush(const Screen& screen) override {
+    TerminalRenderer::flush(screen);
+    terminalDrawn = true;
+  }
+  void handingOver(const Screen& screen) override {
+    TerminalRenderer::handingOver(screen);
+    terminalDrawn = false;
+  }
+  void finish(const Screen& screen) override {
+    TerminalRenderer::finish(screen);
+    terminalDrawn = false;
+  }
+};
+
 // The next byte of a pipe or a file on standard input, -1 at its end. One
 // byte a read: what the launcher does not read stays for the programs it starts.
 int readStreamByte() {
@@ -224,8 +247,8 @@ std::unique_ptr<Console> makeSystemConsole(ConsoleEncoding encoding) {
     setTerminalRestore(restoreOutputOnEvent);
     static const bool exitHook = std::atexit(atExit) == 0;
     static_cast<void>(exitHook);
-    output = std::make_unique<DrawnTerminalRenderer>(
-        terminalDrawn, out, encoding, consoleCursorRow,
+    output = std::make_unique<SystemTerminalOutput>(
+        out, encoding, consoleCursorRow,
         TerminalRenderer::Frames{TerminalRenderer::kFrameInterval, {}});
   } else {
     output = std::make_unique<TranscriptOutput>(out, err);

@@ -23,7 +23,8 @@
 namespace zelvant {
 namespace {
 
-using testing::writeWith;
+using testing::Evaluation;
+using testing::reportOutcome;
 using Rows = std::vector<std::array<float, 6>>;
 
 std::string describe(const Rows& rows) {
@@ -38,8 +39,8 @@ std::string describe(const Rows& rows) {
 
 // The checks of one table in one configuration; returns its ending.
 std::string check(const ProgramConfig& config, const Rows& rows) {
-  const testing::ReportOutcome fast = writeWith(config, rows, true);
-  const testing::ReportOutcome defining = writeWith(config, rows, false);
+  const testing::ReportOutcome fast = reportOutcome(config, rows, Evaluation::fast);
+  const testing::ReportOutcome defining = reportOutcome(config, rows, Evaluation::defining);
   const std::string where = std::string(config.title) + describe(rows);
   EXPECT_EQ(fast.ending, defining.ending) << where;
   EXPECT_TRUE(fast.bytes == defining.bytes) << where << ": the evaluations differ";

@@ -12,6 +12,7 @@
 #include "config/programs.h"
 #include "platform/big5.h"
 #include "tests/support/fakes.h"
+#include "tests/support/report_checks.h"
 
 namespace zelvant {
 namespace {
@@ -25,10 +26,7 @@ constexpr std::string_view kTwoStudies = "12,10,4,4,10,10\r\n11,10,2,3,20,15\r\n
 class DriverTest : public ::testing::Test {
  protected:
   static std::string golden(const std::string& name) {
-    std::ifstream in(std::string(ZELVANT_SOURCE_DIR) + "/tests/golden/" + name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return testing::sourceFile("tests/golden/" + name);
   }
   // The argument the command line gives for `asGiven`.
   static CommandLineArgument argument(const std::string& asGiven) {

@@ -2,6 +2,7 @@
 // and end with the same fault at the same byte, on every table.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <random>
 #include <string>
@@ -19,7 +20,8 @@
 namespace zelvant {
 namespace {
 
-using testing::writeWith;
+using testing::Evaluation;
+using testing::reportOutcome;
 
 // Generated tables: whole and fractional group sizes (the printed rounding
 // then changes cells), mixed signs, near-degenerate studies.
@@ -65,8 +67,8 @@ TEST(FastPath, PrintsTheBytesOfTheDefiningEvaluation) {
     const ProgramConfig& config =
         correlation ? kZelvant4Config : (run % 3 == 0 ? kZelvant2Config : kZelvant5Config);
     const auto rows = generatedTable(random, correlation);
-    const testing::ReportOutcome defining = writeWith(config, rows, false);
-    const testing::ReportOutcome fast = writeWith(config, rows, true);
+    const testing::ReportOutcome defining = reportOutcome(config, rows, Evaluation::defining);
+    const testing::ReportOutcome fast = reportOutcome(config, rows, Evaluation::fast);
     ASSERT_EQ(fast.ending, defining.ending) << "run " << run;
     ASSERT_EQ(fast.bytes.size(), defining.bytes.size()) << "run " << run;
     ASSERT_TRUE(fast.bytes == defining.bytes) << "run " << run;
@@ -89,10 +91,48 @@ TEST(FastPath, FollowsTheInPlaceRoundingOfPrintedCells) {
                                                           {0, 0, 0, -0.12f, 40, 38.7654321f}};
   for (const auto& [config, table] :
        {std::pair{&kZelvant2Config, rows}, std::pair{&kZelvant4Config, correlations}}) {
-    const testing::ReportOutcome defining = writeWith(*config, table, false);
-    const testing::ReportOutcome fast = writeWith(*config, table, true);
+    const testing::ReportOutcome defining = reportOutcome(*config, table, Evaluation::defining);
+    const testing::ReportOutcome fast = reportOutcome(*config, table, Evaluation::fast);
     EXPECT_EQ(defining.ending, "complete");
     EXPECT_TRUE(fast.bytes == defining.bytes);
+  }
+}
+
+// Files of fractional group sizes with seven decimals: printing each row
+// rounds its cells in place, so nearly every row changes the table while the
+// pooled sums are in use. Both evaluations must still agree byte for byte.
+TEST(FastPath, ManyRoundedCellsInLargerTables) {
+  std::mt19937 random(5123457);
+  std::uniform_int_distribution<int> whole(1, 6);  // where a float holds seven decimals
+  std::uniform_int_distribution<int> decimals(1, 9999999);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  const auto fractionalSize = [&] {
+    return static_cast<float>(whole(random)) + static_cast<float>(decimals(random)) * 1e-7f;
+  };
+  for (const ProgramConfig* config : {&kZelvant2Config, &kZelvant5Config, &kZelvant4Config}) {
+    std::vector<std::array<float, 6>> rows;
+    int changing = 0;
+    for (int i = 0; i < 150; ++i) {
+      const float n1 = fractionalSize();
+      const float n2 = fractionalSize();
+      // A cell changes when it is no six-decimal number (computed in double).
+      for (float size : {n1, n2}) {
+        const double six = std::round(static_cast<double>(size) * 1e6) / 1e6;
+        changing += static_cast<float>(six) != size;
+      }
+      if (config == &kZelvant4Config) {
+        rows.push_back({0, 0, 0, unit(random) * 1.6f - 0.8f, n1, n2});
+      } else {
+        rows.push_back({10 + unit(random) * 10, 10 + unit(random) * 10, 1 + unit(random) * 5,
+                        1 + unit(random) * 5, n1, n2});
+      }
+    }
+    ASSERT_GT(changing, 150) << "the table must have cells that the rounding changes";
+    const testing::ReportOutcome defining = reportOutcome(*config, rows, Evaluation::defining);
+    const testing::ReportOutcome fast = reportOutcome(*config, rows, Evaluation::fast);
+    EXPECT_EQ(defining.ending, "complete") << config->title;
+    EXPECT_EQ(fast.ending, defining.ending) << config->title;
+    EXPECT_TRUE(fast.bytes == defining.bytes) << config->title;
   }
 }
 

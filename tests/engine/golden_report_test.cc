@@ -2,54 +2,36 @@
 // files whose numbers were checked against the worked examples.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "config/programs.h"
-#include "engine/memo.h"
-#include "engine/report.h"
-#include "engine/report_writer.h"
+#include "tests/support/report_checks.h"
+#include "tests/support/report_outcome.h"
 #include "tests/support/study_fixture.h"
 
 namespace zelvant {
 namespace {
 
-using testing::StudyFixture;
+using testing::Evaluation;
+using testing::splitReportLines;
 
 std::string goldenFile(const std::string& name) {
-  std::ifstream in(std::string(ZELVANT_SOURCE_DIR) + "/tests/golden/" + name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-std::vector<std::string> linesOf(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(bytes.substr(start, end - start));
-  }
-  if (start < bytes.size()) lines.push_back(bytes.substr(start) + "<no line end>");
-  return lines;
+  return testing::sourceFile("tests/golden/" + name);
 }
 
 void expectReport(const ProgramConfig& config, const std::vector<std::array<float, 6>>& rows,
                   const std::string& golden) {
-  const std::vector<std::string> expected = linesOf(goldenFile(golden));
+  const std::vector<std::string> expected = splitReportLines(goldenFile(golden));
   ASSERT_EQ(expected.size(), 109u) << golden;
-  for (bool fast : {false, true}) {
-    StudyFixture fixture(config, rows);
-    std::optional<Memo> memo;
-    if (fast) fixture.analysis().memo = &memo.emplace(fixture.analysis().k());
-    Report report;
-    writeReportBody(fixture.analysis(), report);
-    const std::vector<std::string> actual = linesOf(report.contents());
+  for (Evaluation evaluation : {Evaluation::defining, Evaluation::fast}) {
+    const testing::ReportOutcome outcome = testing::reportOutcome(config, rows, evaluation);
+    EXPECT_EQ(outcome.ending, "complete");
+    const std::vector<std::string> actual = splitReportLines(outcome.bytes);
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-      EXPECT_EQ(actual[i], expected[i]) << golden << " line " << i + 1 << (fast ? " (fast)" : "");
+      EXPECT_EQ(actual[i], expected[i])
+          << golden << " line " << i + 1 << " (" << testing::evaluationName(evaluation) << ")";
     }
   }
 }
@@ -64,7 +46,7 @@ TEST(GoldenReport, CorrelationExample) {
 
 // Every line of the frame has the width the layout gives it (Big5 bytes).
 TEST(GoldenReport, LineWidths) {
-  const std::vector<std::string> lines = linesOf(goldenFile("TWO-STUDIES.prn"));
+  const std::vector<std::string> lines = splitReportLines(goldenFile("TWO-STUDIES.prn"));
   std::vector<std::size_t> boxLines;
   for (const std::string& line : lines) {
     if (line.rfind("\xa2\x7a", 0) == 0 || line.rfind("\xa2\x78", 0) == 0 ||

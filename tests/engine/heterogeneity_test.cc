@@ -16,6 +16,7 @@
 #include "engine/loader.h"
 #include "engine/per_study.h"
 #include "tests/support/fakes.h"
+#include "tests/support/report_checks.h"
 
 namespace zelvant::heterogeneity {
 namespace {
@@ -40,18 +41,11 @@ std::vector<std::vector<std::string>> readCsv(const std::string& path) {
   return rows;
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 // The per-study di and σdi^2 of a data file as the report's Hedges & Olkin
 // section computes them.
 std::vector<StudyEffect> engineEffects(const ProgramConfig& config, const std::string& dataFile) {
   testing::FakePlatform platform;
-  const auto analysis = loadStudyTableFromBytes(config, readFile(sourcePath(dataFile)),
+  const auto analysis = loadStudyTableFromBytes(config, testing::sourceFile(dataFile),
                                                 platform.console.console(), platform.speaker);
   std::vector<StudyEffect> effects;
   for (int i = 1; i <= analysis->k(); ++i)

@@ -14,6 +14,7 @@
 #include "engine/run_time_error.h"
 #include "engine/study_table.h"
 #include "platform/big5.h"
+#include "tests/support/report_checks.h"
 #include "tests/support/study_fixture.h"
 
 namespace zelvant::hunter_schmidt {
@@ -34,29 +35,8 @@ Pooled selected(Single (*statistic)(const Analysis&, int), int selector) {
   return [statistic, selector](const Analysis& a) { return statistic(a, selector); };
 }
 
-// The fault that ends the run (a test failure when none does).
-RunTimeError faultOf(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const RunTimeFault& fault) {
-    return fault.error;
-  }
-  ADD_FAILURE() << "the run did not end with a fault";
-  return RunTimeError::pathOrFileAccess;
-}
-
-// The lines of a report, each without its CR LF; an unfinished last line is
-// kept as it is.
-std::vector<std::string> linesOf(const std::string& contents) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = contents.find("\r\n", start)) != std::string::npos;
-       start = end + 2) {
-    lines.push_back(contents.substr(start, end - start));
-  }
-  if (start < contents.size()) lines.push_back(contents.substr(start));
-  return lines;
-}
+using testing::faultOf;
+using testing::splitReportLines;
 
 struct PerStudyCase {
   std::string label;
@@ -261,9 +241,9 @@ TEST(HunterSchmidt, EqualMeansEndTheCorrectionRatio) {
   // The section stops in the middle of the totals row "rci", after σp^2.
   Report report;
   EXPECT_EQ(faultOf([&] { writeHunterSchmidtSection(a, report); }), RunTimeError::divisionByZero);
-  const std::vector<std::string> lines = linesOf(report.contents());
+  const std::vector<std::string> lines = splitReportLines(report.contents());
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back().size(), 3u + 9u * 11u);
+  EXPECT_EQ(lines.back().size(), 3u + 9u * 11u + testing::kNoLineEnd.size());
   EXPECT_EQ(lines.back().substr(0, 3), "rci");
   EXPECT_NE(report.contents().substr(report.contents().size() - 2), "\r\n");
 }
@@ -290,75 +270,77 @@ TEST(HunterSchmidtSection, TwoStudyExampleLayout) {
   const std::string& contents = report.contents();
   ASSERT_GE(contents.size(), 2u);
   EXPECT_EQ(contents.substr(contents.size() - 2), "\r\n");
-  const std::vector<std::string> lines = linesOf(contents);
+  const std::vector<std::string> lines = splitReportLines(contents);
 
-  StudyFixture expectedFixture(kZelvant2Config, kTwoStudyExample);
-  Analysis& e = expectedFixture.analysis();
-  const auto field = [](Single v) { return formatCopy(v.value()); };
   std::string rule68;
   for (int i = 0; i < 68; ++i) rule68 += "\xA2\x77";  // "─" in Big5
   std::string rule88;
   for (int i = 0; i < 88; ++i) rule88 += "\xA2\x77";
 
-  std::vector<std::string> expected = {"",
-                                       "",
-                                       "",
-                                       std::string(180, '='),
-                                       "                             Hunter&Schmidt(1990)",
-                                       rule68,
-                                       toBig5("  Study       n1         n2         s        ai"
-                                              "         pi         qi         di         ri"
-                                              "        rci     σei^2       rhi     σrei^2"),
-                                       rule68};
-  for (int i = 1; i <= 2; ++i) {
-    std::string row = studyNumberField(i) + field(e.table.cell(i, Column::n1)) +
-                      field(e.table.cell(i, Column::n2)) + field(s(e, i)) + field(ai(e, i)) +
-                      field(pi(e, i)) + field(qi(e, i)) + field(rosenthalDi(e, i)) +
-                      field(ri(e, i));
-    // The form rci, then the form rhi, in the same row.
-    e.hunterSchmidtForm = kRci;
-    row += field(two_group::hunterSchmidtRci(e, i)) + field(hunterSchmidtErrorVariance(e, i));
-    e.hunterSchmidtForm = kRhi;
-    row += field(two_group::hunterSchmidtRhi(e, i)) + field(hunterSchmidtErrorVariance(e, i));
-    expected.push_back(row);
-  }
-  expected.push_back(rule68);
-  expected.push_back(toBig5("   Σ") + field(30.0f) + field(25.0f));
-  expected.push_back(rule68);
-  expected.push_back("Hunter&Schmidt(1990)=Total=========>");
-  expected.push_back(rule88);
-  expected.push_back(
+  // The rows of numbers are checked field by field against the worked example
+  // below; every other line as it reads.
+  const std::string kNumbers = "(numbers)";
+  const std::vector<std::string> expected = {
+      "",
+      "",
+      "",
+      std::string(180, '='),
+      "                             Hunter&Schmidt(1990)",
+      rule68,
+      toBig5("  Study       n1         n2         s        ai         pi         qi         di"
+             "         ri        rci     σei^2       rhi     σrei^2"),
+      rule68,
+      kNumbers,
+      kNumbers,
+      rule68,
+      toBig5("   Σ") + formatWithoutStoring(30.0f) + formatWithoutStoring(25.0f),
+      rule68,
+      "Hunter&Schmidt(1990)=Total=========>",
+      rule88,
       toBig5("          r          rc         A          B　　　　  zr         zrc      σr"
-             "        σe^2      σp^2      σec^2        z        x^2     Spool1^2    Spool2^2"));
-  for (CorrelationForm form : {kRci, kRhi}) {
-    e.hunterSchmidtForm = form;
-    std::string row = form == kRci ? "rci" : "rhi";
-    for (const Pooled& statistic :
-         std::vector<Pooled>{r, rc, selected(mean, 1), selected(mean, 2), selected(fisherZ, 1),
-                             selected(fisherZ, 2), sigmaR, sigmaESquared, sigmaPSquared,
-                             sigmaEcSquared, z, xSquared, selected(spool, 1), selected(spool, 2)}) {
-      row += field(statistic(e));
-    }
-    expected.push_back(row);
-  }
-  expected.push_back(rule88);
-  expected.push_back(rule68);
-  expected.push_back(
+             "        σe^2      σp^2      σec^2        z        x^2     Spool1^2    Spool2^2"),
+      kNumbers,
+      kNumbers,
+      rule88,
+      rule68,
       toBig5("     Ｃ８-> down 1.96 up   Ｃ８-> down 2.58 up    Ｃ15-> down 1.96 up"
-             "  Ｃ15-> down 2.58 up  Ｃ16-> down 1.96 up    Ｃ16-> down 2.58 up"));
-  for (CorrelationForm form : {kRci, kRhi}) {
-    e.hunterSchmidtForm = form;
-    std::string row = form == kRci ? "rci" : "rhi";
-    for (auto* family : {c8, c15, c16}) {
-      for (int selector = 1; selector <= 4; ++selector) row += field(family(e, selector));
-    }
-    expected.push_back(row);
-  }
-
+             "  Ｃ15-> down 2.58 up  Ｃ16-> down 1.96 up    Ｃ16-> down 2.58 up"),
+      kNumbers,
+      kNumbers,
+  };
   ASSERT_EQ(lines.size(), expected.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    EXPECT_EQ(lines[i], expected[i]) << "line " << i;
+    if (expected[i] != kNumbers) {
+      EXPECT_EQ(lines[i], expected[i]) << "line " << i;
+    }
   }
+  // Study rows: n1, n2, s, ai, pi, qi, di, ri, then rci with σei^2 and rhi with
+  // σrei^2. Totals rows: r, rc, A, B, zr, zrc, σr, σe^2, σp^2, σec^2, z, x^2,
+  // Spool1^2, Spool2^2. Bounds rows: Ｃ８, Ｃ15, Ｃ16, each lower 1.96, upper
+  // 1.96, lower 2.58, upper 2.58.
+  const std::vector<testing::PrintedRow> rows = {
+      {8, "    1", {10, 10, 4, 1, 0.5, 0.5, 0.4789, 0.2447, 0.2394, 0.0468, 0.2447, 0.0465}},
+      {9,
+       "    2",
+       {20, 15, 2.4741, 1.0104, 0.5714, 0.4286, 0.3949, 0.1993, 0.1954, 0.0272, 0.1973, 0.0272}},
+      {16,
+       "rci",
+       {0.2114, 0.1743, 0.2174, 0.2101, 0.2147, 0.1761, 0.0004, 0.0343, -0.0339, 0.6999, 9.9902,
+        0.0259, 7.8571, 11.7391}},
+      {17,
+       "rhi",
+       {0.2146, 0.1769, 0.2210, 0.2131, 0.2179, 0.1788, 0.0005, 0.0342, -0.0337, 0.7008, 9.4102,
+        0.0301, 7.8571, 11.7391}},
+      {21,
+       "rci",
+       {-0.1517, 0.5745, -0.2665, 0.6894, -0.1250, 0.4736, -0.2197, 0.5682, -1.2050, 1.4916,
+        -1.6315, 1.9181}},
+      {22,
+       "rhi",
+       {-0.1479, 0.5770, -0.2626, 0.6917, -0.1220, 0.4757, -0.2165, 0.5702, -1.2039, 1.4948,
+        -1.6308, 1.9217}},
+  };
+  testing::expectPrintedRows(lines, rows);
   // Widths in Big5 bytes.
   EXPECT_EQ(lines[5].size(), 136u);  // rule of 68
   EXPECT_EQ(lines[6].size(), 135u);  // column header

@@ -52,79 +52,108 @@ std::vector<float> row(const Analysis& a, int i) {
   return cells;
 }
 
-TEST(Loader, SixFieldFileFillsEveryColumnAndEchoesEachValue) {
-  Console console;
-  CountingSpeaker speaker;
-  LoadResult r = load(kZelvant2Config, "12,10,4,4,10,10\r\n11,10,2,3,20,15\r\n", console, speaker);
-  ASSERT_TRUE(r.analysis);
-  const Analysis& a = *r.analysis;
-  EXPECT_EQ(a.k(), 2);
-  EXPECT_EQ(a.studyCount, 2.0f);
-  EXPECT_EQ(row(a, 1), (std::vector<float>{12, 10, 4, 4, 10, 10}));
-  EXPECT_EQ(row(a, 2), (std::vector<float>{11, 10, 2, 3, 20, 15}));
-  EXPECT_EQ(a.sumN1, 30.0f);
-  EXPECT_EQ(a.sumN2, 25.0f);
-  EXPECT_EQ(a.rosenthalForm, CorrelationForm::rhi);
-  EXPECT_EQ(a.hunterSchmidtForm, CorrelationForm::rci);
-  // Each echo line ends with two blanks.
-  EXPECT_EQ(console.screen().rowText(1).substr(0, 34), " 1   12   10   4   4   10   10    ");
-  EXPECT_EQ(screenLines(console), (std::vector<std::string>{" 1   12   10   4   4   10   10",
-                                                            " 2   11   10   2   3   20   15"}));
-  EXPECT_EQ(console.screen().row(), 3);
-  EXPECT_EQ(console.screen().column(), 1);
-}
+struct LoadCase {
+  std::string name;
+  const ProgramConfig* config;
+  std::string bytes;
+  std::vector<std::vector<float>> rows;  // the table's six cells per study
+  std::vector<std::string> echo;         // the screen lines, when checked
+};
 
-TEST(Loader, FiveFieldRecordsShareOneStandardDeviation) {
-  Console console;
-  CountingSpeaker speaker;
-  LoadResult r = load(kZelvant2Config, "12,10,4,10,10\r\n11,10,2,20,15", console, speaker);
-  ASSERT_TRUE(r.analysis);
-  EXPECT_EQ(row(*r.analysis, 1), (std::vector<float>{12, 10, 4, 4, 10, 10}));
-  EXPECT_EQ(row(*r.analysis, 2), (std::vector<float>{11, 10, 2, 2, 20, 15}));
-  EXPECT_EQ(screenLines(console)[0], " 1   12   10   4   10   10");
-}
-
-// Files that load the same table as the plain two-line file.
-TEST(Loader, SeparatorsAndLineEndsThatReadAlike) {
-  const std::vector<std::pair<std::string, std::string>> files = {
-      {"no line end at the end", "12,10,4,4,10,10\r\n11,10,2,3,20,15"},
-      {"blanks around commas", "12 , 10,4 ,  4,10,10\r\n11,10,2,3,20,15\r\n"},
-      {"a blank instead of a comma", "12,10,4,4,10,10\r\n11 10,2,3 , 20,15\r\n"},
-      {"tabs as blanks", "12\t,10,4,4,10,10\r\n11,10,2,3,20,15\r\n"},
-      {"LF line ends", "12,10,4,4,10,10\n11,10,2,3,20,15\n"},
-      {"lone CR line ends", "12,10,4,4,10,10\r11,10,2,3,20,15\r"},
-      {"CR LF then LF", "12,10,4,4,10,10\r\n11,10,2,3,20,15\n"},
-      {"Ctrl-Z ends the data", "12,10,4,4,10,10\r\n11,10,2,3,20,15\r\n\x1a garbage\r\n"},
-      {"number syntax people type", "+12,1e1,4.,.4e1,10,10\r\n11,10,2,3,2E1,15\r\n"},
+// Files that load, with the table and the echo they give.
+TEST(Loader, FilesThatLoad) {
+  const std::vector<std::vector<float>> twoStudies = {{12, 10, 4, 4, 10, 10},
+                                                      {11, 10, 2, 3, 20, 15}};
+  const std::vector<LoadCase> cases = {
+      {"six fields",
+       &kZelvant2Config,
+       "12,10,4,4,10,10\r\n11,10,2,3,20,15\r\n",
+       twoStudies,
+       {" 1   12   10   4   4   10   10", " 2   11   10   2   3   20   15"}},
+      {"five fields share one standard deviation",
+       &kZelvant2Config,
+       "12,10,4,10,10\r\n11,10,2,20,15",
+       {{12, 10, 4, 4, 10, 10}, {11, 10, 2, 2, 20, 15}},
+       {" 1   12   10   4   10   10", " 2   11   10   2   20   15"}},
+      {"empty items read as 0",
+       &kZelvant2Config,
+       "12,,4,4,10,10\r\n11,10,2,3,20,\r\n",
+       {{12, 0, 4, 4, 10, 10}, {11, 10, 2, 3, 20, 0}},
+       {}},
+      // 1.00000005960464477539062500001 lies just above the midpoint between 1
+      // and the next single; a detour through double would round it to 1.
+      {"numbers parsed straight to the nearest single",
+       &kZelvant2Config,
+       "1.00000005960464477539062500001,0,1,1,10,10\r\n",
+       {{std::nextafter(1.0f, 2.0f), 0, 1, 1, 10, 10}},
+       {}},
+      {"correlation records",
+       &kZelvant4Config,
+       ".3,20,25\r\n-.12,40,38\r\n",
+       {{0, 0, 0, 0.3f, 20, 25}, {0, 0, 0, -0.12f, 40, 38}},
+       {" 1   .3   20   25", " 2  -.12   40   38"}},
+      // Separators and line ends that read as the plain two-line file.
+      {"no line end at the end",
+       &kZelvant2Config,
+       "12,10,4,4,10,10\r\n11,10,2,3,20,15",
+       twoStudies,
+       {}},
+      {"blanks around commas",
+       &kZelvant2Config,
+       "12 , 10,4 ,  4,10,10\r\n11,10,2,3,20,15\r\n",
+       twoStudies,
+       {}},
+      {"a blank instead of a comma",
+       &kZelvant2Config,
+       "12,10,4,4,10,10\r\n11 10,2,3 , 20,15\r\n",
+       twoStudies,
+       {}},
+      {"tabs as blanks",
+       &kZelvant2Config,
+       "12\t,10,4,4,10,10\r\n11,10,2,3,20,15\r\n",
+       twoStudies,
+       {}},
+      {"LF line ends", &kZelvant2Config, "12,10,4,4,10,10\n11,10,2,3,20,15\n", twoStudies, {}},
+      {"lone CR line ends", &kZelvant2Config, "12,10,4,4,10,10\r11,10,2,3,20,15\r", twoStudies, {}},
+      {"CR LF then LF", &kZelvant2Config, "12,10,4,4,10,10\r\n11,10,2,3,20,15\n", twoStudies, {}},
+      {"Ctrl-Z ends the data",
+       &kZelvant2Config,
+       "12,10,4,4,10,10\r\n11,10,2,3,20,15\r\n\x1a garbage\r\n",
+       twoStudies,
+       {}},
+      {"number syntax people type",
+       &kZelvant2Config,
+       "+12,1e1,4.,.4e1,10,10\r\n11,10,2,3,2E1,15\r\n",
+       twoStudies,
+       {}},
   };
-  for (const auto& [name, bytes] : files) {
+  for (const LoadCase& c : cases) {
     Console console;
     CountingSpeaker speaker;
-    LoadResult r = load(kZelvant2Config, bytes, console, speaker);
-    ASSERT_TRUE(r.analysis) << name;
-    EXPECT_EQ(row(*r.analysis, 1), (std::vector<float>{12, 10, 4, 4, 10, 10})) << name;
-    EXPECT_EQ(row(*r.analysis, 2), (std::vector<float>{11, 10, 2, 3, 20, 15})) << name;
+    LoadResult r = load(*c.config, c.bytes, console, speaker);
+    ASSERT_TRUE(r.analysis) << c.name;
+    const Analysis& a = *r.analysis;
+    ASSERT_EQ(a.k(), static_cast<int>(c.rows.size())) << c.name;
+    EXPECT_EQ(a.studyCount, static_cast<float>(c.rows.size())) << c.name;
+    float sumN1 = 0.0f;
+    float sumN2 = 0.0f;
+    for (int i = 1; i <= a.k(); ++i) {
+      const std::vector<float>& expected = c.rows[static_cast<std::size_t>(i - 1)];
+      EXPECT_EQ(row(a, i), expected) << c.name << " study " << i;
+      sumN1 += expected[4];
+      sumN2 += expected[5];
+    }
+    EXPECT_EQ(a.sumN1, sumN1) << c.name;
+    EXPECT_EQ(a.sumN2, sumN2) << c.name;
+    EXPECT_EQ(a.rosenthalForm, CorrelationForm::rhi) << c.name;
+    EXPECT_EQ(a.hunterSchmidtForm, CorrelationForm::rci) << c.name;
+    if (!c.echo.empty()) {
+      EXPECT_EQ(screenLines(console), c.echo) << c.name;
+      // The cursor waits at the start of the line below the last echo line.
+      EXPECT_EQ(console.screen().row(), a.k() + 1) << c.name;
+      EXPECT_EQ(console.screen().column(), 1) << c.name;
+    }
   }
-}
-
-TEST(Loader, EmptyItemsReadAsZero) {
-  Console console;
-  CountingSpeaker speaker;
-  LoadResult r = load(kZelvant2Config, "12,,4,4,10,10\r\n11,10,2,3,20,\r\n", console, speaker);
-  ASSERT_TRUE(r.analysis);
-  EXPECT_EQ(row(*r.analysis, 1), (std::vector<float>{12, 0, 4, 4, 10, 10}));
-  EXPECT_EQ(row(*r.analysis, 2), (std::vector<float>{11, 10, 2, 3, 20, 0}));
-}
-
-TEST(Loader, NumbersAreParsedStraightToTheNearestSingle) {
-  Console console;
-  CountingSpeaker speaker;
-  // 1.00000005960464477539062500001 lies just above the midpoint between 1 and
-  // the next single; a detour through double would round it to 1.
-  LoadResult r =
-      load(kZelvant2Config, "1.00000005960464477539062500001,0,1,1,10,10\r\n", console, speaker);
-  ASSERT_TRUE(r.analysis);
-  EXPECT_EQ(r.analysis->table.cell(1, 1), std::nextafter(1.0f, 2.0f));
 }
 
 struct RejectCase {
@@ -270,19 +299,6 @@ TEST(Loader, FullTableOf2730Lines) {
   EXPECT_EQ(r.analysis->sumN1, 5.0f * 2730);
   // The echo scrolled: the last row shows study 2730.
   EXPECT_EQ(console.screen().trimmedRowText(24), " 2730   1   2   3   4   5   6");
-}
-
-TEST(Loader, CorrelationExample) {
-  Console console;
-  CountingSpeaker speaker;
-  LoadResult r = load(kZelvant4Config, ".3,20,25\r\n-.12,40,38\r\n", console, speaker);
-  ASSERT_TRUE(r.analysis);
-  EXPECT_EQ(row(*r.analysis, 1), (std::vector<float>{0, 0, 0, 0.3f, 20, 25}));
-  EXPECT_EQ(row(*r.analysis, 2), (std::vector<float>{0, 0, 0, -0.12f, 40, 38}));
-  EXPECT_EQ(r.analysis->sumN1, 60.0f);
-  EXPECT_EQ(r.analysis->sumN2, 63.0f);
-  EXPECT_EQ(screenLines(console),
-            (std::vector<std::string>{" 1   .3   20   25", " 2  -.12   40   38"}));
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "tests/support/number_text_reference.h"
 
 namespace zelvant {
 namespace {
@@ -88,12 +91,6 @@ TEST(NumberText, EighthDigitAloneDecidesTheRounding) {
   EXPECT_EQ(numberText(1.0000005f), " 1");  // the nearest single is 1.00000047...
 }
 
-TEST(NumberForm, EchoFormHasOneTrailingBlank) {
-  EXPECT_EQ(numberForm(12.0f), " 12 ");
-  EXPECT_EQ(numberForm(-0.12f), "-.12 ");
-  EXPECT_EQ(numberForm(0.0f), " 0 ");
-}
-
 TEST(StudyNumberField, RightAlignedInFiveCharacters) {
   EXPECT_EQ(studyNumberField(1), "    1");
   EXPECT_EQ(studyNumberField(12), "   12");
@@ -101,47 +98,8 @@ TEST(StudyNumberField, RightAlignedInFiveCharacters) {
   EXPECT_EQ(studyNumberField(2730), " 2730");
 }
 
-}  // namespace
-}  // namespace zelvant
-
-namespace zelvant {
-namespace {
-
 // The number text against a plain reading of the exact expansion, over many
 // bit patterns (whole numbers, fractions, tiny and huge values).
-std::string referenceText(float v) {
-  char exact[200];
-  std::snprintf(exact, sizeof exact, "%.150e", std::fabs(static_cast<double>(v)));
-  std::string digits(1, exact[0]);
-  digits += std::string(exact + 2, exact + 9);  // 8 significant digits, cut
-  int exponent = std::atoi(std::strchr(exact, 'e') + 1) - 7;
-  long long d = std::stoll(digits) / 10 + (digits[7] >= '5' ? 1 : 0);
-  ++exponent;
-  if (d == 10000000) {
-    d = 1000000;
-    ++exponent;
-  }
-  while (d % 10 == 0) {
-    d /= 10;
-    ++exponent;
-  }
-  const std::string D = std::to_string(d);
-  const int n = static_cast<int>(D.size());
-  std::string text(1, v < 0.0f ? '-' : ' ');
-  if (std::abs(exponent) <= 7 && exponent + n <= 7) {
-    if (exponent >= 0) return text + D + std::string(static_cast<std::size_t>(exponent), '0');
-    if (exponent > -n) {
-      return text + D.substr(0, static_cast<std::size_t>(n + exponent)) + "." +
-             D.substr(static_cast<std::size_t>(n + exponent));
-    }
-    return text + "." + std::string(static_cast<std::size_t>(-(exponent + n)), '0') + D;
-  }
-  char tail[16];
-  std::snprintf(tail, sizeof tail, "E%c%02d", exponent + n - 1 < 0 ? '-' : '+',
-                std::abs(exponent + n - 1));
-  return text + D.substr(0, 1) + (n > 1 ? "." + D.substr(1) : "") + tail;
-}
-
 TEST(NumberText, AgreesWithTheExactExpansionOverManyValues) {
   std::mt19937 random(7);
   std::uniform_int_distribution<std::uint32_t> bits;
@@ -160,7 +118,49 @@ TEST(NumberText, AgreesWithTheExactExpansionOverManyValues) {
   }
   values.push_back(99999995.0f);
   values.push_back(16777216.0f * 1024.0f);
-  for (float v : values) EXPECT_EQ(numberText(v), referenceText(v)) << v;
+  for (float v : values) EXPECT_EQ(numberText(v), referenceNumberText(v)) << v;
+}
+
+// Most values take a direct path whose digits come from one exact product
+// (from 1e-5 up to 1e7) or from the integer part (up to 2^64), the others the
+// exact expansion. On both sides of each power of ten from 1e-7 to 1e21 and of
+// 2^24 and 2^64, both signs, the text and the field agree with the expansion.
+TEST(NumberText, AgreesWithTheExactExpansionAroundEveryPowerOfTen) {
+  std::vector<float> edges = {16777216.0f, 18446744073709551616.0f};
+  for (int e = -7; e <= 21; ++e) edges.push_back(static_cast<float>(std::pow(10.0, e)));
+  for (float edge : edges) {
+    float below = edge;
+    float above = edge;
+    for (int step = 0; step < 64; ++step) {
+      for (float v : {below, above, -below, -above}) {
+        ASSERT_EQ(numberText(v), referenceNumberText(v)) << v;
+        float stored = v;
+        const std::string field = formatNumber(stored);
+        ASSERT_EQ(field, referenceField(stored)) << v;
+      }
+      below = std::nextafter(below, 0.0f);
+      above = std::nextafter(above, 1e30f);
+    }
+  }
+}
+
+// The buffer forms write their text and field and nothing past their spans.
+TEST(NumberText, BufferFormsWriteOnlyIntoTheirSpans) {
+  for (float v : {0.0f, -0.0000006f, 12.3456789f, -98765432.0f, 1e-20f, 3.4E+38f}) {
+    char text[kNumberTextMaxLength + 1];
+    text[kNumberTextMaxLength] = '#';
+    const int length =
+        writeNumberText(v, std::span<char, kNumberTextMaxLength>(text, kNumberTextMaxLength));
+    EXPECT_EQ(std::string(text, static_cast<std::size_t>(length)), referenceNumberText(v));
+    EXPECT_EQ(text[kNumberTextMaxLength], '#');
+
+    char field[kFieldWidth + 1];
+    field[kFieldWidth] = '#';
+    float stored = v;
+    formatNumber(stored, std::span<char, kFieldWidth>(field, kFieldWidth));
+    EXPECT_EQ(std::string(field, kFieldWidth), referenceField(stored));
+    EXPECT_EQ(field[kFieldWidth], '#');
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/hedges_olkin/statistics.h"
 #include "engine/hedges_olkin/study_statistics.h"
 #include "engine/run_time_error.h"
+#include "tests/support/report_checks.h"
 #include "tests/support/study_fixture.h"
 
 namespace zelvant {
@@ -136,12 +137,7 @@ TEST(PerStudy, BadSelectorBeepsThreeTimesAndEnds) {
 
 TEST(PerStudy, OneStudyLeavesZeroForTheOthers) {
   StudyFixture fixture(kZelvant2Config, {{12, 10, 4, 4, 10, 10}});
-  try {
-    dPlusI(fixture.analysis(), 1);
-    FAIL() << "0 / 0 must end the run";
-  } catch (const RunTimeFault& fault) {
-    EXPECT_EQ(fault.error, RunTimeError::divisionByZero);
-  }
+  EXPECT_EQ(testing::faultOf([&] { dPlusI(fixture.analysis(), 1); }), RunTimeError::divisionByZero);
 }
 
 }  // namespace

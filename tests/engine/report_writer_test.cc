@@ -6,6 +6,7 @@
 
 #include "config/programs.h"
 #include "engine/run_time_error.h"
+#include "tests/support/report_checks.h"
 #include "tests/support/study_fixture.h"
 
 namespace zelvant {
@@ -42,12 +43,9 @@ TEST(ZOfChiSquare, SubtractsTheRootOfTwoKLessThree) {
   EXPECT_EQ(zOfChiSquare(three.analysis(), Single(0.0f)).value(),
             (Single(0.0f) - sqrt(Single(3.0f))).value());
   testing::StudyFixture one(kZelvant2Config, {{12, 10, 4, 4, 10, 10}});
-  try {
-    zOfChiSquare(one.analysis(), Single(1.0f));
-    FAIL() << "k = 1 takes the root of -1";
-  } catch (const RunTimeFault& fault) {
-    EXPECT_EQ(fault.error, RunTimeError::illegalFunctionCall);
-  }
+  // k = 1 takes the root of -1.
+  EXPECT_EQ(testing::faultOf([&] { zOfChiSquare(one.analysis(), Single(1.0f)); }),
+            RunTimeError::illegalFunctionCall);
 }
 
 TEST(WriteReportBody, SetsTheFlagsForEachBoxAndLeavesThemAtZero) {

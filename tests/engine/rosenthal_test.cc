@@ -14,11 +14,13 @@
 #include "engine/rosenthal/statistics.h"
 #include "engine/run_time_error.h"
 #include "engine/study_table.h"
+#include "tests/support/report_checks.h"
 #include "tests/support/study_fixture.h"
 
 namespace zelvant::rosenthal {
 namespace {
 
+using testing::faultOf;
 using testing::kCorrelationExample;
 using testing::kTwoStudyExample;
 using testing::StudyFixture;
@@ -71,16 +73,6 @@ const std::vector<std::pair<std::string, Pooled>>& totalsStatistics() {
       {"x^2", xSquared},
   };
   return statistics;
-}
-
-RunTimeError faultOf(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const RunTimeFault& fault) {
-    return fault.error;
-  }
-  ADD_FAILURE() << "the run did not end with a run-time fault";
-  return RunTimeError::fileNotFound;
 }
 
 TEST(Rosenthal, TwoStudyExamplePerStudyInBothForms) {
@@ -323,16 +315,6 @@ TEST(Rosenthal, DegenerateStudiesEndWithTheirFault) {
 
 // --- The report section. ---
 
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  lines.push_back(text.substr(start));  // after the last line end: empty when complete
-  return lines;
-}
-
 std::string repeated(const std::string& bytes, int count) {
   std::string out;
   for (int j = 0; j < count; ++j) out += bytes;
@@ -340,23 +322,6 @@ std::string repeated(const std::string& bytes, int count) {
 }
 
 const std::string kRuleBig5 = "\xA2\x77";  // "─"
-
-// The study row as it must read, built from the statistics in column order.
-std::string expectedRow(const Analysis& a, int i) {
-  std::string row = studyNumberField(i);
-  for (float cell : {a.table.cell(i, Column::n1), a.table.cell(i, Column::n2)})
-    row += formatCopy(cell);
-  const std::vector<PerStudy> columns = {
-      n, s, rosenthalDi, zri, zrc1i, zrc2i, rosenthalCorrelation, rc1i, rc2i, ti, zi};
-  for (const PerStudy& column : columns) row += formatCopy(column(a, i).value());
-  return row;
-}
-
-std::string expectedTotals(const Analysis& a, const std::string& label) {
-  std::string row = label;
-  for (const auto& [name, statistic] : totalsStatistics()) row += formatCopy(statistic(a).value());
-  return row;
-}
 
 TEST(RosenthalSection, LayoutOfTheTwoStudyExample) {
   StudyFixture fixture(kZelvant2Config, kTwoStudyExample);
@@ -373,29 +338,58 @@ TEST(RosenthalSection, LayoutOfTheTwoStudyExample) {
       "zrc2i        rhi       rc1i       rc2i       ti         zi";
   std::string rciHeader = header;
   rciHeader.replace(rciHeader.find("rhi"), 3, "rci");
-  const std::string sumLine = " \xA3\x55" + formatCopy(30.0f) + formatCopy(25.0f);
+  const std::string sumLine =
+      " \xA3\x55" + formatWithoutStoring(30.0f) + formatWithoutStoring(25.0f);
 
+  // The rows of numbers (lines 8, 9, 17, 18, 25, 26) are checked field by field
+  // against the worked example below; every other line as it reads.
+  const std::string kNumbers = "(numbers)";
   std::vector<std::string> expected = {"", "", "", std::string(180, '=')};
-  for (CorrelationForm form : {CorrelationForm::rhi, CorrelationForm::rci}) {
-    a.rosenthalForm = form;
+  for (const std::string& tableHeader : {header, rciHeader}) {
     expected.insert(expected.end(),
-                    {"                             Rosenthal(1991)", rule74,
-                     form == CorrelationForm::rhi ? header : rciHeader, rule74, expectedRow(a, 1),
-                     expectedRow(a, 2), rule74, sumLine, rule74});
+                    {"                             Rosenthal(1991)", rule74, tableHeader, rule74,
+                     kNumbers, kNumbers, rule74, sumLine, rule74});
   }
   const std::string totalsHeader =
       "           Zrc2          r         A          ra          B          rb        up      "
       "down       Nfs.01      Nfs.05    Nfs.20     Nfs.50        Z        x^2    ";
-  a.rosenthalForm = CorrelationForm::rci;
-  const std::string rciRow = expectedTotals(a, "rci    ");
-  a.rosenthalForm = CorrelationForm::rhi;
-  const std::string rhiRow = expectedTotals(a, "rhi    ");
   expected.insert(expected.end(), {"Rosenthal(1991)=Total===================>", rule76,
-                                   totalsHeader, rciRow, rhiRow, rule76, ""});
+                                   totalsHeader, kNumbers, kNumbers, rule76});
 
-  const std::vector<std::string> lines = splitLines(report.contents());
+  const std::vector<std::string> lines = testing::splitReportLines(report.contents());
   ASSERT_EQ(lines.size(), expected.size());
-  for (std::size_t j = 0; j < lines.size(); ++j) EXPECT_EQ(lines[j], expected[j]) << "line " << j;
+  for (std::size_t j = 0; j < lines.size(); ++j) {
+    if (expected[j] != kNumbers) {
+      EXPECT_EQ(lines[j], expected[j]) << "line " << j;
+    }
+  }
+  // Study rows (n1, n2, n, s, di, zri, zrc1i, zrc2i, the correlation, rc1i,
+  // rc2i, ti, zi) in the form rhi, then rci; the totals rows "rci", "rhi".
+  const std::vector<testing::PrintedRow> rows = {
+      {8,
+       "    1",
+       {10, 10, 5, 4, 0.4789, 0.2498, 0.2433, 0.2435, 0.2447, 0.2387, 0.2388, 1.0708, 1.0396}},
+      {9,
+       "    2",
+       {20, 15, 8.5714, 2.4741, 0.3949, 0.1999, 0.1970, 0.1971, 0.1973, 0.1945, 0.1946, 1.1562,
+        1.1361}},
+      {17,
+       "    1",
+       {10, 10, 5, 4, 0.4789, 0.2442, 0.2379, 0.2380, 0.2394, 0.2335, 0.2336, 1.0708, 1.0396}},
+      {18,
+       "    2",
+       {20, 15, 8.5714, 2.4741, 0.3949, 0.1980, 0.1951, 0.1952, 0.1954, 0.1927, 0.1927, 1.1562,
+        1.1361}},
+      {25,
+       "rci    ",
+       {0.2100, 0.2070, 0.2166, 0.2133, 0.2094, 0.2064, 0.3965, 0.6035, -1.1281, -0.2508, 2.2567,
+        -0.2973, 1.4702, 0.0204}},
+      {26,
+       "rhi    ",
+       {0.2132, 0.2100, 0.2203, 0.2168, 0.2126, 0.2094, 0.3950, 0.6050, -1.1281, -0.2508, 2.2567,
+        -0.2973, 1.4923, 0.0239}},
+  };
+  testing::expectPrintedRows(lines, rows);
 
   // Widths in bytes.
   EXPECT_EQ(lines[5].size(), 148u);   // rule of 74
@@ -438,7 +432,7 @@ TEST(RosenthalSection, StudyNumbersAndRoundedGroupSizes) {
   Analysis& a = fixture.analysis();
   Report report;
   writeRosenthalSection(a, report);
-  const std::vector<std::string> lines = splitLines(report.contents());
+  const std::vector<std::string> lines = testing::splitReportLines(report.contents());
   EXPECT_EQ(lines[8].substr(0, 5), "    1");
   EXPECT_EQ(lines[19].substr(0, 5), "   12");
   // Printing the row rounded the stored cell to six decimals.
@@ -452,8 +446,10 @@ TEST(RosenthalSection, FaultLeavesTheRowUnfinished) {
   Analysis& a = fixture.analysis();
   Report report;
   EXPECT_EQ(faultOf([&] { writeRosenthalSection(a, report); }), RunTimeError::divisionByZero);
-  const std::vector<std::string> lines = splitLines(report.contents());
-  EXPECT_EQ(lines.back(), "    1" + formatCopy(1.0f) + formatCopy(1.0f) + formatCopy(0.5f));
+  const std::vector<std::string> lines = testing::splitReportLines(report.contents());
+  EXPECT_EQ(lines.back(),
+            testing::unfinished("    1" + formatWithoutStoring(1.0f) + formatWithoutStoring(1.0f) +
+                                formatWithoutStoring(0.5f)));
 }
 
 TEST(RosenthalSection, CorrelationThatRoundsToOneEndsInTheTable) {
@@ -461,9 +457,9 @@ TEST(RosenthalSection, CorrelationThatRoundsToOneEndsInTheTable) {
   Analysis& a = fixture.analysis();
   Report report;
   EXPECT_EQ(faultOf([&] { writeRosenthalSection(a, report); }), RunTimeError::divisionByZero);
-  const std::vector<std::string> lines = splitLines(report.contents());
+  const std::vector<std::string> lines = testing::splitReportLines(report.contents());
   // The row stops before zri, after n1, n2, n, s and di.
-  EXPECT_EQ(lines.back().size(), 5u + 5u * 11u);
+  EXPECT_EQ(lines.back().size(), 5u + 5u * 11u + testing::kNoLineEnd.size());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/rosenthal/statistics.h"
 #include "engine/run_time_error.h"
 #include "platform/big5.h"
+#include "tests/support/report_checks.h"
 #include "tests/support/study_fixture.h"
 
 namespace zelvant {
@@ -38,12 +40,15 @@ TEST(Supplementary, TwoStudyExample) {
 }
 
 TEST(Supplementary, WaiWeightReadsRosenthalDiThroughTi) {
-  // In the correlation program ti rests on rosenthalDi, not on di.
+  // In the correlation program ti rests on rosenthalDi = 2r / sqrt(1 - r * r),
+  // not on di = r / sqrt(p * q) (0.6290 against 0.6037 here).
   StudyFixture fixture(kZelvant4Config, testing::kCorrelationExample);
-  const Analysis& a = fixture.analysis();
-  const Single t = rosenthal::ti(a, 1);
-  const Single expected = Single(25.0f * 20.0f * 43.0f) / ((t * t + 86.0f) * 45.0f) * 2.0f;
-  EXPECT_EQ(waiWeight(a, 1).value(), expected.value());
+  const double r = 0.3;
+  const double rosenthalD = 2 * r / std::sqrt(1 - r * r);
+  const double t = rosenthalD / std::sqrt(1.0 / 20 + 1.0 / 25);
+  const double df = 20 + 25 - 2;
+  const double expected = 25.0 * 20.0 * df / ((t * t + df * 2) * 45.0) * 2;
+  EXPECT_NEAR(waiWeight(fixture.analysis(), 1).value(), expected, 1e-6);
 }
 
 TEST(Supplementary, EqualEffectsGiveNoWaiChiSquare) {
@@ -52,22 +57,15 @@ TEST(Supplementary, EqualEffectsGiveNoWaiChiSquare) {
 }
 
 TEST(Supplementary, SingleStudy) {
+  // The study's zcli from its data in double: s = sqrt((19 * 4 + 14 * 9) / 33),
+  // di = (1 - 3 / 131) / s, zcli = di / sqrt(2) (about 0.2793).
   StudyFixture fixture(kZelvant2Config, {{11, 10, 2, 3, 20, 15}});
   const Analysis& a = fixture.analysis();
-  const float zcl = zcli(a, 1).value();
-  EXPECT_NEAR(Nfs05(a).value(), (zcl / 1.645f) * (zcl / 1.645f) - 1.0f, 1e-6f);
-  EXPECT_NEAR(Nfs01(a).value(), (zcl / 2.33f) * (zcl / 2.33f) - 1.0f, 1e-6f);
-  EXPECT_NEAR(formula12Z(a).value(), 32.0f * zcl / std::sqrt(35.0f), 1e-5f);
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  lines.push_back(text.substr(start));
-  return lines;
+  const double s = std::sqrt((19.0 * 4 + 14.0 * 9) / 33);
+  const double zcl = (1 - 3.0 / 131) / s / std::sqrt(2.0);
+  EXPECT_NEAR(Nfs05(a).value(), (zcl / 1.645) * (zcl / 1.645) - 1, 1e-6);
+  EXPECT_NEAR(Nfs01(a).value(), (zcl / 2.33) * (zcl / 2.33) - 1, 1e-6);
+  EXPECT_NEAR(formula12Z(a).value(), 32 * zcl / std::sqrt(35.0), 1e-5);
 }
 
 std::string ruleOfNew() {
@@ -81,18 +79,23 @@ TEST(SupplementaryResults, LinesOfTheTwoStudyExample) {
   Analysis& a = fixture.analysis();
   Report report;
   writeSupplementaryResults(a, report);
-  const std::vector<std::string> expected = {
-      ruleOfNew(),
-      toBig5("1989的Wai卡方=") + "    .021655",
-      toBig5("1991的第12公式改成zcli後的結果Z=") + formatCopy(formula12Z(a).value()),
-      toBig5("1991的Zt=") + formatCopy(rosenthal::Zt(a).value()),
-      toBig5("1991的第16公式改成zcli後的結果Nfs01=") + formatCopy(Nfs01(a).value()),
-      toBig5("1991的第16公式改成zcli後的結果Nfs05=") + formatCopy(Nfs05(a).value()),
-      "",
+  // Each label with the worked example's value to four decimals.
+  const std::vector<std::pair<std::string, double>> expected = {
+      {toBig5("1989的Wai卡方="), 0.0217},
+      {toBig5("1991的第12公式改成zcli後的結果Z="), 1.9812},
+      {toBig5("1991的Zt="), 1.6470},
+      {toBig5("1991的第16公式改成zcli後的結果Nfs01="), -1.9297},
+      {toBig5("1991的第16公式改成zcli後的結果Nfs05="), -1.8589},
   };
-  const std::vector<std::string> lines = splitLines(report.contents());
-  ASSERT_EQ(lines.size(), expected.size());
-  for (std::size_t j = 0; j < lines.size(); ++j) EXPECT_EQ(lines[j], expected[j]) << "line " << j;
+  const std::vector<std::string> lines = testing::splitReportLines(report.contents());
+  ASSERT_EQ(lines.size(), expected.size() + 1);
+  EXPECT_EQ(lines[0], ruleOfNew());
+  for (std::size_t j = 0; j < expected.size(); ++j) {
+    const auto& [label, value] = expected[j];
+    EXPECT_EQ(lines[j + 1].substr(0, label.size()), label) << "line " << j + 1;
+    testing::expectFieldsNear(lines[j + 1], label.size(), {value});
+  }
+  EXPECT_EQ(lines[1], toBig5("1989的Wai卡方=") + "    .021655");
   EXPECT_EQ(lines[0].size(), 160u);
   // Each label ends in "=" and the 11-character field follows at once.
   for (std::size_t j = 1; j <= 5; ++j) {
@@ -106,12 +109,8 @@ TEST(SupplementaryResults, FaultLeavesTheLabelWritten) {
   // A zero group size: di divides by zero in the Wai chi-square's first term.
   StudyFixture fixture(kZelvant4Config, {{0, 0, 0, 0.3f, 0, 25}});
   Report report;
-  try {
-    writeSupplementaryResults(fixture.analysis(), report);
-    FAIL() << "the run must end";
-  } catch (const RunTimeFault& fault) {
-    EXPECT_EQ(fault.error, RunTimeError::divisionByZero);
-  }
+  EXPECT_EQ(testing::faultOf([&] { writeSupplementaryResults(fixture.analysis(), report); }),
+            RunTimeError::divisionByZero);
   EXPECT_EQ(report.contents(), ruleOfNew() + "\r\n" + toBig5("1989的Wai卡方="));
 }
 

@@ -15,6 +15,7 @@
 #include "engine/report_writer.h"
 #include "engine/run_time_error.h"
 #include "platform/big5.h"
+#include "tests/support/report_checks.h"
 #include "tests/support/study_fixture.h"
 
 namespace zelvant {
@@ -30,14 +31,7 @@ std::string reportOf(const ProgramConfig& config, const Rows& rows) {
   return report.contents();
 }
 
-std::vector<std::string> linesOf(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(bytes.substr(start, end - start));
-  }
-  return lines;
-}
+using testing::splitReportLines;
 
 // The index of the first line that starts with `prefix`, from `from` on.
 std::size_t lineStarting(const std::vector<std::string>& lines, const std::string& prefix,
@@ -76,9 +70,10 @@ TEST(NonDirectional, MixedSignsGiveALargerPooledEffect) {
 
 TEST(Correlation, ReportShowsEqualFormsAndZeroGi) {
   const std::vector<std::string> lines =
-      linesOf(reportOf(kZelvant4Config, testing::kCorrelationExample));
+      splitReportLines(reportOf(kZelvant4Config, testing::kCorrelationExample));
   // The same number of lines as a two-group report of two studies.
-  EXPECT_EQ(lines.size(), linesOf(reportOf(kZelvant2Config, testing::kTwoStudyExample)).size());
+  EXPECT_EQ(lines.size(),
+            splitReportLines(reportOf(kZelvant2Config, testing::kTwoStudyExample)).size());
 
   // Every gi field of the Hedges & Olkin table is the text of 0.
   for (std::size_t row = 4; row <= 5; ++row)
@@ -127,27 +122,20 @@ TEST(Correlation, ReportShowsEqualFormsAndZeroGi) {
 TEST(Correlation, PerfectCorrelationDividesByZero) {
   StudyFixture fixture(kZelvant4Config, {{0, 0, 0, 1.0f, 20, 25}, {0, 0, 0, 0.2f, 30, 30}});
   Report report;
-  try {
-    writeReportBody(fixture.analysis(), report);
-    FAIL() << "r = 1 must end the run";
-  } catch (const RunTimeFault& fault) {
-    EXPECT_EQ(fault.error, RunTimeError::divisionByZero);
-  }
+  EXPECT_EQ(testing::faultOf([&] { writeReportBody(fixture.analysis(), report); }),
+            RunTimeError::divisionByZero);
 }
 
 // The bundled stroke-unit data set against an independent fixed-effect
 // analysis in double precision: d+ -0.410613, SE 0.061603, Z -6.665493, Q 123.7303.
 TEST(RealData, StrokeUnitsAgreeWithAnIndependentAnalysis) {
-  std::ifstream in(std::string(ZELVANT_SOURCE_DIR) + "/examples/stroke-units.txt",
-                   std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
   Console console;
   testing::CountingSpeaker speaker;
-  auto analysis = loadStudyTableFromBytes(kZelvant2Config, bytes.str(), console, speaker);
+  auto analysis = loadStudyTableFromBytes(
+      kZelvant2Config, testing::sourceFile("examples/stroke-units.txt"), console, speaker);
   ASSERT_EQ(analysis->k(), 9);
   const Analysis& a = *analysis;
-  const auto field = [](Single v) { return formatCopy(v.value()); };
+  const auto field = [](Single v) { return formatWithoutStoring(v.value()); };
   EXPECT_EQ(field(hedges_olkin::dPlus(a)), "   -.410613");
   EXPECT_EQ(field(hedges_olkin::sigmaDPlus(a)), "    .061603");
   EXPECT_EQ(field(hedges_olkin::Z(a)), "  -6.665493");

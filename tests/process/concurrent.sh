@@ -79,7 +79,7 @@ signal_case() {  # signal_case NAME: 0 when the signal reached a run writing its
   printf 'old report' >signal/DATA.prn
   (cd signal && exec env ZELVANT_SOUND=off "$ZELVANT_BIN/zelvant2" data.txt >/dev/null 2>&1) &
   pid=$!
-  while kill -STOP "$pid" 2>/dev/null; do
+  while kill -STOP "$pid" 2>/dev/null && stopped_process "$pid"; do
     if compgen -G "signal/.DATA.prn.*.tmp" >/dev/null; then
       kill "-$name" "$pid"
       stopped=1

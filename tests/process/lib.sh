@@ -31,3 +31,13 @@ finish() {
   fi
   echo "ok"
 }
+# Waits until process $1 has really stopped (after a SIGSTOP); false when it
+# has ended instead.
+stopped_process() {
+  local state
+  while state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null); do
+    [[ $state == T || $state == t ]] && return 0
+    [[ $state == Z || $state == X ]] && return 1
+  done
+  return 1
+}

@@ -11,12 +11,12 @@
 
 namespace zelvant::testing {
 
-ReportOutcome writeWith(const ProgramConfig& config, const std::vector<std::array<float, 6>>& rows,
-                        bool fast) {
+ReportOutcome reportOutcome(const ProgramConfig& config,
+                            const std::vector<std::array<float, 6>>& rows, Evaluation evaluation) {
   StudyFixture fixture(config, rows);
   Analysis& a = fixture.analysis();
   std::optional<Memo> memo;
-  if (fast) a.memo = &memo.emplace(a.k());
+  if (evaluation == Evaluation::fast) a.memo = &memo.emplace(a.k());
   Report report;
   ReportOutcome outcome;
   try {

@@ -16,9 +16,18 @@ struct ReportOutcome {
   std::string ending;  // "complete", the run-time message, "field overflow" or "program end N"
 };
 
-// Writes the report of `rows` with the fast evaluation or the defining one.
-ReportOutcome writeWith(const ProgramConfig& config, const std::vector<std::array<float, 6>>& rows,
-                        bool fast);
+// The two evaluations of the statistics: as defined (every value afresh at
+// each use) and the fast one (through the store of engine/memo.h).
+enum class Evaluation { defining, fast };
+
+inline const char* evaluationName(Evaluation evaluation) {
+  return evaluation == Evaluation::fast ? "fast" : "defining";
+}
+
+// Writes the whole report of `rows` (six cells each, as the loader would leave
+// them) in the given evaluation.
+ReportOutcome reportOutcome(const ProgramConfig& config,
+                            const std::vector<std::array<float, 6>>& rows, Evaluation evaluation);
 
 }  // namespace zelvant::testing
 

@@ -8,17 +8,9 @@
 #include <vector>
 
 #include "engine/analysis.h"
-#include "platform/speaker.h"
+#include "tests/support/counting_speaker.h"
 
 namespace zelvant::testing {
-
-class CountingSpeaker : public Speaker {
- public:
-  void tone(int, float) override { ++tones; }
-  void beep() override { ++beeps; }
-  int tones = 0;
-  int beeps = 0;
-};
 
 // The name of a correlation form, for test messages.
 inline const char* formName(CorrelationForm form) {

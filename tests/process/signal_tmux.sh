@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# An analysis program on a real terminal (a detached tmux pane of 30 rows,
+# taller than the 25 rows the program draws in) ended by a signal while it
+# writes its report: the terminal scrolls whole again afterwards, the old
+# report is as it was and no temporary file is left.
+source "$(dirname "$0")/lib.sh"
+
+socket="$work/tmux.sock"
+tm() { tmux -u -S "$socket" -f /dev/null "$@"; }
+trap 'tm kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+
+screen() { tm capture-pane -p -t "$session"; }
+row() { screen | sed -n "${1}p" | sed 's/ *$//'; }
+wait_for_file() {
+  local deadline=$((SECONDS + 20))
+  until [[ -s $1 ]]; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.05
+  done
+}
+
+cd "$work"
+for ((i = 0; i < 300; i++)); do cat "$ZELVANT_SOURCE_DIR/examples/stroke-units.txt"; done >data.txt
+cp data.txt original.txt
+
+# One case: the program in a new pane; once its temporary report exists it is
+# stopped, sent the signal and continued. Afterwards the shell prints 40 lines.
+signal_case() {  # signal_case SIGNAL: 0 when the signal reached the run while it wrote
+  session=s$1
+  rm -f pid status "$work"/.DATA.prn.*.tmp
+  printf 'old report' >DATA.prn
+  printf -v command 'cd %q; env LANG=C.UTF-8 LC_ALL=C.UTF-8 ZELVANT_CONSOLE_ENCODING=utf-8 ZELVANT_SOUND=off %q data.txt & echo $! >pid; wait $!; echo $? >status; seq 1 40; exec sleep 600' \
+    "$work" "$ZELVANT_BIN/zelvant2"
+  tm new-session -d -s "$session" -x 80 -y 30 "bash -c '$command'"
+  wait_for_file pid || { fail "$1: the program did not start"; return 0; }
+  local pid reached=0
+  pid=$(<pid)
+  while kill -STOP "$pid" 2>/dev/null && stopped_process "$pid"; do
+    if compgen -G "$work/.DATA.prn.*.tmp" >/dev/null; then
+      kill "-$1" "$pid"
+      reached=1
+    fi
+    kill -CONT "$pid" 2>/dev/null || true
+    ((reached)) && break
+  done
+  wait_for_file status || fail "$1: the program did not end"
+  local deadline=$((SECONDS + 20))
+  until [[ $(row 29) == 40 ]] || ((SECONDS >= deadline)); do sleep 0.05; done
+  compgen -G "$work/.DATA.prn.*.tmp" >/dev/null && fail "$1: a temporary file was left"
+  cmp -s data.txt original.txt || fail "$1: the data file changed"
+  if ((!reached)); then
+    tm kill-session -t "$session"
+    return 1
+  fi
+  expect_eq "$1: exit status" $((128 + $(kill -l "$1"))) "$(<status)"
+  [[ $(<DATA.prn) == "old report" ]] || fail "$1: the old report was replaced"
+  # The whole terminal scrolls: the last of the 40 lines is just above the
+  # cursor on the last row, not at the foot of the program's scroll region.
+  expect_eq "$1: row 29 after the run" 40 "$(row 29)"
+  expect_eq "$1: row 24 after the run" 35 "$(row 24)"
+  tm kill-session -t "$session"
+  return 0
+}
+
+for name in TERM USR1 ALRM; do
+  reached=0
+  for ((attempt = 0; attempt < 10; attempt++)); do
+    if signal_case "$name"; then
+      reached=1
+      break
+    fi
+  done
+  ((reached)) || fail "$name: never reached a run while it wrote its report"
+done
+finish
