@@ -18,6 +18,7 @@ CommandLineArgument processCommandLineArgument(int, const char* const*, ConsoleE
   for (int i = 0; words != nullptr && i < count; ++i) texts.push_back(fromWide(words[i], encoding));
   if (words != nullptr) LocalFree(static_cast<HLOCAL>(words));
   std::vector<const char*> argv;
+  argv.reserve(texts.size());
   for (const std::string& text : texts) argv.push_back(text.c_str());
   return commandLineArgument(static_cast<int>(argv.size()), argv.data(), encoding);
 }

@@ -15,7 +15,7 @@ namespace zelvant {
 
 // A path of MAX_PATH - 1 characters, each up to three bytes in the console's
 // encoding (the programs use no long-path prefix).
-const std::size_t kLongestPath = 3 * (MAX_PATH - 1);
+const std::size_t kLongestPath = std::size_t{3} * (MAX_PATH - 1);
 
 namespace {
 
