@@ -34,7 +34,7 @@ if [[ -f $windows_build/compile_commands.json ]]; then
     mingw_args+=("--extra-arg=-isystem$directory")
   done < <(echo | x86_64-w64-mingw32-g++-posix -xc++ -E -v - 2>&1 |
     sed -n '/#include <...> search starts here/,/End of search/p' | grep '^ /' | sed 's/^ //' |
-    grep -v '/include$\|include-fixed')
+    grep -v 'gcc/x86_64-w64-mingw32/[^/]*/include\(-fixed\)\?$')
   # The compiler's own headers (intrinsics, limits) come from clang.
   printf '%s\n' "${windows_sources[@]}" |
     xargs -P "$jobs" -n 2 clang-tidy -p "$windows_build" --quiet "${mingw_args[@]}" 2>/dev/null \
