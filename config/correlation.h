@@ -8,10 +8,14 @@
 
 namespace zelvant::correlation {
 
-Single gi(const Analysis& a, int i);           // always 0: the records hold no means
-Single di(const Analysis& a, int i);           // r / sqrt(p * q), p = n1 / (n1 + n2), q = 1 - p
-Single rosenthalDi(const Analysis& a, int i);  // (r / sqrt(1 - r * r)) * 2
-Single r(const Analysis& a, int i);            // the study's r, in both correlation forms
+// always 0: the records hold no means
+Single gi(const Analysis& a, int i);
+// r / sqrt(p * q), p = n1 / (n1 + n2), q = 1 - p
+Single di(const Analysis& a, int i);
+// (r / sqrt(1 - r * r)) * 2
+Single rosenthalDi(const Analysis& a, int i);
+// the study's r, in both correlation forms
+Single r(const Analysis& a, int i);
 
 }  // namespace zelvant::correlation
 

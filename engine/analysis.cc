@@ -14,7 +14,7 @@ namespace {
 // Appends the field of `stored`, rounding it in place; whether that changed it.
 bool printAndRound(Report& report, float& stored) {
   const float before = stored;
-  report.write(formatNumber(stored));
+  report.fieldRoundingInPlace(stored);
   return std::bit_cast<std::uint32_t>(before) != std::bit_cast<std::uint32_t>(stored);
 }
 

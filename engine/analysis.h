@@ -8,6 +8,8 @@
 #ifndef ZELVANT_ENGINE_ANALYSIS_H_
 #define ZELVANT_ENGINE_ANALYSIS_H_
 
+#include <utility>
+
 #include "engine/program_config.h"
 #include "engine/study_table.h"
 #include "platform/speaker.h"

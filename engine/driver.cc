@@ -8,6 +8,7 @@
 #include "engine/loader.h"
 #include "engine/memo.h"
 #include "engine/number_formatter.h"
+#include "engine/report_name.h"
 #include "engine/report_writer.h"
 #include "engine/run_time_error.h"
 #include "platform/shell_quote.h"
@@ -118,6 +119,7 @@ int runAnalysisProgram(const ProgramConfig& config, const CommandLineArgument& a
     return kExitReport;
   } catch (const RunTimeFault& fault) {
     console.writeEndingMessage(messageText(fault.error));
+    if (fault.place) console.writeEndingMessage(faultPlaceText(*fault.place));
     return kExitFailure;
   } catch (const FieldOverflow&) {
     console.clear();

@@ -38,24 +38,25 @@ namespace zelvant {
 // The mode flag a stored value reads, if any.
 enum class ModeFlag : std::uint8_t { none, rosenthalForm, hunterSchmidtForm };
 
-// The per-study values that are stored.
+// The per-study values that are stored; flagRead below gives the flag each reads.
 enum class StudyValue : std::uint8_t {
-  di,                        // the configuration's di
-  rosenthalDi,               // the configuration's rosenthalDi
-  rosenthalCorrelation,      // reads rosenthalForm
-  hunterSchmidtCorrelation,  // reads hunterSchmidtForm
+  di,           // the configuration's di
+  rosenthalDi,  // the configuration's rosenthalDi
+  rosenthalCorrelation,
+  hunterSchmidtCorrelation,
   sigmaDiSquared,
   inverseVariance,   // 1 / σdi^2, the study's term of twi
   weightedD,         // di / σdi^2, of twdi
   weightedDSquared,  // di * di / σdi^2, of twdsi
-  zrc2i,             // reads rosenthalForm
+  zrc2i,
   ti,
   zi,
-  hunterSchmidtErrorVariance,  // reads hunterSchmidtForm
+  hunterSchmidtErrorVariance,
   waiWeight,
   zcli,
 };
 inline constexpr std::size_t kStudyValueCount = 14;
+static_assert(static_cast<std::size_t>(StudyValue::zcli) + 1 == kStudyValueCount);
 
 constexpr ModeFlag flagRead(StudyValue value) {
   switch (value) {
@@ -87,12 +88,13 @@ enum class StudySum : std::uint8_t {
   inverseVariances,                   // Σ 1 / σdj^2
   weightedD,                          // Σ dj / σdj^2
   weightedDSquared,                   // Σ dj * dj / σdj^2
-  hunterSchmidtSizeWeightedR,         // Σ (n1 + n2) * rj, reads hunterSchmidtForm
-  hunterSchmidtSizeWeightedVariance,  // Σ (n1 + n2) * σej^2, reads hunterSchmidtForm
+  hunterSchmidtSizeWeightedR,         // Σ (n1 + n2) * rj
+  hunterSchmidtSizeWeightedVariance,  // Σ (n1 + n2) * σej^2
   group1SquaredDeviations,            // Σ (n1 - 1) * (s1 * s1)
   group2SquaredDeviations,            // Σ (n2 - 1) * (s2 * s2)
 };
 inline constexpr std::size_t kStudySumCount = 7;
+static_assert(static_cast<std::size_t>(StudySum::group2SquaredDeviations) + 1 == kStudySumCount);
 
 constexpr ModeFlag flagRead(StudySum sum) {
   switch (sum) {
@@ -109,18 +111,19 @@ constexpr ModeFlag flagRead(StudySum sum) {
   return ModeFlag::none;
 }
 
-// The pooled values that are stored.
+// The pooled values that are stored; flagRead below gives the flag each reads.
 enum class PooledValue : std::uint8_t {
   dPlus,
-  rosenthalZrc2,               // reads rosenthalForm
-  hunterSchmidtR,              // reads hunterSchmidtForm
-  hunterSchmidtSigmaR,         // reads hunterSchmidtForm
-  hunterSchmidtSigmaESquared,  // reads hunterSchmidtForm
-  hunterSchmidtRc,             // reads hunterSchmidtForm
+  rosenthalZrc2,
+  hunterSchmidtR,
+  hunterSchmidtSigmaR,
+  hunterSchmidtSigmaESquared,
+  hunterSchmidtRc,
   spool1,
   spool2,
 };
 inline constexpr std::size_t kPooledValueCount = 8;
+static_assert(static_cast<std::size_t>(PooledValue::spool2) + 1 == kPooledValueCount);
 
 constexpr ModeFlag flagRead(PooledValue value) {
   switch (value) {

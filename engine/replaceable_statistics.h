@@ -2,7 +2,8 @@
 // configuration replaces (engine/program_config.h), and the table cells as
 // checked values. Every statistic reads those five through these operations,
 // never through the configuration directly, so that the fast evaluation keeps
-// each of them once per study and value of the flag it reads.
+// di, rosenthalDi and both correlations once per study and value of the flag
+// they read (gi is read only by the two-group di and the report).
 #ifndef ZELVANT_ENGINE_REPLACEABLE_STATISTICS_H_
 #define ZELVANT_ENGINE_REPLACEABLE_STATISTICS_H_
 

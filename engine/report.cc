@@ -13,9 +13,12 @@ Report::Report() = default;
 
 Report::Report(std::unique_ptr<OutputFile> file) : file_(std::move(file)) {}
 
+Report::Report(ReportRendering& rendering) : keepBytes_(false) { addRendering(rendering); }
+
 Report::~Report() { abandon(); }
 
-void Report::write(std::string_view text) {
+void Report::appendBytes(std::string_view text) {
+  if (!keepBytes_) return;
   if (isAscii(text)) {
     buffer_ += text;
   } else {
@@ -24,21 +27,60 @@ void Report::write(std::string_view text) {
   if (file_ && buffer_.size() >= kFlushSize) flushBuffer();
 }
 
+void Report::write(std::string_view text) {
+  appendBytes(text);
+  for (ReportRendering* rendering : renderings_) rendering->text(text);
+  column_ += big5Width(text);
+}
+
 void Report::field(Single value) {
   float temporary = value.value();
   char text[kFieldWidth];
   formatNumber(temporary, text);
-  buffer_.append(text, kFieldWidth);
-  if (file_ && buffer_.size() >= kFlushSize) flushBuffer();
+  emitField(value.value(), std::string_view(text, kFieldWidth));
+}
+
+void Report::fieldRoundingInPlace(float& stored) {
+  const float value = stored;
+  char text[kFieldWidth];
+  formatNumber(stored, text);
+  emitField(value, std::string_view(text, kFieldWidth));
+}
+
+void Report::emitField(float value, std::string_view text) {
+  if (!renderings_.empty()) {
+    FieldRecord record;
+    if (hasNextPlace()) record.place = nextPlace();
+    record.value = value;
+    record.text = text;
+    record.line = line_;
+    record.offset = column_;
+    for (ReportRendering* rendering : renderings_) rendering->field(record);
+  }
+  if (keepBytes_) {
+    buffer_.append(text);
+    if (file_ && buffer_.size() >= kFlushSize) flushBuffer();
+  }
+  column_ += static_cast<int>(text.size());
+  ++fieldIndex_;
 }
 
 void Report::rule(std::string_view character, int count) {
-  const std::string encoded = isAscii(character) ? std::string(character) : toBig5(character);
-  for (int i = 0; i < count; ++i) buffer_ += encoded;
-  if (file_ && buffer_.size() >= kFlushSize) flushBuffer();
+  if (keepBytes_) {
+    const std::string encoded = isAscii(character) ? std::string(character) : toBig5(character);
+    for (int i = 0; i < count; ++i) buffer_ += encoded;
+    if (file_ && buffer_.size() >= kFlushSize) flushBuffer();
+  }
+  for (ReportRendering* rendering : renderings_) rendering->rule(character, count);
+  column_ += big5Width(character) * count;
 }
 
-void Report::endLine() { write("\r\n"); }
+void Report::endLine() {
+  appendBytes("\r\n");
+  for (ReportRendering* rendering : renderings_) rendering->endLine();
+  ++line_;
+  column_ = 0;
+}
 
 void Report::flushBuffer() {
   if (!file_) return;

@@ -2,13 +2,23 @@
 // CR LF, kept in memory or passed on in large pieces to an output file of the
 // platform. Every label, bar and field is appended as it is computed, so a
 // run that ends with a fault can keep the report as far as it was written.
+//
+// The report also knows the place of every field: each table declares its
+// columns (table()), each row says whose it is (studyRow(), totalsRow()), and
+// the report counts the fields against the columns. Every piece goes, with
+// the field's place, to the renderings added (the UTF-8 text, the export); the
+// Big5 bytes are kept unless the report was made for renderings only.
 #ifndef ZELVANT_ENGINE_REPORT_H_
 #define ZELVANT_ENGINE_REPORT_H_
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/field_place.h"
+#include "engine/report_rendering.h"
 #include "engine/single.h"
 #include "platform/file_system.h"
 
@@ -21,6 +31,8 @@ class Report {
   // A report written into `file` (never null). It replaces an old file only
   // at close(); a report destroyed before that is abandoned.
   explicit Report(std::unique_ptr<OutputFile> file);
+  // A report kept by `rendering` only: no Big5 bytes are made.
+  explicit Report(ReportRendering& rendering);
   ~Report();  // abandons the file unless it was closed
   Report(const Report&) = delete;
   Report& operator=(const Report&) = delete;
@@ -32,6 +44,10 @@ class Report {
   // shows goes through printAndRoundCell or printAndRoundSizeTotal
   // (engine/analysis.h) instead.
   void field(Single value);
+  // Appends the field of a stored value, rounding it in place (only through
+  // printAndRoundCell and printAndRoundSizeTotal, which tell the fast
+  // evaluation); the renderings get the value before the rounding.
+  void fieldRoundingInPlace(float& stored);
   // Appends `count` copies of `character` (a rule).
   void rule(std::string_view character, int count);
   void endLine();  // CR LF
@@ -45,6 +61,27 @@ class Report {
     rule(character, count);
     endLine();
   }
+
+  // Every piece appended from now on also goes to `rendering`, which must
+  // outlive the report's writing.
+  void addRendering(ReportRendering& rendering) { renderings_.push_back(&rendering); }
+
+  // The fields that follow belong to `layout` (static: its texts are kept by
+  // reference). Until the first row starts they have no place.
+  void table(const TableLayout& layout);
+  // The fields that follow form study i's row of the current table.
+  void studyRow(int study);
+  // The fields that follow form a totals row labelled `row` ("Σ", "rci"; may
+  // be empty); `columns` replaces the table's columns for this row when given.
+  void totalsRow(std::string_view row, std::span<const ColumnLabel> columns = {});
+  // Whether the next field has a place: a row is open and not yet full.
+  bool hasNextPlace() const;
+  // The place of the next field: where a fault that ends the run while it is
+  // computed happened. REQUIRES: hasNextPlace().
+  FieldPlace nextPlace() const;
+  // The 1-based line being written, and the columns written on it (as Big5).
+  int lineNumber() const { return line_; }
+  int columnNumber() const { return column_; }
 
   // Writes out everything appended and commits the file. Ends the run with
   // pathOrFileAccess when a write fails (the old file then stays as it was).
@@ -61,8 +98,20 @@ class Report {
 
  private:
   void flushBuffer();
+  void appendBytes(std::string_view text);
+  void emitField(float value, std::string_view text);
 
   std::string buffer_;
+  bool keepBytes_ = true;
+  std::vector<ReportRendering*> renderings_;
+  const TableLayout* table_ = nullptr;
+  std::span<const ColumnLabel> rowColumns_;
+  bool rowOpen_ = false;
+  int study_ = 0;
+  std::string_view rowLabel_;
+  int fieldIndex_ = 0;
+  int line_ = 1;
+  int column_ = 0;  // Big5 columns written on the current line
   long long written_ = 0;
   std::unique_ptr<OutputFile> file_;  // null for a memory report and once closed
 };

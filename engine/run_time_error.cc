@@ -22,6 +22,21 @@ std::string_view messageText(RunTimeError error) {
   return "路徑或檔案存取錯誤";
 }
 
+std::string faultPlaceText(const FieldPlace& place) {
+  std::string text = "錯誤發生在 ";
+  text += place.section;
+  if (place.study > 0) {
+    text += " 第" + std::to_string(place.study) + "筆資料的 ";
+  } else {
+    if (!place.totalsPlace.empty()) text += " " + std::string(place.totalsPlace);
+    if (!place.row.empty()) text += " " + std::string(place.row);
+    text += " 的 ";
+  }
+  text += place.label;
+  text += ",報表到此為止";
+  return text;
+}
+
 void endRun(RunTimeError error) { throw RunTimeFault{error}; }
 
 }  // namespace zelvant

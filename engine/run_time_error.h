@@ -8,8 +8,11 @@
 #ifndef ZELVANT_ENGINE_RUN_TIME_ERROR_H_
 #define ZELVANT_ENGINE_RUN_TIME_ERROR_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/field_place.h"
 
 namespace zelvant {
 
@@ -27,10 +30,17 @@ enum class RunTimeError {
 // convert it to their own encoding).
 std::string_view messageText(RunTimeError error);
 
-// A run-time fault: the run ends with messageText(error).
+// A run-time fault: the run ends with messageText(error). A fault while the
+// report is written carries the place of the field being computed.
 struct RunTimeFault {
   RunTimeError error;
+  std::optional<FieldPlace> place = std::nullopt;
 };
+
+// The line after the message of a fault in the report, in the system's
+// language: the section, the study (or the totals row) and the report label
+// where the run ended; the report ends there.
+std::string faultPlaceText(const FieldPlace& place);
 
 // The program ends with a message of its own (a rejected data file, the
 // formatter's overflow of its field, a refused report name). The message has

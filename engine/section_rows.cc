@@ -5,13 +5,19 @@
 
 namespace zelvant {
 
+namespace {
+constexpr ColumnLabel kSizeTotals[] = {{"n1", "sumN1"}, {"n2", "sumN2"}};
+}  // namespace
+
 void writeStudyRowStart(Analysis& a, Report& report, int i) {
+  report.studyRow(i);
   report.write(studyNumberField(i));
   printAndRoundCell(a, report, i, Column::n1);
   printAndRoundCell(a, report, i, Column::n2);
 }
 
 void writeSizeTotalsLine(Analysis& a, Report& report, std::string_view label) {
+  report.totalsRow("Σ", kSizeTotals);
   report.write(label);
   printAndRoundSizeTotal(a, report, SizeTotal::sumN1);
   printAndRoundSizeTotal(a, report, SizeTotal::sumN2);

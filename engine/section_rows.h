@@ -10,11 +10,11 @@
 
 namespace zelvant {
 
-// The start of a study row: the study number in five characters, then the
+// The start of study i's row of the current table: the study number in five characters, then the
 // fields of the study's n1 and n2 cells, rounded in place.
 void writeStudyRowStart(Analysis& a, Report& report, int i);
 
-// The sum line of a study table: the label, then the fields of sumN1 and
+// The sum line of a study table (its totals row "Σ"): the label, then the fields of sumN1 and
 // sumN2, rounded in place.
 void writeSizeTotalsLine(Analysis& a, Report& report, std::string_view label);
 

@@ -76,9 +76,23 @@ Single Nfs05(const Analysis& a) {
   return quotient * quotient - a.studyCount;
 }
 
+namespace {
+constexpr ColumnLabel kResultColumns[] = {
+    {"1989的Wai卡方", "waiChiSquare"},
+    {"1991的第12公式改成zcli後的結果Z", "formula12Z"},
+    {"1991的Zt", "rosenthal::Zt"},
+    {"1991的第16公式改成zcli後的結果Nfs01", "Nfs01"},
+    {"1991的第16公式改成zcli後的結果Nfs05", "Nfs05"},
+};
+constexpr TableLayout kResults{"supplementary", "results", "補充結果", kResultColumns};
+}  // namespace
+
 void writeSupplementaryResults(Analysis& a, Report& report) {
   report.rule("新", 80);
   report.endLine();
+  // One row of five fields, one to a line.
+  report.table(kResults);
+  report.totalsRow("");
   valueLine(report, "1989的Wai卡方=", [&] { return waiChiSquare(a); });
   valueLine(report, "1991的第12公式改成zcli後的結果Z=", [&] { return formula12Z(a); });
   valueLine(report, "1991的Zt=", [&] { return rosenthal::Zt(a); });

@@ -15,8 +15,10 @@ Single waiWeight(const Analysis& a, int i);
 Single waiChiSquare(const Analysis& a);
 // (Σj (n2j - 3 + n1j) * zclj) / sqrt(Σn1 + Σn2)
 Single formula12Z(const Analysis& a);
-Single Nfs01(const Analysis& a);  // (Σj zclj / 2.33)^2 - k
-Single Nfs05(const Analysis& a);  // (Σj zclj / 1.645)^2 - k
+// (Σj zclj / 2.33)^2 - k
+Single Nfs01(const Analysis& a);
+// (Σj zclj / 1.645)^2 - k
+Single Nfs05(const Analysis& a);
 
 void writeSupplementaryResults(Analysis& a, Report& report);
 

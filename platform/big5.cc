@@ -62,4 +62,17 @@ std::string toBig5(std::string_view utf8) {
   return out;
 }
 
+int big5Width(std::string_view utf8) {
+  int width = 0;
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      ++width;
+    } else if ((byte & 0xC0) != 0x80) {
+      width += 2;  // the lead byte of a character; continuation bytes add nothing
+    }
+  }
+  return width;
+}
+
 }  // namespace zelvant

@@ -16,6 +16,10 @@ std::string toBig5(std::string_view utf8);
 // True when every byte is ASCII, so the text is the same in both encodings.
 bool isAscii(std::string_view text);
 
+// The columns a UTF-8 text of the system takes in Big5: one per ASCII
+// character, two per other character (every one of them is double-byte there).
+int big5Width(std::string_view utf8);
+
 // A Big5 lead byte: the first of the two bytes of a double-byte character.
 constexpr bool isBig5LeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 

@@ -31,7 +31,7 @@ class ConsoleInput {
   virtual std::optional<std::string> readKey() = 0;
   // `redraw` is called while a line or a key is being read, when the screen
   // may no longer show the console (the program was stopped and continued).
-  virtual void onResume(std::function<void()> /*redraw*/) {}
+  virtual void onResume(const std::function<void()>& /*redraw*/) {}
 };
 
 }  // namespace zelvant

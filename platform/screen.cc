@@ -75,7 +75,7 @@ void Screen::newLine() {
 
 std::string Screen::rowText(int row) const {
   std::string text;
-  text.reserve(kColumns * 2);
+  text.reserve(std::size_t{kColumns} * 2);
   for (const Cell& cell : line(std::clamp(row, 1, kRows)).cells) {
     text.append(cell.glyph.data(), cell.size);
   }

@@ -16,10 +16,10 @@ bool isControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
 }  // namespace
 
-std::string quotedForShell(std::string_view given) {
+std::string quotedForShell(std::string_view name) {
   // A name that begins with "-" would read as an option of the command it is given to.
-  const std::string dashed = given.starts_with('-') ? "./" + std::string(given) : std::string();
-  const std::string_view name = dashed.empty() ? given : std::string_view(dashed);
+  const std::string dashed = name.starts_with('-') ? "./" + std::string(name) : std::string();
+  if (!dashed.empty()) name = dashed;
   const auto bytes = [&](auto test) {
     return std::any_of(name.begin(), name.end(),
                        [&](char c) { return test(static_cast<unsigned char>(c)); });

@@ -18,7 +18,7 @@ namespace zelvant {
 // another program uses the console, and at the end.
 class TranscriptOutput : public ConsoleOutput {
  public:
-  static constexpr std::size_t kBufferBytes = 64 * 1024;
+  static constexpr std::size_t kBufferBytes = std::size_t{64} * 1024;
 
   TranscriptOutput(ByteSink out, ByteSink err) : out_(std::move(out)), err_(std::move(err)) {}
   void wrote() override { pending_ = true; }

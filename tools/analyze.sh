@@ -48,5 +48,5 @@ fi
 echo "cppcheck"
 cppcheck --quiet --std=c++20 --language=c++ --enable=warning,performance,portability \
   --error-exitcode=1 --inline-suppr --library=googletest \
-  -I "$root" -j "$jobs" engine config platform launcher page fuzz tests
+  -I "$root" -j "$jobs" engine config platform launcher page render command fuzz tests
 echo "analysis clean"

@@ -8,7 +8,7 @@ import pathlib
 
 root = pathlib.Path(__file__).resolve().parent.parent
 chars = set()
-for d in ("engine", "config", "launcher", "platform"):
+for d in ("engine", "config", "launcher", "platform", "command"):
     for p in (root / d).rglob("*"):
         if p.suffix in (".cc", ".h") and p.is_file():
             chars.update(c for c in p.read_text(encoding="utf-8") if ord(c) > 0x7F)

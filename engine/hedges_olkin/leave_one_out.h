@@ -19,14 +19,22 @@ namespace zelvant::hedges_olkin {
 Single weightedSum(const Analysis& a, int i, int selector);
 
 // REQUIRES for all below: 1 <= i <= k.
-Single twi(const Analysis& a, int i);             // weightedSum(i, 1)
-Single twdi(const Analysis& a, int i);            // weightedSum(i, 2)
-Single twdsi(const Analysis& a, int i);           // weightedSum(i, 3)
-Single dPlusI(const Analysis& a, int i);          // d+(i) = twdi / twi
-Single ei(const Analysis& a, int i);              // di - d+(i)
-Single sigmaEiSquared(const Analysis& a, int i);  // 1 / twi + σdi^2
-Single standardizedEi(const Analysis& a, int i);  // ei / sqrt(σei^2)
-Single Qi(const Analysis& a, int i);              // twdsi - twdi * twdi / twi
+// weightedSum(i, 1)
+Single twi(const Analysis& a, int i);
+// weightedSum(i, 2)
+Single twdi(const Analysis& a, int i);
+// weightedSum(i, 3)
+Single twdsi(const Analysis& a, int i);
+// d+(i) = twdi / twi
+Single dPlusI(const Analysis& a, int i);
+// di - d+(i)
+Single ei(const Analysis& a, int i);
+// 1 / twi + σdi^2
+Single sigmaEiSquared(const Analysis& a, int i);
+// ei / sqrt(σei^2)
+Single standardizedEi(const Analysis& a, int i);
+// twdsi - twdi * twdi / twi
+Single Qi(const Analysis& a, int i);
 
 }  // namespace zelvant::hedges_olkin
 

@@ -9,6 +9,61 @@
 #include "engine/study_table.h"
 
 namespace zelvant::hedges_olkin {
+namespace {
+
+constexpr std::string_view kSection = "Hedges&Olkin(1985)";
+
+constexpr ColumnLabel kStudyColumns[] = {
+    {"n1", "n1"},
+    {"n2", "n2"},
+    {"s", "s"},
+    {"gi", "gi"},
+    {"di", "di"},
+    {"ri", "ri"},
+    {"zcli", "zcli"},
+    {"σdi^2", "sigmaDiSquared"},
+    {"σdi", "sqrt(sigmaDiSquared)"},
+    {"up<--1.96-->down", "diBound(1)"},
+    {"up<--1.96-->down", "diBound(2)"},
+    {"up<--2.58-->down", "diBound(3)"},
+    {"up<--2.58-->down", "diBound(4)"},
+    {"wi", "wi"},
+};
+constexpr TableLayout kStudyTable{kSection, "studies", "合計", kStudyColumns};
+
+constexpr ColumnLabel kLeaveOneOutColumns[] = {
+    {"diwi", "di * wi"},
+    {"twi", "twi"},
+    {"twdi", "twdi"},
+    {"twdsi", "twdsi"},
+    {"Qi", "Qi"},
+    {"d+(i)", "dPlusI"},
+    {"ei", "ei"},
+    {"σei^2", "sigmaEiSquared"},
+    {"ei", "standardizedEi"},
+};
+constexpr TableLayout kLeaveOneOutTable{kSection, "leave-one-out", "合計", kLeaveOneOutColumns};
+constexpr ColumnLabel kSumDiWi[] = {{"diwi", "hedges_olkin::sumDiWi"}};
+
+constexpr ColumnLabel kTotalColumns[] = {
+    {"d+", "hedges_olkin::dPlus"},
+    {"Q", "hedges_olkin::Q"},
+    {"Zcl", "hedges_olkin::Zcl"},
+    {"σd+", "hedges_olkin::sigmaDPlus"},
+    {"up 1.96 down", "hedges_olkin::dPlusBound(1)"},
+    {"up 1.96 down", "hedges_olkin::dPlusBound(2)"},
+    {"up 2.58 down", "hedges_olkin::dPlusBound(3)"},
+    {"up 2.58 down", "hedges_olkin::dPlusBound(4)"},
+    {"Z", "hedges_olkin::Z"},
+    {"rh", "hedges_olkin::rh"},
+    {"rc", "hedges_olkin::rc"},
+    {"A", "hedges_olkin::meanD(1)"},
+    {"B", "hedges_olkin::meanD(2)"},
+    {"C", "hedges_olkin::meanD(3)"},
+};
+constexpr TableLayout kTotalTable{kSection, "Total", "合計", kTotalColumns};
+
+}  // namespace
 
 void writeHedgesOlkinSection(Analysis& a, Report& report) {
   const int k = a.k();
@@ -20,6 +75,7 @@ void writeHedgesOlkinSection(Analysis& a, Report& report) {
       "σdi^2       σdi       up<--1.96-->down    up<--2.58-->down         wi");
   report.endLine();
   report.ruleLine("─", 80);
+  report.table(kStudyTable);
   for (int i = 1; i <= k; ++i) {
     writeStudyRowStart(a, report, i);
     report.field(s(a, i));
@@ -41,7 +97,9 @@ void writeHedgesOlkinSection(Analysis& a, Report& report) {
       "σei^2      ei");
   report.endLine();
   report.ruleLine("─", 80);
+  report.table(kLeaveOneOutTable);
   for (int i = 1; i <= k; ++i) {
+    report.studyRow(i);
     report.write(studyNumberField(i));
     const Single d = di(a, i);
     report.field(d * wi(a, i));
@@ -56,6 +114,7 @@ void writeHedgesOlkinSection(Analysis& a, Report& report) {
     report.endLine();
   }
   report.ruleLine("─", 80);
+  report.totalsRow("Σ", kSumDiWi);
   report.write("   Σ");
   report.field(sumDiWi(a));
   report.endLine();
@@ -68,6 +127,8 @@ void writeHedgesOlkinSection(Analysis& a, Report& report) {
       "     Z           rh        rc       A          B           C");
   report.endLine();
   report.ruleLine("─", 94);
+  report.table(kTotalTable);
+  report.totalsRow("");
   report.field(dPlus(a));
   report.field(Q(a));
   report.field(Zcl(a));

@@ -12,6 +12,58 @@
 namespace zelvant::hunter_schmidt {
 namespace {
 
+constexpr std::string_view kSection = "Hunter&Schmidt(1990)";
+
+constexpr ColumnLabel kStudyColumns[] = {
+    {"n1", "n1"},
+    {"n2", "n2"},
+    {"s", "s"},
+    {"ai", "hunter_schmidt::ai"},
+    {"pi", "hunter_schmidt::pi"},
+    {"qi", "hunter_schmidt::qi"},
+    {"di", "rosenthalDi"},
+    {"ri", "ri"},
+    {"rci", "hunterSchmidtCorrelation(rci)"},
+    {"σei^2", "hunter_schmidt::hunterSchmidtErrorVariance(rci)"},
+    {"rhi", "hunterSchmidtCorrelation(rhi)"},
+    {"σrei^2", "hunter_schmidt::hunterSchmidtErrorVariance(rhi)"},
+};
+constexpr TableLayout kStudyTable{kSection, "studies", "合計", kStudyColumns};
+
+constexpr ColumnLabel kTotalColumns[] = {
+    {"r", "hunter_schmidt::r"},
+    {"rc", "hunter_schmidt::rc"},
+    {"A", "hunter_schmidt::mean(1)"},
+    {"B", "hunter_schmidt::mean(2)"},
+    {"zr", "hunter_schmidt::fisherZ(1)"},
+    {"zrc", "hunter_schmidt::fisherZ(2)"},
+    {"σr", "hunter_schmidt::sigmaR"},
+    {"σe^2", "hunter_schmidt::sigmaESquared"},
+    {"σp^2", "hunter_schmidt::sigmaPSquared"},
+    {"σec^2", "hunter_schmidt::sigmaEcSquared"},
+    {"z", "hunter_schmidt::z"},
+    {"x^2", "hunter_schmidt::xSquared"},
+    {"Spool1^2", "hunter_schmidt::spool(1)"},
+    {"Spool2^2", "hunter_schmidt::spool(2)"},
+};
+constexpr TableLayout kTotalTable{kSection, "Total", "合計", kTotalColumns};
+
+constexpr ColumnLabel kBoundColumns[] = {
+    {"Ｃ８-> down 1.96 up", "hunter_schmidt::c8(1)"},
+    {"Ｃ８-> down 1.96 up", "hunter_schmidt::c8(2)"},
+    {"Ｃ８-> down 2.58 up", "hunter_schmidt::c8(3)"},
+    {"Ｃ８-> down 2.58 up", "hunter_schmidt::c8(4)"},
+    {"Ｃ15-> down 1.96 up", "hunter_schmidt::c15(1)"},
+    {"Ｃ15-> down 1.96 up", "hunter_schmidt::c15(2)"},
+    {"Ｃ15-> down 2.58 up", "hunter_schmidt::c15(3)"},
+    {"Ｃ15-> down 2.58 up", "hunter_schmidt::c15(4)"},
+    {"Ｃ16-> down 1.96 up", "hunter_schmidt::c16(1)"},
+    {"Ｃ16-> down 1.96 up", "hunter_schmidt::c16(2)"},
+    {"Ｃ16-> down 2.58 up", "hunter_schmidt::c16(3)"},
+    {"Ｃ16-> down 2.58 up", "hunter_schmidt::c16(4)"},
+};
+constexpr TableLayout kBoundTable{kSection, "bounds", "合計", kBoundColumns};
+
 void studyRow(Analysis& a, Report& report, int i) {
   a.hunterSchmidtForm = CorrelationForm::rci;
   writeStudyRowStart(a, report, i);
@@ -32,6 +84,7 @@ void studyRow(Analysis& a, Report& report, int i) {
 void totalsRow(Analysis& a, Report& report, CorrelationForm hunterSchmidtForm,
                std::string_view label) {
   a.hunterSchmidtForm = hunterSchmidtForm;
+  report.totalsRow(label);
   report.write(label);
   report.field(r(a));
   report.field(rc(a));
@@ -53,6 +106,7 @@ void totalsRow(Analysis& a, Report& report, CorrelationForm hunterSchmidtForm,
 void boundsRow(Analysis& a, Report& report, CorrelationForm hunterSchmidtForm,
                std::string_view label) {
   a.hunterSchmidtForm = hunterSchmidtForm;
+  report.totalsRow(label);
   report.write(label);
   for (int selector = 1; selector <= 4; ++selector) report.field(c8(a, selector));
   for (int selector = 1; selector <= 4; ++selector) report.field(c15(a, selector));
@@ -70,6 +124,7 @@ void writeHunterSchmidtSection(Analysis& a, Report& report) {
       "  Study       n1         n2         s        ai         pi         qi         di"
       "         ri        rci     σei^2       rhi     σrei^2");
   report.ruleLine("─", 68);
+  report.table(kStudyTable);
   const int k = a.k();
   for (int i = 1; i <= k; ++i) studyRow(a, report, i);
   report.ruleLine("─", 68);
@@ -81,6 +136,7 @@ void writeHunterSchmidtSection(Analysis& a, Report& report) {
   report.line(
       "          r          rc         A          B　　　　  zr         zrc      σr        σe^2"
       "      σp^2      σec^2        z        x^2     Spool1^2    Spool2^2");
+  report.table(kTotalTable);
   totalsRow(a, report, CorrelationForm::rci, "rci");
   totalsRow(a, report, CorrelationForm::rhi, "rhi");
   report.ruleLine("─", 88);
@@ -88,6 +144,7 @@ void writeHunterSchmidtSection(Analysis& a, Report& report) {
   report.line(
       "     Ｃ８-> down 1.96 up   Ｃ８-> down 2.58 up    Ｃ15-> down 1.96 up  Ｃ15-> down 2.58 up"
       "  Ｃ16-> down 1.96 up    Ｃ16-> down 2.58 up");
+  report.table(kBoundTable);
   boundsRow(a, report, CorrelationForm::rci, "rci");
   boundsRow(a, report, CorrelationForm::rhi, "rhi");
 }

@@ -221,7 +221,7 @@ class TerminalInput : public ConsoleInput {
     }
   }
 
-  void onResume(std::function<void()> redraw) override { redrawAfterResume = std::move(redraw); }
+  void onResume(const std::function<void()>& redraw) override { redrawAfterResume = redraw; }
 
   std::optional<std::string> readKey() override {
     RawMode raw;

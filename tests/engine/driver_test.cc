@@ -102,7 +102,10 @@ TEST_F(DriverTest, ProgressScreenAndAFaultDuringTheReport) {
       std::string(14, ' ') + "Zelvant2 DATA.TXT程式執行中......每隔三秒鐘會發出聲音,直到結束。");
   EXPECT_EQ(screen.trimmedRowText(11), std::string(24, ' ') + "開始時間=1996-05-20    14:03:27");
   EXPECT_EQ(screen.trimmedRowText(12), "除數為 0");
-  EXPECT_EQ(fake.console.errors(), "除數為 0\n");
+  // The place of the fault follows the system's message.
+  constexpr std::string_view kPlace = "錯誤發生在 Hedges&Olkin(1985) 第1筆資料的 Qi,報表到此為止";
+  EXPECT_EQ(screen.trimmedRowText(13), kPlace);
+  EXPECT_EQ(fake.console.errors(), "除數為 0\n" + std::string(kPlace) + "\n");
   EXPECT_TRUE(fake.speaker.events.empty());  // no end sweep
   EXPECT_FALSE(fake.timer.running);
   // The report stops in the first leave-one-out row, at Qi (0 / 0).

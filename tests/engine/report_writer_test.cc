@@ -5,7 +5,9 @@
 #include <string>
 
 #include "config/programs.h"
+#include "engine/report_name.h"
 #include "engine/run_time_error.h"
+#include "engine/summary_boxes.h"
 #include "tests/support/report_checks.h"
 #include "tests/support/study_fixture.h"
 

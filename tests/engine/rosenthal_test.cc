@@ -222,17 +222,19 @@ TEST(Rosenthal, SingleStudy) {
   }
 }
 
-TEST(Rosenthal, FailSafeNumbersFollowTheirFormulas) {
+TEST(Rosenthal, FailSafeNumbersOfTheWorkedExample) {
   StudyFixture fixture(kZelvant2Config, kTwoStudyExample);
   const Analysis& a = fixture.analysis();
-  const Single sum = zi(a, 1) + zi(a, 2);
-  const Single q01 = sum / 2.33f;
-  const Single q05 = sum / 1.645f;
-  const Single d = hedges_olkin::dPlus(a);
-  EXPECT_EQ(Nfs(a, 1).value(), (q01 * q01 - 2.0f).value());
-  EXPECT_EQ(Nfs(a, 2).value(), (q05 * q05 - 2.0f).value());
-  EXPECT_EQ(Nfs(a, 3).value(), ((d + -0.2f) * 2.0f / 0.2f).value());
-  EXPECT_EQ(Nfs(a, 4).value(), ((d + -0.5f) * 2.0f / 0.5f).value());
+  // Σ zi = 1.0396 + 1.1361 and d+ = 0.4257 of the worked example, k = 2:
+  // (2.1757 / 2.33)^2 - 2, (2.1757 / 1.645)^2 - 2, (d+ - 0.2) * 2 / 0.2, (d+ - 0.5) * 2 / 0.5.
+  const std::vector<double> expected = {-1.1281, -0.2508, 2.2567, -0.2973};
+  for (int selector = 1; selector <= 4; ++selector) {
+    EXPECT_NEAR(Nfs(a, selector).value(), expected[static_cast<std::size_t>(selector - 1)], 0.00005)
+        << "selector " << selector;
+  }
+  // Nfs.20 - Nfs.50 = k * d+ * (1 / 0.2 - 1 / 0.5) = 3 * k * d+.
+  const double dPlus = hedges_olkin::dPlus(a).value();
+  EXPECT_NEAR(Nfs(a, 3).value() - Nfs(a, 4).value(), 3 * 2 * dPlus, 1e-5);
 }
 
 TEST(Rosenthal, BadSelectorBeepsOnceAndEnds) {

@@ -61,13 +61,15 @@ make_data() {
     long_name) example_of "$3" >"$2" ;;
     one_study) crlf "12,10,4,4,10,10" >"$2" ;;
     r_one_study) crlf ".3,20,25" >"$2" ;;
+    equal_means) crlf "10,10,4,4,10,10" "10,10,4,4,10,10" >"$2" ;;
+    r_one) crlf "1,10,10" ".5,10,12" >"$2" ;;
     *) fail "no data for case $1" ;;
   esac
 }
 
 # case | programs (2: zelvant2 and zelvant5, 4: zelvant4) | data file name |
 # exit status | report: none, complete (equal to the program's report of the
-# example file) or cut (begun, without the summary) | last transcript lines,
+# example file) or cut (begun, without the summary boxes) | last transcript lines,
 # then after "//" the standard-error copy (lines separated by "\n"; REPORT
 # stands for the report's name).
 cases='
@@ -109,8 +111,10 @@ directory           |2 4|data.txt   |1|none    |路徑或檔案存取錯誤//路
 report_is_directory |2 4|data.txt   |1|none    |路徑或檔案存取錯誤//路徑或檔案存取錯誤
 data_is_report      |2 4|DATA.prn   |1|none    |報表檔名與資料檔相同,資料檔不會被覆蓋,請更改資料檔名//報表檔名與資料檔相同,資料檔不會被覆蓋,請更改資料檔名
 long_name           |2 4|LONG       |0|complete|報表檔:REPORT//
-one_study           |2  |data.txt   |1|cut     |除數為 0//除數為 0
-r_one_study         |4  |data.txt   |1|cut     |除數為 0//除數為 0
+one_study           |2  |data.txt   |1|cut     |除數為 0\n錯誤發生在 Hedges&Olkin(1985) 第1筆資料的 Qi,報表到此為止//除數為 0\n錯誤發生在 Hedges&Olkin(1985) 第1筆資料的 Qi,報表到此為止
+r_one_study         |4  |data.txt   |1|cut     |除數為 0\n錯誤發生在 Hedges&Olkin(1985) 第1筆資料的 Qi,報表到此為止//除數為 0\n錯誤發生在 Hedges&Olkin(1985) 第1筆資料的 Qi,報表到此為止
+equal_means         |2  |data.txt   |1|cut     |除數為 0\n錯誤發生在 Hunter&Schmidt(1990) 合計 rci 的 σec^2,報表到此為止//除數為 0\n錯誤發生在 Hunter&Schmidt(1990) 合計 rci 的 σec^2,報表到此為止
+r_one               |4  |data.txt   |1|cut     |除數為 0\n錯誤發生在 Hedges&Olkin(1985) 第1筆資料的 ri,報表到此為止//除數為 0\n錯誤發生在 Hedges&Olkin(1985) 第1筆資料的 ri,報表到此為止
 '
 
 # The complete report of each program: its report of the example file.
@@ -179,7 +183,7 @@ run_case() {  # run_case id program name status report messages
       [[ -s $prn ]] || fail "$label: no report kept"
       expect_eq "$label: report begins" "$(head -n 1 "$work/reference/$program.prn")" \
         "$(head -n 1 "$prn")"
-      grep -q '====' "$prn" && fail "$label: report not cut at the fault"
+      grep -q 'Rosenthal(rhi )' "$prn" && fail "$label: report not cut at the fault"
       expect_eq "$label: files" "$(printf '%s\n' "$before" "$prn" | sort)" "$(ls -a | sort)"
       ;;
   esac

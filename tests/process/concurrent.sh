@@ -79,14 +79,7 @@ signal_case() {  # signal_case NAME: 0 when the signal reached a run writing its
   printf 'old report' >signal/DATA.prn
   (cd signal && exec env ZELVANT_SOUND=off "$ZELVANT_BIN/zelvant2" data.txt >/dev/null 2>&1) &
   pid=$!
-  while kill -STOP "$pid" 2>/dev/null && stopped_process "$pid"; do
-    if compgen -G "signal/.DATA.prn.*.tmp" >/dev/null; then
-      kill "-$name" "$pid"
-      stopped=1
-    fi
-    kill -CONT "$pid" 2>/dev/null || true
-    ((stopped)) && break
-  done
+  signal_while_present "$pid" "signal/.DATA.prn.*.tmp" "$name" && stopped=1
   local status=0
   wait "$pid" || status=$?
   ls -a signal | grep -q '\.tmp$' && fail "signal $name: a temporary file was left"

@@ -50,6 +50,13 @@ grep -q '錯誤的命令或檔案名稱' menu.txt && fail "the menu did not find
 cmp -s CORR.prn "$ZELVANT_SOURCE_DIR/tests/golden/TWO-CORRELATIONS.prn" ||
   fail "the menu did not run zelvant4 (CORR.prn differs)"
 expect_eq "menu ends" "Good Bye!" "$(tail -n 1 menu.txt)"
+# The command's menu finds the programs beside it too.
+printf '%s\n' studies.txt 1 '' |
+  env PATH=/usr/bin:/bin ZELVANT_SOUND=off timeout 60 "$prefix/bin/zelvant" menu >menu.txt 2>&1 ||
+  fail "zelvant menu failed"
+grep -q '錯誤的命令或檔案名稱' menu.txt && fail "zelvant menu did not find the programs beside it"
+env PATH=/usr/bin:/bin "$prefix/bin/zelvant" report direct.txt -o - | cmp -s - \
+  "$ZELVANT_SOURCE_DIR/tests/golden/TWO-STUDIES.prn" || fail "installed zelvant report differs"
 
 # Uninstalling by the install manifest leaves nothing behind.
 xargs rm -f <"$manifest"

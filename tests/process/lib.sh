@@ -4,10 +4,13 @@ set -euo pipefail
 : "${ZELVANT_SOURCE_DIR:?the source directory}"
 work=$(mktemp -d)
 finished=0
+# A command a script sets to clean up more when it ends (a tmux server).
+cleanup=:
 # A script that ends without reaching finish (an early exit 0) has not
 # checked what it should: that is a failure too.
 on_exit() {
   local status=$?
+  eval "$cleanup" || true
   rm -rf "$work"
   if ((status == 0 && !finished)); then
     echo "FAIL: the test ended before its last check" >&2
@@ -38,6 +41,20 @@ stopped_process() {
   while state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null); do
     [[ $state == T || $state == t ]] && return 0
     [[ $state == Z || $state == X ]] && return 1
+  done
+  return 1
+}
+# Stops process $1 again and again until a file matching the glob $2 exists
+# while it is stopped, then sends it signal $3 and lets it continue into it.
+# False when the process ended first.
+signal_while_present() {
+  while kill -STOP "$1" 2>/dev/null && stopped_process "$1"; do
+    if compgen -G "$2" >/dev/null; then
+      kill "-$3" "$1"
+      kill -CONT "$1" 2>/dev/null || true
+      return 0
+    fi
+    kill -CONT "$1" 2>/dev/null || true
   done
   return 1
 }

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# An analysis program on a real terminal (a detached tmux pane of 30 rows,
-# taller than the 25 rows the program draws in) ended by a signal while it
-# writes its report: the terminal scrolls whole again afterwards, the old
-# report is as it was and no temporary file is left.
+# Signals on a real terminal (detached tmux panes). An analysis program in a
+# pane of 30 rows, taller than the 25 rows the program draws in, ended by a
+# signal while it writes its report: the terminal scrolls whole again
+# afterwards, the old report is as it was and no temporary file is left. The
+# launcher ended by a signal at its key prompt (the terminal in key mode):
+# the terminal is back in its line mode with echo.
 source "$(dirname "$0")/lib.sh"
 
 socket="$work/tmux.sock"
 tm() { tmux -u -S "$socket" -f /dev/null "$@"; }
-trap 'tm kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+cleanup='tm kill-server 2>/dev/null'
 
 screen() { tm capture-pane -p -t "$session"; }
 row() { screen | sed -n "${1}p" | sed 's/ *$//'; }
@@ -35,14 +37,7 @@ signal_case() {  # signal_case SIGNAL: 0 when the signal reached the run while i
   wait_for_file pid || { fail "$1: the program did not start"; return 0; }
   local pid reached=0
   pid=$(<pid)
-  while kill -STOP "$pid" 2>/dev/null && stopped_process "$pid"; do
-    if compgen -G "$work/.DATA.prn.*.tmp" >/dev/null; then
-      kill "-$1" "$pid"
-      reached=1
-    fi
-    kill -CONT "$pid" 2>/dev/null || true
-    ((reached)) && break
-  done
+  signal_while_present "$pid" "$work/.DATA.prn.*.tmp" "$1" && reached=1
   wait_for_file status || fail "$1: the program did not end"
   local deadline=$((SECONDS + 20))
   until [[ $(row 29) == 40 ]] || ((SECONDS >= deadline)); do sleep 0.05; done
@@ -71,5 +66,29 @@ for name in TERM USR1 ALRM; do
     fi
   done
   ((reached)) || fail "$name: never reached a run while it wrote its report"
+done
+
+choice='請選擇你要執行的程式:1.有方向檢定  2.無方向檢定  3.相關係數'
+cp "$ZELVANT_SOURCE_DIR/examples/two-studies.txt" studies.txt
+for name in TERM USR1; do
+  session=key$name
+  rm -f pid status
+  # The launcher in the foreground of the pane, its process id written first.
+  printf '#!/bin/bash\ncd %q\nbash -c %q\necho $? >status\nstty -a | tr " ;" "\\n\\n" | grep -Ex -- "-?(icanon|echo)" | tr "\\n" " " >mode\nexec sleep 600\n' \
+    "$work" "echo \$\$ >pid; exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 ZELVANT_CONSOLE_ENCODING=utf-8 ZELVANT_SOUND=off $ZELVANT_BIN/main" \
+    >launch.sh
+  rm -f mode
+  tm new-session -d -s "$session" -x 80 -y 25 "bash $work/launch.sh"
+  wait_for_file pid || fail "$name: the launcher did not start"
+  tm send-keys -t "$session" -l studies.txt
+  tm send-keys -t "$session" Enter
+  deadline=$((SECONDS + 20))
+  until screen | grep -qF "$choice" || ((SECONDS >= deadline)); do sleep 0.05; done
+  sleep 0.2  # the key is being waited for
+  kill "-$name" "$(<pid)"
+  wait_for_file mode || fail "$name: the launcher did not end"
+  expect_eq "$name: launcher's exit status" $((128 + $(kill -l "$name"))) "$(<status)"
+  expect_eq "$name: terminal mode after the launcher" "icanon echo " "$(<mode)"
+  tm kill-session -t "$session"
 done
 finish

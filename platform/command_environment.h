@@ -1,0 +1,25 @@
+// What the zelvant command needs of its environment beyond the file system
+// seam: the kind of a path, standard error and whether it is a terminal, and
+// a monotonic clock for its progress line.
+#ifndef ZELVANT_PLATFORM_COMMAND_ENVIRONMENT_H_
+#define ZELVANT_PLATFORM_COMMAND_ENVIRONMENT_H_
+
+#include <string>
+#include <string_view>
+
+namespace zelvant {
+
+// Whether `path` names an existing directory.
+bool isDirectory(const std::string& path);
+
+// Writes `bytes` to standard error (errors ignored).
+void writeStandardError(std::string_view bytes);
+
+bool standardErrorIsTerminal();
+
+// Seconds on a monotonic clock.
+double monotonicSeconds();
+
+}  // namespace zelvant
+
+#endif  // ZELVANT_PLATFORM_COMMAND_ENVIRONMENT_H_

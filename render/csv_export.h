@@ -1,0 +1,41 @@
+// The export as CSV after RFC 4180: UTF-8, CR LF line ends, a header row, a
+// field in double quotes when it holds a comma, a quote, a line end or a
+// leading or trailing blank (a quote inside doubled). Columns:
+//   file, record, section, table, study, row, label, code, value, text, line, column
+// record is "input" (one row per loaded cell: study, label and code name the
+// cell, value its value), "field" (one row per printed field) or "fault" (the
+// place of the field being computed, text the system's message). study is
+// empty on totals rows; line and column locate the field in the report.
+// docs/export.md describes every column with an example.
+#ifndef ZELVANT_RENDER_CSV_EXPORT_H_
+#define ZELVANT_RENDER_CSV_EXPORT_H_
+
+#include <string>
+#include <string_view>
+
+#include "render/export_run.h"
+
+namespace zelvant {
+
+class CsvExport : public ExportWriter {
+ public:
+  // Appends to `out`; the header row at once.
+  explicit CsvExport(std::string& out);
+  void startRun(const ExportRunStart& start) override;
+  void field(const FieldRecord& record) override;
+  void endRun(const std::optional<ExportFault>& fault) override;
+  void finish() override {}
+
+ private:
+  void placeColumns(const FieldPlace& place);
+
+  std::string& out_;
+  std::string file_;  // the data file's CSV field, with its comma
+};
+
+// `text` as one CSV field.
+std::string csvField(std::string_view text);
+
+}  // namespace zelvant
+
+#endif  // ZELVANT_RENDER_CSV_EXPORT_H_

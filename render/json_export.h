@@ -1,0 +1,46 @@
+// The export as one JSON document (UTF-8), strings written by nlohmann-json:
+//   {"version": "1.0.0", "runs": [
+//     {"file": ..., "analysis": ..., "input": {"columns": [...], "studies": [[...], ...]},
+//      "fields": [{"section", "table", "study" (null on totals rows), "row",
+//                  "label", "code", "value", "text", "line", "column"}, ...],
+//      "fault": null or {"message", "section", "table", "study", "row", "label",
+//                        "code", "line", "column"}}, ...]}
+// Numbers are the shortest texts that read back to the same float.
+// docs/export.md describes every member with an example.
+#ifndef ZELVANT_RENDER_JSON_EXPORT_H_
+#define ZELVANT_RENDER_JSON_EXPORT_H_
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "render/export_run.h"
+
+namespace zelvant {
+
+class JsonExport : public ExportWriter {
+ public:
+  // Appends to `out`; `version` is the suite's version.
+  JsonExport(std::string& out, std::string_view version);
+  void startRun(const ExportRunStart& start) override;
+  void field(const FieldRecord& record) override;
+  void endRun(const std::optional<ExportFault>& fault) override;
+  void finish() override;
+
+ private:
+  // The JSON string of a static text of a place, made once.
+  const std::string& placeString(std::string_view text);
+  void placeMembers(const FieldPlace& place);
+
+  std::string& out_;
+  std::unordered_map<const char*, std::string> strings_;
+  bool firstRun_ = true;
+  bool firstField_ = true;
+};
+
+// `text` as a JSON string (quotes and escapes included).
+std::string jsonString(std::string_view text);
+
+}  // namespace zelvant
+
+#endif  // ZELVANT_RENDER_JSON_EXPORT_H_
