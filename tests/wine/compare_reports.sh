@@ -66,6 +66,32 @@ for job in "${jobs[@]}"; do
   done
   compared=$((compared + 1))
 done
+# The zelvant command's renderings of the same evaluation, on the bundled
+# examples and some generated files: the same bytes on both sides.
+for path in "$work"/data/*.txt; do
+  file=$(basename "$path")
+  case $file in
+    two-* | stroke-* | adherence-* | g6-k12-s40.txt | g5-k7.txt | r-small-k7.txt | g6-zero-sd.txt) ;;
+    *) continue ;;
+  esac
+  kind=()
+  [[ $(programs_for "$path") == zelvant4 ]] && kind=(--correlations)
+  for rendering in "text" "export --format csv" "export --format json"; do
+    read -r -a words <<<"$rendering"
+    for side in linux windows; do
+      status=0
+      (cd "$work/data" && run_on "$side" zelvant "${words[@]}" "${kind[@]}" "$file" -o - \
+        >"$work/$side.rendering" 2>"$work/$side.rendering.err") || status=$?
+      echo "$status" >>"$work/$side.rendering.err"
+    done
+    cmp -s "$work/linux.rendering" "$work/windows.rendering" || fail "zelvant $rendering $file differs"
+    cmp -s "$work/linux.rendering.err" "$work/windows.rendering.err" ||
+      fail "zelvant $rendering $file: messages or status differ"
+    [[ -s $work/linux.rendering ]] || fail "zelvant $rendering $file: no output"
+    compared=$((compared + 1))
+  done
+done
+
 # The set must reach both endings: complete reports and faults.
 complete=$(grep -l '^0$' "$work"/linux/*/*/status | wc -l)
 faults=$(grep -L '^0$' "$work"/linux/*/*/status | wc -l)
