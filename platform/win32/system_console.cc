@@ -1,6 +1,7 @@
 // The console of a Windows run. On a console that takes VT sequences the
-// screen is drawn as on a POSIX terminal; on an older console, or when
-// standard output is a file or a pipe, the run writes a transcript. Text goes
+// screen is drawn as on a POSIX terminal; on an older console the same
+// drawing is carried out with the console API; when standard output is a
+// file or a pipe, the run writes a transcript. Text goes
 // to a console as UTF-16 (WriteConsoleW), so what it shows does not hang on
 // its code page; files and pipes get the bytes of the console's encoding.
 // Keys are read as key events: nothing is echoed but what the screen shows.
@@ -16,6 +17,8 @@
 #include "platform/stream_input.h"
 #include "platform/terminal_renderer.h"
 #include "platform/transcript.h"
+#include "platform/vt_reader.h"
+#include "platform/win32/console_api_operations.h"
 #include "platform/win32/wide_text.h"
 
 namespace zelvant {
@@ -44,8 +47,16 @@ bool isConsoleHandle(HANDLE handle) {
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
 }
 
+// The reader of the renderer's VT sequences on a console that takes none;
+// null on one that does, and when standard output is no console.
+std::atomic<VtReader*> consoleApiReader{nullptr};
+
 void writeUnlocked(int fd, std::string_view bytes) {
   const HANDLE handle = streamHandle(fd);
+  if (VtReader* reader = consoleApiReader.load(); reader != nullptr && fd == 1) {
+    reader->feed(bytes);
+    return;
+  }
   if (isConsoleHandle(handle)) {
     const std::wstring wide = toWideShown(bytes, nameEncoding());
     std::wstring_view rest = wide;
@@ -79,6 +90,20 @@ void restoreOutput() {
 void restoreOutputOnEvent() { restoreOutput(); }
 
 void atExit() { restoreOutput(); }
+
+// A console without VT sequences: the renderer's sequences are carried out
+// with the console API, and the console does not wrap at the last column (a
+// full row on the window's last row would scroll it).
+bool useConsoleApi(HANDLE output, ConsoleEncoding encoding) {
+  DWORD mode = 0;
+  if (GetConsoleMode(output, &mode) == 0) return false;
+  SetConsoleMode(output, (mode | ENABLE_PROCESSED_OUTPUT) & ~DWORD{ENABLE_WRAP_AT_EOL_OUTPUT});
+  savedOutputMode = mode;
+  static ConsoleApiOperations operations(output, encoding);
+  static VtReader reader(operations);
+  consoleApiReader = &reader;
+  return true;
+}
 
 // Switches VT processing on; false when the console does not take it.
 bool enableVirtualTerminal(HANDLE output) {
@@ -243,7 +268,7 @@ std::unique_ptr<Console> makeSystemConsole(ConsoleEncoding encoding) {
   const auto out = [](std::string_view bytes) { writeConsoleBytes(1, bytes); };
   const auto err = [](std::string_view bytes) { writeConsoleBytes(2, bytes); };
   std::unique_ptr<ConsoleOutput> output;
-  if (enableVirtualTerminal(streamHandle(1))) {
+  if (enableVirtualTerminal(streamHandle(1)) || useConsoleApi(streamHandle(1), encoding)) {
     setTerminalRestore(restoreOutputOnEvent);
     static const bool exitHook = std::atexit(atExit) == 0;
     static_cast<void>(exitHook);
