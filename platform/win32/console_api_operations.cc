@@ -8,7 +8,13 @@
 namespace zelvant {
 namespace {
 
-void writeWide(HANDLE output, std::wstring_view text) {
+SHORT clamped(int value, int low, int high) {
+  return static_cast<SHORT>(std::clamp(value, low, high));
+}
+
+}  // namespace
+
+void writeConsoleWide(HANDLE output, std::wstring_view text) {
   while (!text.empty()) {
     DWORD written = 0;
     if (WriteConsoleW(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ==
@@ -18,12 +24,6 @@ void writeWide(HANDLE output, std::wstring_view text) {
     text.remove_prefix(written);
   }
 }
-
-SHORT clamped(int value, int low, int high) {
-  return static_cast<SHORT>(std::clamp(value, low, high));
-}
-
-}  // namespace
 
 bool ConsoleApiOperations::window(CONSOLE_SCREEN_BUFFER_INFO& info) const {
   return GetConsoleScreenBufferInfo(output_, &info) != 0;
@@ -36,7 +36,7 @@ void ConsoleApiOperations::erase(const CONSOLE_SCREEN_BUFFER_INFO& info, DWORD c
 }
 
 void ConsoleApiOperations::text(std::string_view bytes) {
-  writeWide(output_, toWideShown(bytes, encoding_));
+  writeConsoleWide(output_, toWideShown(bytes, encoding_));
 }
 
 void ConsoleApiOperations::lineFeed() {
@@ -58,13 +58,13 @@ void ConsoleApiOperations::lineFeed() {
     SetConsoleCursorPosition(
         output_, COORD{info.srWindow.Left, static_cast<SHORT>(info.dwCursorPosition.Y + 1)});
   } else {
-    writeWide(output_, L"\n");  // the bottom of the window: the console scrolls
+    writeConsoleWide(output_, L"\n");  // the bottom of the window: the console scrolls
   }
 }
 
 void ConsoleApiOperations::carriageReturn() { cursorColumn(1); }
 
-void ConsoleApiOperations::bell() { writeWide(output_, L"\a"); }
+void ConsoleApiOperations::bell() { writeConsoleWide(output_, L"\a"); }
 
 void ConsoleApiOperations::cursorTo(int row, int column) {
   CONSOLE_SCREEN_BUFFER_INFO info{};

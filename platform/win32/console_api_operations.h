@@ -7,10 +7,15 @@
 
 #include <windows.h>
 
+#include <string_view>
+
 #include "platform/console_encoding.h"
 #include "platform/vt_reader.h"
 
 namespace zelvant {
+
+// Writes all of `text` to the console `output` (errors ignored).
+void writeConsoleWide(HANDLE output, std::wstring_view text);
 
 class ConsoleApiOperations : public ConsoleOperations {
  public:

@@ -58,16 +58,7 @@ void writeUnlocked(int fd, std::string_view bytes) {
     return;
   }
   if (isConsoleHandle(handle)) {
-    const std::wstring wide = toWideShown(bytes, nameEncoding());
-    std::wstring_view rest = wide;
-    while (!rest.empty()) {
-      DWORD written = 0;
-      if (WriteConsoleW(handle, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr) ==
-              0 ||
-          written == 0)
-        return;
-      rest.remove_prefix(written);
-    }
+    writeConsoleWide(handle, toWideShown(bytes, nameEncoding()));
     return;
   }
   while (!bytes.empty()) {
