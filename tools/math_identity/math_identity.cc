@@ -43,7 +43,7 @@ void hashBlock(int block, std::uint64_t* hashes) {
 }  // namespace
 
 int main() {
-  std::vector<std::uint64_t> hashes(kBlocks * 3);
+  std::vector<std::uint64_t> hashes(std::size_t{kBlocks} * 3);
   unsigned threads = std::thread::hardware_concurrency();
   if (threads == 0) threads = 4;
   std::vector<std::thread> workers;
