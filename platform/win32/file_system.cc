@@ -51,7 +51,7 @@ bool isMissingName(DWORD error) {
          error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH || error == ERROR_INVALID_DRIVE;
 }
 
-class ReplacingFile : public OutputFile {
+class ReplacingFile final : public OutputFile {
  public:
   ReplacingFile(std::wstring path, std::wstring temporary, HANDLE handle, bool replacesOld,
                 std::unique_ptr<RemoveOnEndingSignal> guard)
@@ -109,7 +109,7 @@ class ReplacingFile : public OutputFile {
   std::unique_ptr<RemoveOnEndingSignal> guard_;  // armed before the file exists
 };
 
-class StandardOutputFile : public OutputFile {
+class StandardOutputFile final : public OutputFile {
  public:
   bool append(std::string_view bytes) override {
     if (failed_) return false;
@@ -123,7 +123,7 @@ class StandardOutputFile : public OutputFile {
   bool failed_ = false;
 };
 
-class Win32FileSystem : public FileSystem {
+class Win32FileSystem final : public FileSystem {
  public:
   FileRead readFile(const std::string& path, long long maxBytes) override {
     FileRead result;
