@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Peak resident size of a full zelvant2 run on a generated file of 2730 studies.
+# Peak resident size of a full zelvant2 run on a generated file of 2730 studies,
+# which must stay under 8 MiB, and of a file of nothing but line ends.
 set -euo pipefail
 bin=${1:-"$(dirname "$0")/../build/bin"}
 work=$(mktemp -d)
@@ -20,7 +21,7 @@ end=$(date +%s.%N)
 peak_kib=$(cat "$work/peak")
 awk -v kib="$peak_kib" -v s="$start" -v e="$end" 'BEGIN {
   printf "2730 studies: %.3f s for the whole run, peak resident size %.1f MiB\n", e - s, kib / 1024
-  exit (kib / 1024 < 16) ? 0 : 1 }'
+  exit (kib / 1024 < 8) ? 0 : 1 }'
 
 # The loader's memory is bounded by the file: 16 MiB of nothing but line ends
 # (a table far beyond its capacity) peaks near the file's own size.

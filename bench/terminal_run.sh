@@ -2,7 +2,8 @@
 # A whole zelvant2 run on a generated file of 2730 studies (sound off), drawn
 # on a terminal (a pseudo-terminal under `script`) against the same run with
 # standard output piped, both alone and under `script` (which by itself takes
-# some 25 ms to start and end); prints the medians and the ratios.
+# some 25 ms to start and end); prints the medians and the ratios. Needs
+# hyperfine and script (`bash tools/setup.sh bench` installs them).
 set -euo pipefail
 bin=${1:-"$(dirname "$0")/../build/bin"}
 bin=$(cd "$bin" && pwd)

@@ -14,10 +14,12 @@
 #include "engine/report_writer.h"
 #include "engine/run_time_error.h"
 #include "launcher/launcher.h"
+#include "page/page_export.h"
 #include "platform/big5.h"
 #include "platform/command_environment.h"
 #include "platform/file_system.h"
 #include "platform/sound.h"
+#include "platform/system_clock.h"
 #include "platform/system_console.h"
 #include "platform/transcript.h"
 #include "render/csv_export.h"
@@ -140,7 +142,7 @@ class CommandRun {
 
   int run() {
     std::unique_ptr<ExportWriter> exporter;
-    if (options_.subcommand == Subcommand::exportRecords && collectsAll()) {
+    if (exportsRecords() && collectsAll()) {
       exporter = makeExporter(combined_);
     }
     Progress progress(options_.dataFiles.size());
@@ -162,7 +164,18 @@ class CommandRun {
   // or one file); else each data file has its own file.
   bool collectsAll() const { return plan_.standardOutput || plan_.oneFile; }
 
+  // Whether the run's outputs are written from the records of its fields
+  // (the export and the page).
+  bool exportsRecords() const {
+    return options_.subcommand == Subcommand::exportRecords ||
+           options_.subcommand == Subcommand::page;
+  }
+
   std::unique_ptr<ExportWriter> makeExporter(std::string& out) const {
+    if (options_.subcommand == Subcommand::page) {
+      const DateTimeText now = SystemClock().now();
+      return std::make_unique<page::PageExport>(out, now.date + " " + now.time, kSuiteVersion);
+    }
     if (options_.format == ExportFormat::json) {
       return std::make_unique<JsonExport>(out, kSuiteVersion);
     }
@@ -229,7 +242,7 @@ class CommandRun {
     Utf8TextRendering text(bytes);
     std::unique_ptr<ExportWriter> ownExporter;
     ExportWriter* exporter = sharedExporter;
-    if (options_.subcommand == Subcommand::exportRecords && !exporter) {
+    if (exportsRecords() && !exporter) {
       ownExporter = makeExporter(own);
       exporter = ownExporter.get();
     }

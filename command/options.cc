@@ -69,7 +69,7 @@ std::string usageErrorLine(const CLI::ParseError& error, const CLI::App* sub) {
     problem = "--correlations 與 --test 不能同時使用";
   } else if (dynamic_cast<const CLI::RequiredError*>(&error)) {
     if (!sub) {
-      problem = "缺少子命令 (report、text、export、menu)";
+      problem = "缺少子命令 (report、text、export、page、menu)";
     } else if (what.find("--format") != std::string::npos) {
       problem = "缺少 --format (csv 或 json)";
     } else {
@@ -115,8 +115,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
       "text", "同一份報表的 UTF-8 文字 (LF 行尾),在 UTF-8 終端機中每欄對齊,預設寫到標準輸出");
   CLI::App* exportRecords =
       app.add_subcommand("export", "報表中每一個印出的數值,一筆一列,CSV 或 JSON,預設寫到標準輸出");
+  CLI::App* page = app.add_subcommand(
+      "page", "報表的 HTML 頁面:森林圖與各表,單一檔案,不需網路即可開啟,預設放在資料檔旁");
   CLI::App* menu = app.add_subcommand("menu", "選單程式:輸入資料檔與程式編號後執行");
-  for (CLI::App* sub : {report, text, exportRecords, menu}) {
+  for (CLI::App* sub : {report, text, exportRecords, page, menu}) {
     sub->group("子命令");
     sub->set_help_flag("-h,--help", "顯示說明後結束");
     sub->footer(kFooter);
@@ -128,6 +130,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
                      "輸出: 目錄 (放入 名稱.report.txt)、檔案,或 - 代表標準輸出 (預設)");
   addAnalysisOptions(*exportRecords, options, test, correlations,
                      "輸出: 目錄 (放入 名稱.csv 或 名稱.json)、檔案,或 - 代表標準輸出 (預設)");
+  addAnalysisOptions(*page, options, test, correlations,
+                     "輸出: 目錄 (放入 名稱.html)、檔案,或 - 代表標準輸出;\n"
+                     "預設為資料檔旁的 名稱.html (data/study1.txt -> data/study1.html)");
   exportRecords->add_option("--format", format, "格式: csv (RFC 4180) 或 json")
       ->required()
       ->type_name("csv|json")
@@ -143,7 +148,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     return parsed;
   } catch (const CLI::ParseError& error) {
     const CLI::App* selected = nullptr;
-    for (const CLI::App* sub : {report, text, exportRecords, menu}) {
+    for (const CLI::App* sub : {report, text, exportRecords, page, menu}) {
       if (sub->parsed()) selected = sub;
     }
     parsed.exitStatus = 2;
@@ -155,6 +160,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
   if (report->parsed()) options.subcommand = Subcommand::report;
   if (text->parsed()) options.subcommand = Subcommand::text;
   if (exportRecords->parsed()) options.subcommand = Subcommand::exportRecords;
+  if (page->parsed()) options.subcommand = Subcommand::page;
   if (menu->parsed()) options.subcommand = Subcommand::menu;
   options.kind = correlations                ? AnalysisKind::correlations
                  : test == "non-directional" ? AnalysisKind::nonDirectional

@@ -9,7 +9,7 @@
 
 namespace zelvant {
 
-enum class Subcommand { none, report, text, exportRecords, menu };
+enum class Subcommand { none, report, text, exportRecords, page, menu };
 enum class AnalysisKind { directional, nonDirectional, correlations };
 enum class ExportFormat { csv, json };
 

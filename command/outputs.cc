@@ -10,9 +10,12 @@ OutputPlan planOutputs(const CommandOptions& options, std::string* problem) {
   OutputPlan plan;
   const std::string& o = options.output;
   if (o == "-") {
+    if (options.subcommand == Subcommand::page && options.dataFiles.size() > 1) {
+      *problem = "多個資料檔的頁面須以 -o 指定目錄";
+    }
     plan.standardOutput = true;
   } else if (o.empty()) {
-    if (options.subcommand == Subcommand::report) {
+    if (options.subcommand == Subcommand::report || options.subcommand == Subcommand::page) {
       plan.besideData = true;
     } else {
       plan.standardOutput = true;
@@ -21,6 +24,8 @@ OutputPlan planOutputs(const CommandOptions& options, std::string* problem) {
     plan.directory = o;
   } else if (options.subcommand == Subcommand::report && options.dataFiles.size() > 1) {
     *problem = "多個資料檔的報表須以 -o 指定目錄或 -";
+  } else if (options.subcommand == Subcommand::page && options.dataFiles.size() > 1) {
+    *problem = "多個資料檔的頁面須以 -o 指定目錄";
   } else {
     plan.oneFile = true;
     plan.file = o;
@@ -45,9 +50,10 @@ std::string outputName(const CommandOptions& options, const std::string& dataFil
   }
   const std::size_t dot = name.rfind('.');
   const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-  const char* extension = options.subcommand == Subcommand::text ? ".report.txt"
-                          : options.format == ExportFormat::json ? ".json"
-                                                                 : ".csv";
+  const char* extension = options.subcommand == Subcommand::page   ? ".html"
+                          : options.subcommand == Subcommand::text ? ".report.txt"
+                          : options.format == ExportFormat::json   ? ".json"
+                                                                   : ".csv";
   return prefix + stem + extension;
 }
 

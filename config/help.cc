@@ -25,6 +25,13 @@ std::string_view records(const ProgramConfig& config) {
          "  第一列決定每筆是5項或6項,其後每一列都必須相同;不可有空白列。\n";
 }
 
+// The zelvant command that renders the same report for a UTF-8 terminal.
+std::string_view textCommand(const ProgramConfig& config) {
+  if (config.layout == RecordLayout::correlation) return "zelvant text --correlations";
+  return config.testDirection == TestDirection::directional ? "zelvant text"
+                                                            : "zelvant text --test non-directional";
+}
+
 }  // namespace
 
 std::string analysisProgramHelp(std::string_view program, const ProgramConfig& config) {
@@ -41,6 +48,9 @@ std::string analysisProgramHelp(std::string_view program, const ProgramConfig& c
       "  人數須大於 0。行尾可以是 CR LF、CR 或 LF。\n"
       "報表: 寫在資料檔所在的目錄,檔名是資料檔名第一個 \".\" 之前的部分轉成大寫,再加上 .prn\n"
       "  (data/study1.txt 的報表是 data/STUDY1.prn);Big5 編碼,CR LF 行尾。\n"
+      "  在 UTF-8 終端機上閱讀同一份報表: " +
+      std::string(textCommand(config)) +
+      " 資料檔名 | less -S\n"
       "設定 (環境變數):\n"
       "  ZELVANT_CONSOLE_ENCODING  utf-8 或 big5: 終端機的編碼 (預設依 locale 而定)\n"
       "  ZELVANT_SOUND             auto (預設)、bell、off 或 log:檔名: 聲音的去處\n"

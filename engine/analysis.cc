@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "engine/memo.h"
-#include "engine/number_formatter.h"
 #include "engine/report.h"
 #include "engine/run_time_error.h"
 

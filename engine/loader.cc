@@ -1,8 +1,10 @@
 #include "engine/loader.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -116,8 +118,15 @@ float itemValue(const Item& item, Console& console) {
     reject(console, "第" + std::to_string(item.line) + "筆資料的第" +
                         std::to_string(item.position) + "項不是數字");
   }
-  const std::string text(item.text);
-  const float value = std::strtof(text.c_str(), nullptr);
+  // Both readings round correctly to the nearest single; the quick one
+  // leaves a leading "+" and values beyond the single range to the C library.
+  float value = 0.0f;
+  const char* const end = item.text.data() + item.text.size();
+  const auto quick = std::from_chars(item.text.data(), end, value);
+  if (quick.ec != std::errc() || quick.ptr != end) {
+    const std::string text(item.text);
+    value = std::strtof(text.c_str(), nullptr);
+  }
   if (std::isinf(value)) endRun(RunTimeError::overflow);
   return value;
 }

@@ -18,21 +18,27 @@ constexpr double kUpperColumn = 760.0;
 constexpr double kStudyColumn = 44.0;  // right edge of the study numbers
 constexpr double kHeadingY = 26.0;
 
-// Where the marks of a plot stand.
+// Where the marks of a plot stand. The plot is drawn in parts, one above the
+// other: the headings, the study rows in chunks of kChunkRows (each in a box
+// the browser lays out only when it comes into view, so that a plot of 2730
+// studies opens quickly), and the foot with the pooled rows and the axis.
+// Each part has its own y from 0; all share the x of the axis.
 struct Layout {
   AxisScale axis;
-  double pooledTop = 0.0;
-  double axisY = 0.0;
-  double height = 0.0;
+  double axisY = 0.0;  // in the foot
+  double footHeight = 0.0;
 
   double x(double value) const { return axis.x(value, G::kAxisLeft, G::kAxisRight); }
   double clippedX(double value) const { return std::clamp(x(value), G::kAxisLeft, G::kAxisRight); }
+  // The middle of the row at `index` within its chunk.
   static double rowY(size_t index) {
-    return G::kTop + static_cast<double>(index) * G::kRowHeight + G::kRowHeight / 2.0;
+    return static_cast<double>(index % G::kChunkRows) * G::kRowHeight + G::kRowHeight / 2.0;
   }
-  double pooledY(size_t index) const {
-    return pooledTop + static_cast<double>(index) * G::kPooledRowHeight + G::kPooledRowHeight / 2.0;
+  static double pooledY(size_t index) {
+    return kPooledTop + static_cast<double>(index) * G::kPooledRowHeight +
+           G::kPooledRowHeight / 2.0;
   }
+  static constexpr double kPooledTop = 8.0;
 };
 
 void addValue(std::vector<double>& to, const std::optional<ShownValue>& v) {
@@ -56,11 +62,9 @@ Layout layOut(const ForestPlot& plot) {
   }
   Layout layout;
   layout.axis = chooseAxis(core, reach);
-  layout.pooledTop = G::kTop + static_cast<double>(plot.rows.size()) * G::kRowHeight + 8.0;
-  const double marksEnd =
-      layout.pooledTop + static_cast<double>(plot.pooled.size()) * G::kPooledRowHeight + 4.0;
-  layout.axisY = marksEnd + 4.0;
-  layout.height = layout.axisY + 48.0;
+  layout.axisY =
+      Layout::kPooledTop + static_cast<double>(plot.pooled.size()) * G::kPooledRowHeight + 8.0;
+  layout.footHeight = layout.axisY + 48.0;
   return layout;
 }
 
@@ -140,15 +144,12 @@ void valueTexts(Svg& svg, double y, const std::string& study, const std::optiona
   column(kUpperColumn, "upper", hi);
 }
 
-void studyRows(Svg& svg, const ForestPlot& plot, const Layout& layout,
-               const std::string& markerId) {
-  float heaviest = 0.0f;
-  for (const ForestRow& row : plot.rows) {
-    if (row.weight && std::isfinite(*row.weight)) heaviest = std::max(heaviest, *row.weight);
-  }
+// The rows [begin, end) of one chunk.
+void studyRows(Svg& svg, const ForestPlot& plot, const Layout& layout, const std::string& markerId,
+               size_t begin, size_t end, float heaviest) {
   std::string& out = svg.out();
   out += "<g class=\"study-intervals\" stroke=\"#222\" stroke-width=\"1.2\">";
-  for (size_t i = 0; i < plot.rows.size(); ++i) {
+  for (size_t i = begin; i < end; ++i) {
     const ForestRow& row = plot.rows[i];
     if (!row.lower || !row.upper) continue;
     interval(svg, layout, "study-interval", markerId, Layout::rowY(i),
@@ -156,7 +157,7 @@ void studyRows(Svg& svg, const ForestPlot& plot, const Layout& layout,
              studyText(row.study));
   }
   out += "</g><g class=\"study-marks\" fill=\"#1d3f6e\" stroke=\"#000\" stroke-width=\"0.5\">";
-  for (size_t i = 0; i < plot.rows.size(); ++i) {
+  for (size_t i = begin; i < end; ++i) {
     const ForestRow& row = plot.rows[i];
     if (!row.estimate) continue;
     const double cx = layout.x(static_cast<double>(row.estimate->value));
@@ -182,7 +183,7 @@ void studyRows(Svg& svg, const ForestPlot& plot, const Layout& layout,
     }
   }
   out += "</g><g class=\"study-texts\" font-size=\"11\">";
-  for (size_t i = 0; i < plot.rows.size(); ++i) {
+  for (size_t i = begin; i < end; ++i) {
     const ForestRow& row = plot.rows[i];
     const double y = Layout::rowY(i);
     const std::string study = studyText(row.study);
@@ -248,15 +249,15 @@ void pooledRows(Svg& svg, const ForestPlot& plot, const Layout& layout,
   }
 }
 
-void axis(Svg& svg, const ForestPlot& plot, const Layout& layout) {
-  std::string& out = svg.out();
-  const double top = G::kTop - 4.0;
-  // The line of no effect, then the line at the first pooled estimate.
+// The line of no effect and the dashed line at the first pooled estimate,
+// from y1 to y2 of one part of the plot.
+void verticalLines(Svg& svg, const ForestPlot& plot, const Layout& layout, double top,
+                   double bottom) {
   svg.element("line", {{"class", "zero-line"},
                        {"x1", coordinate(layout.x(0.0))},
                        {"x2", coordinate(layout.x(0.0))},
                        {"y1", coordinate(top)},
-                       {"y2", coordinate(layout.axisY)},
+                       {"y2", coordinate(bottom)},
                        {"stroke", "#555"},
                        {"stroke-width", "1"}});
   if (!plot.pooled.empty() && plot.pooled.front().estimate) {
@@ -265,11 +266,15 @@ void axis(Svg& svg, const ForestPlot& plot, const Layout& layout) {
                          {"x1", coordinate(x)},
                          {"x2", coordinate(x)},
                          {"y1", coordinate(top)},
-                         {"y2", coordinate(layout.axisY)},
+                         {"y2", coordinate(bottom)},
                          {"stroke", "#000"},
                          {"stroke-width", "1"},
                          {"stroke-dasharray", "5 3"}});
   }
+}
+
+void axis(Svg& svg, const ForestPlot& plot, const Layout& layout) {
+  std::string& out = svg.out();
   out += "<g class=\"axis\" stroke=\"#000\" font-size=\"11\">";
   svg.element("line", {{"class", "axis-line"},
                        {"x1", coordinate(G::kAxisLeft)},
@@ -301,49 +306,74 @@ void axis(Svg& svg, const ForestPlot& plot, const Layout& layout) {
   out += "</g>";
 }
 
+// The opening tag of one part of the drawing.
+std::string svgStart(std::string_view cls, double height) {
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"forest " + std::string(cls) +
+         "\" width=\"" + coordinate(G::kWidth) + "\" height=\"" + coordinate(height) +
+         "\" viewBox=\"0 0 " + coordinate(G::kWidth) + ' ' + coordinate(height) +
+         "\" font-family=\"DejaVu Sans Mono, Liberation Mono, monospace\">";
+}
+
 }  // namespace
 
 std::string renderForestPlot(const ForestPlot& plot) {
   const Layout layout = layOut(plot);
   const std::string markerId = plot.id + "-arrow";
   const std::string stripesId = plot.id + "-stripes";
+  float heaviest = 0.0f;
+  for (const ForestRow& row : plot.rows) {
+    if (row.weight && std::isfinite(*row.weight)) heaviest = std::max(heaviest, *row.weight);
+  }
   Svg svg;
   std::string& out = svg.out();
   out += "<figure class=\"plot\" id=\"" + escaped(plot.id) + "\"><figcaption>";
   appendEscaped(out, plot.title);
-  out += "</figcaption><div class=\"plot-frame\">";
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"forest\" role=\"img\" width=\"" +
-         coordinate(G::kWidth) + "\" height=\"" + coordinate(layout.height) + "\" viewBox=\"0 0 " +
-         coordinate(G::kWidth) + ' ' + coordinate(layout.height) + "\" aria-labelledby=\"" +
-         escaped(plot.id) +
-         "-title\" font-family=\"DejaVu Sans Mono, Liberation Mono, monospace\">";
-  out += "<title id=\"" + escaped(plot.id) + "-title\">";
+  out += "</figcaption><div class=\"plot-frame\" role=\"img\" aria-label=\"";
   appendEscaped(out, plot.title);
-  out += "</title><defs><marker id=\"" + escaped(markerId) +
+  out += "\">";
+
+  // The headings, with the markers and the stripes every part uses.
+  out += svgStart("forest-head", G::kTop);
+  out += "<defs><marker id=\"" + escaped(markerId) +
          "\" viewBox=\"0 0 10 10\" refX=\"9\" refY=\"5\" markerWidth=\"8\" markerHeight=\"8\" "
          "markerUnits=\"userSpaceOnUse\" orient=\"auto-start-reverse\"><path d=\"M0,0L10,5L0,10z\" "
          "fill=\"#000\"/></marker><pattern id=\"" +
          escaped(stripesId) + "\" width=\"8\" height=\"" + coordinate(2 * G::kRowHeight) +
          "\" patternUnits=\"userSpaceOnUse\"><rect width=\"8\" height=\"" +
          coordinate(G::kRowHeight) + "\" fill=\"#f1f1f1\"/></pattern></defs>";
-  if (!plot.rows.empty()) {
-    svg.element("rect",
-                {{"class", "stripes"},
-                 {"x", "0"},
-                 {"y", coordinate(G::kTop)},
-                 {"width", coordinate(G::kWidth)},
-                 {"height", coordinate(static_cast<double>(plot.rows.size()) * G::kRowHeight)},
-                 {"fill", "url(#" + stripesId + ")"}});
-  }
   out += "<g class=\"headings\" font-size=\"11\" font-weight=\"bold\" text-anchor=\"end\">";
   svg.text({{"x", coordinate(kStudyColumn)}, {"y", coordinate(kHeadingY)}}, "Study");
   svg.text({{"x", coordinate(kEstimateColumn)}, {"y", coordinate(kHeadingY)}}, plot.estimateLabel);
   svg.text({{"x", coordinate(kLowerColumn)}, {"y", coordinate(kHeadingY)}}, "95 % lower");
   svg.text({{"x", coordinate(kUpperColumn)}, {"y", coordinate(kHeadingY)}}, "95 % upper");
   out += "</g>";
+  verticalLines(svg, plot, layout, G::kTop - 4.0, G::kTop);
+  out += "</svg>";
+
+  // The study rows, a chunk at a time.
+  for (size_t begin = 0; begin < plot.rows.size(); begin += G::kChunkRows) {
+    const size_t end = std::min(plot.rows.size(), begin + G::kChunkRows);
+    const double height = static_cast<double>(end - begin) * G::kRowHeight;
+    out += "<div class=\"plot-rows\" style=\"contain-intrinsic-size:auto " + coordinate(height) +
+           "px\">";
+    out += svgStart("forest-rows", height);
+    svg.element("rect", {{"class", "stripes"},
+                         {"x", "0"},
+                         {"y", "0"},
+                         {"width", coordinate(G::kWidth)},
+                         {"height", coordinate(height)},
+                         {"fill", "url(#" + stripesId + ")"}});
+    verticalLines(svg, plot, layout, 0.0, height);
+    out += "<g text-anchor=\"end\">";
+    studyRows(svg, plot, layout, markerId, begin, end, heaviest);
+    out += "</g></svg></div>";
+  }
+
+  // The pooled rows and the axis.
+  out += svgStart("forest-foot", layout.footHeight);
+  verticalLines(svg, plot, layout, 0.0, layout.axisY);
   axis(svg, plot, layout);
   out += "<g text-anchor=\"end\">";
-  studyRows(svg, plot, layout, markerId);
   pooledRows(svg, plot, layout, markerId);
   out += "</g></svg></div></figure>";
   return out;

@@ -13,6 +13,7 @@
 #ifndef ZELVANT_PAGE_FOREST_PLOT_H_
 #define ZELVANT_PAGE_FOREST_PLOT_H_
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,7 +71,10 @@ struct ForestGeometry {
   static constexpr double kAxisRight = 454.0;
   static constexpr double kRowHeight = 18.0;
   static constexpr double kPooledRowHeight = 24.0;
-  static constexpr double kTop = 40.0;            // below the column headings
+  static constexpr double kTop = 40.0;  // the height of the column headings
+  // Study rows are drawn in chunks of this many (an even number, so that the
+  // stripes of every other row continue from chunk to chunk).
+  static constexpr size_t kChunkRows = 100;
   static constexpr double kLargestSquare = 14.0;  // side of the heaviest study's square
 };
 

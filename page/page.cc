@@ -1,6 +1,7 @@
 #include "page/page.h"
 
 #include <array>
+#include <cctype>
 #include <utility>
 
 #include "page/html_text.h"
@@ -13,6 +14,7 @@ constexpr std::string_view kStyle = R"css(
 :root{color-scheme:light}
 body{font-family:"DejaVu Sans",system-ui,sans-serif;margin:0 auto;max-width:72rem;padding:1rem 1.25rem;color:#111;background:#fff;line-height:1.4}
 h1{font-size:1.6rem;margin:.2rem 0 .6rem}
+h1,dl.run dd,.fault,nav,figcaption{overflow-wrap:anywhere}
 h2{font-size:1.25rem;margin:1.6rem 0 .4rem;border-bottom:2px solid #333}
 dl.run{display:grid;grid-template-columns:max-content 1fr;gap:.15rem 1rem;margin:0 0 1rem}
 dl.run dt{font-weight:bold}
@@ -24,6 +26,7 @@ nav ul{padding-left:1.2rem;margin:.2rem 0}
 .plot figcaption{font-weight:bold;font-size:1.1rem;margin-bottom:.3rem}
 .plot-frame{overflow-x:auto}
 .plot svg{display:block}
+.plot-rows{content-visibility:auto}
 .legend{font-size:.85rem;margin:.3rem 0 0}
 .plot-missing{font-style:italic}
 .panel{margin:1.5rem 0;break-inside:avoid}
@@ -33,6 +36,7 @@ table.results caption{text-align:left;font-weight:bold;font-family:"DejaVu Sans"
 table.results th,table.results td{border:1px solid #aaa;padding:.05rem .4rem;text-align:right;white-space:nowrap}
 table.results thead th{background:#e8e8e8;position:sticky;top:0}
 table.results tbody tr:nth-child(even){background:#f4f4f4}
+table.results.list th{text-align:left;font-family:"DejaVu Sans",sans-serif}
 table.results th[title]{text-decoration:underline dotted;cursor:help}
 .cell-label{font-size:.85em;color:#333}
 .cell-label::after{content:" ="}
@@ -56,7 +60,7 @@ nav{display:none}
 .fault{background:none}
 table.results{font-size:6.5pt}
 table.results thead th{position:static}
-.report-section{content-visibility:visible}
+.report-section,.plot-rows{content-visibility:visible}
 }
 )css";
 
@@ -94,7 +98,12 @@ void header(std::string& out, const PageHeader& h) {
 std::string faultPlace(const FaultPlace& f) {
   std::string place;
   if (!f.section.empty()) place += "in " + f.section;
-  if (!f.table.empty()) place += (place.empty() ? "in " : ", ") + f.table;
+  if (!f.table.empty()) {
+    std::string table(tableCaption(f.table));
+    if (!place.empty())
+      table[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(table[0])));
+    place += (place.empty() ? "in " : ", ") + table;
+  }
   if (f.study > 0)
     place += (place.empty() ? "at " : ", ") + std::string("study ") + std::to_string(f.study);
   if (!f.label.empty()) place += (place.empty() ? "at " : ", at ") + f.label;

@@ -7,10 +7,15 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "page/page_content.h"
 
 namespace zelvant::page {
+
+// The caption of a table of the report writer ("leave-one-out" gives "The
+// leave-one-out table"); another name as it stands.
+std::string_view tableCaption(std::string_view table);
 
 // The HTML of every section, in the order its fields were printed. A table
 // whose rows hold different labels in one column (the summary boxes) shows

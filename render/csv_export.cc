@@ -21,6 +21,7 @@ CsvExport::CsvExport(std::string& out) : out_(out) {
 
 void CsvExport::startRun(const ExportRunStart& start) {
   file_ = csvField(start.dataFile) + ",";
+  effects_.start(static_cast<int>(start.input.size()));
   for (std::size_t i = 0; i < start.input.size(); ++i) {
     const std::string study = std::to_string(i + 1);
     for (std::size_t c = 0; c < start.inputColumns.size() && c < start.input[i].size(); ++c) {
@@ -47,6 +48,7 @@ void CsvExport::placeColumns(const FieldPlace& place) {
 }
 
 void CsvExport::field(const FieldRecord& record) {
+  effects_.see(record);
   out_ += file_;
   out_ += "field,";
   placeColumns(record.place);
@@ -61,16 +63,31 @@ void CsvExport::field(const FieldRecord& record) {
 }
 
 void CsvExport::endRun(const std::optional<ExportFault>& fault) {
-  if (!fault) return;
+  if (fault) writeFault(*fault);
+  const heterogeneity::Results results = effects_.results();
+  for (const BeyondReportValue& extra : beyondReportValues(results)) {
+    const std::string code = csvField(extra.code);
+    out_ += file_ + "extra," + csvField(kBeyondReportSection) + "," + csvField(extra.table) +
+            ",,," + code + "," + code + ",";
+    if (extra.value->value) {
+      out_ += shortestDoubleText(*extra.value->value) + ",";
+    } else {
+      out_ += "," + csvField(extra.value->reason);
+    }
+    out_ += ",,\r\n";
+  }
+}
+
+void CsvExport::writeFault(const ExportFault& fault) {
   out_ += file_;
   out_ += "fault,";
-  placeColumns(fault->place.value_or(FieldPlace{}));
+  placeColumns(fault.place.value_or(FieldPlace{}));
   out_ += ',';
-  out_ += csvField(fault->message);
+  out_ += csvField(fault.message);
   out_ += ',';
-  out_ += std::to_string(fault->line);
+  out_ += std::to_string(fault.line);
   out_ += ',';
-  out_ += std::to_string(fault->offset);
+  out_ += std::to_string(fault.offset);
   out_ += "\r\n";
 }
 

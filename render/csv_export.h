@@ -4,7 +4,10 @@
 //   file, record, section, table, study, row, label, code, value, text, line, column
 // record is "input" (one row per loaded cell: study, label and code name the
 // cell, value its value), "field" (one row per printed field) or "fault" (the
-// place of the field being computed, text the system's message). study is
+// place of the field being computed, text the system's message) or "extra"
+// (the last rows of a run: one row per value beyond the report, section
+// "beyond the report", label and code its code name, value empty and text the
+// reason when it is not defined for the data). study is
 // empty on totals rows; line and column locate the field in the report.
 // docs/export.md describes every column with an example.
 #ifndef ZELVANT_RENDER_CSV_EXPORT_H_
@@ -13,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "render/beyond_report.h"
 #include "render/export_run.h"
 
 namespace zelvant {
@@ -28,9 +32,11 @@ class CsvExport : public ExportWriter {
 
  private:
   void placeColumns(const FieldPlace& place);
+  void writeFault(const ExportFault& fault);
 
   std::string& out_;
   std::string file_;  // the data file's CSV field, with its comma
+  StudyEffectsCollector effects_;
 };
 
 // `text` as one CSV field.

@@ -38,6 +38,7 @@ void JsonExport::startRun(const ExportRunStart& start) {
   out_ += firstRun_ ? "\n" : ",\n";
   firstRun_ = false;
   firstField_ = true;
+  effects_.start(static_cast<int>(start.input.size()));
   out_ += "{\"file\": " + jsonString(start.dataFile) +
           ", \"analysis\": " + jsonString(start.analysis) + ",\n \"input\": {\"columns\": [";
   for (std::size_t c = 0; c < start.inputColumns.size(); ++c) {
@@ -72,6 +73,7 @@ void JsonExport::placeMembers(const FieldPlace& place) {
 }
 
 void JsonExport::field(const FieldRecord& record) {
+  effects_.see(record);
   out_ += firstField_ ? "\n  {" : ",\n  {";
   firstField_ = false;
   placeMembers(record.place);
@@ -89,13 +91,27 @@ void JsonExport::field(const FieldRecord& record) {
 void JsonExport::endRun(const std::optional<ExportFault>& fault) {
   out_ += "],\n \"fault\": ";
   if (!fault) {
-    out_ += "null}";
-    return;
+    out_ += "null";
+  } else {
+    out_ += "{\"message\": " + jsonString(fault->message) + ", ";
+    placeMembers(fault->place.value_or(FieldPlace{}));
+    out_ += ", \"line\": " + std::to_string(fault->line) +
+            ", \"column\": " + std::to_string(fault->offset) + "}";
   }
-  out_ += "{\"message\": " + jsonString(fault->message) + ", ";
-  placeMembers(fault->place.value_or(FieldPlace{}));
-  out_ += ", \"line\": " + std::to_string(fault->line) +
-          ", \"column\": " + std::to_string(fault->offset) + "}}";
+  out_ += ",\n \"beyondReport\": [";
+  const heterogeneity::Results results = effects_.results();
+  bool first = true;
+  for (const BeyondReportValue& extra : beyondReportValues(results)) {
+    out_ += first ? "\n  {" : ",\n  {";
+    first = false;
+    out_ += "\"table\": " + jsonString(extra.table) + ", \"code\": " + jsonString(extra.code) +
+            ", \"value\": ";
+    out_ += extra.value->value ? shortestDoubleText(*extra.value->value) : "null";
+    out_ += ", \"reason\": ";
+    out_ += extra.value->value ? "null" : jsonString(extra.value->reason);
+    out_ += '}';
+  }
+  out_ += "]}";
 }
 
 void JsonExport::finish() { out_ += "\n]}\n"; }

@@ -4,7 +4,9 @@
 //      "fields": [{"section", "table", "study" (null on totals rows), "row",
 //                  "label", "code", "value", "text", "line", "column"}, ...],
 //      "fault": null or {"message", "section", "table", "study", "row", "label",
-//                        "code", "line", "column"}}, ...]}
+//                        "code", "line", "column"},
+//      "beyondReport": [{"table", "code", "value" (null when not defined),
+//                        "reason" (null when defined)}, ...]}, ...]}
 // Numbers are the shortest texts that read back to the same float.
 // docs/export.md describes every member with an example.
 #ifndef ZELVANT_RENDER_JSON_EXPORT_H_
@@ -14,6 +16,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "render/beyond_report.h"
 #include "render/export_run.h"
 
 namespace zelvant {
@@ -34,6 +37,7 @@ class JsonExport : public ExportWriter {
 
   std::string& out_;
   std::unordered_map<const char*, std::string> strings_;
+  StudyEffectsCollector effects_;
   bool firstRun_ = true;
   bool firstField_ = true;
 };

@@ -3,6 +3,8 @@
 #   setup.sh build   what building the programs needs (tools/run-example.sh)
 #   setup.sh test    that and everything the tests, the fuzzing, the analyzers
 #                    and the benchmarks need (tools/test.sh); the default
+#   setup.sh bench   that and the instruction counter of the whole-process
+#                    comparison (tools/bench.sh)
 #   setup.sh windows the Windows cross build and its tests under Wine (tools/test.sh
 #                    goes on without them when they cannot be installed)
 # As root it installs with apt-get, otherwise through sudo; without either it
@@ -10,8 +12,9 @@
 set -euo pipefail
 
 # Compiling and linking the programs: add here every library their sources
-# include (Boost.Math for the distributions of the engine).
-build_packages=(g++ cmake ninja-build libboost-dev)
+# include (Boost.Math for the distributions of the engine, CLI11 for the
+# command line of the zelvant command, nlohmann-json for its JSON export).
+build_packages=(g++ cmake ninja-build libboost-dev libcli11-dev nlohmann-json3-dev)
 # Everything else: unit tests and benchmarks, the terminal and process tests,
 # the fuzzing compiler, the analyzers (which list the sources with git), the
 # page checks (headless Chromium, a strict HTML5 parser, a font).
@@ -19,6 +22,10 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev python3 tmux clang lib
                clang-tidy clang-format cppcheck time git chromium python3-html5lib
                fonts-dejavu-core)
 
+# The whole-process comparison counts instructions under callgrind and runs
+# the terminal case under script (bsdutils); bench/terminal_run.sh times it
+# with hyperfine.
+bench_packages=(valgrind bsdutils hyperfine)
 # The Windows build: the MinGW-w64 cross compiler (POSIX threads), GoogleTest's
 # sources to build with it, and Wine to run the programs and their tests.
 windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64)
@@ -26,9 +33,10 @@ windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64)
 case ${1:-test} in
   build) packages=("${build_packages[@]}") ;;
   test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
-  windows) packages=("${windows_packages[@]}") ;;
+  bench) packages=("${build_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}") ;;
+  windows) packages=("${build_packages[@]}" "${windows_packages[@]}") ;;
   *)
-    echo "usage: setup.sh [build|test]" >&2
+    echo "usage: setup.sh [build|test|bench|windows]" >&2
     exit 2
     ;;
 esac

@@ -17,6 +17,34 @@ constexpr const char* kNotConverged = "REML在100次迭代內未收斂";
 Value of(double v) { return Value{v, {}}; }
 Value undefined(const char* reason) { return Value{std::nullopt, reason}; }
 
+// Every exported value, in export order.
+struct Member {
+  const char* name;
+  Value Results::*value;
+};
+constexpr Member kMembers[] = {
+    {"qDf", &Results::qDf},
+    {"qPValue", &Results::qPValue},
+    {"iSquared", &Results::iSquared},
+    {"tauSquaredDl", &Results::tauSquaredDl},
+    {"randomEffectsDDl", &Results::randomEffectsDDl},
+    {"randomEffectsSeDl", &Results::randomEffectsSeDl},
+    {"randomEffectsLowerDl", &Results::randomEffectsLowerDl},
+    {"randomEffectsUpperDl", &Results::randomEffectsUpperDl},
+    {"tauSquaredReml", &Results::tauSquaredReml},
+    {"iSquaredReml", &Results::iSquaredReml},
+    {"randomEffectsDReml", &Results::randomEffectsDReml},
+    {"randomEffectsSeReml", &Results::randomEffectsSeReml},
+    {"randomEffectsLowerReml", &Results::randomEffectsLowerReml},
+    {"randomEffectsUpperReml", &Results::randomEffectsUpperReml},
+    {"predictionLowerReml", &Results::predictionLowerReml},
+    {"predictionUpperReml", &Results::predictionUpperReml},
+    {"remlIterations", &Results::remlIterationCount},
+    {"eggerT", &Results::eggerT},
+    {"eggerDf", &Results::eggerDf},
+    {"eggerP", &Results::eggerP},
+};
+
 // The inverse-variance weighted mean of the effects with weights
 // 1 / (variance + tau2), and the sums of the weights.
 struct Pooled {
@@ -142,13 +170,9 @@ Results analyse(const std::vector<StudyEffect>& studies) {
   r.k = static_cast<int>(studies.size());
   setEgger(studies, r);
   if (r.k < 2) {
-    for (Value* v :
-         {&r.q, &r.qDf, &r.qPValue, &r.iSquared, &r.tauSquaredDl, &r.randomEffectsDDl,
-          &r.randomEffectsSeDl, &r.randomEffectsLowerDl, &r.randomEffectsUpperDl, &r.tauSquaredReml,
-          &r.iSquaredReml, &r.randomEffectsDReml, &r.randomEffectsSeReml, &r.randomEffectsLowerReml,
-          &r.randomEffectsUpperReml, &r.predictionLowerReml, &r.predictionUpperReml})
-      *v = undefined(kTooFewStudies);
-    return r;
+    Results none = undefinedResults(kTooFewStudies);
+    none.k = r.k;
+    return none;
   }
 
   // Fixed effect: Q, its degrees of freedom and p, I².
@@ -196,29 +220,16 @@ Results analyse(const std::vector<StudyEffect>& studies) {
   return r;
 }
 
+Results undefinedResults(const std::string& reason) {
+  Results r;
+  for (const Member& member : kMembers) r.*member.value = undefined(reason.c_str());
+  return r;
+}
+
 std::vector<NamedValue> namedValues(const Results& r) {
-  return {
-      {"qDf", &r.qDf},
-      {"qPValue", &r.qPValue},
-      {"iSquared", &r.iSquared},
-      {"tauSquaredDl", &r.tauSquaredDl},
-      {"randomEffectsDDl", &r.randomEffectsDDl},
-      {"randomEffectsSeDl", &r.randomEffectsSeDl},
-      {"randomEffectsLowerDl", &r.randomEffectsLowerDl},
-      {"randomEffectsUpperDl", &r.randomEffectsUpperDl},
-      {"tauSquaredReml", &r.tauSquaredReml},
-      {"iSquaredReml", &r.iSquaredReml},
-      {"randomEffectsDReml", &r.randomEffectsDReml},
-      {"randomEffectsSeReml", &r.randomEffectsSeReml},
-      {"randomEffectsLowerReml", &r.randomEffectsLowerReml},
-      {"randomEffectsUpperReml", &r.randomEffectsUpperReml},
-      {"predictionLowerReml", &r.predictionLowerReml},
-      {"predictionUpperReml", &r.predictionUpperReml},
-      {"remlIterations", &r.remlIterationCount},
-      {"eggerT", &r.eggerT},
-      {"eggerDf", &r.eggerDf},
-      {"eggerP", &r.eggerP},
-  };
+  std::vector<NamedValue> named;
+  for (const Member& member : kMembers) named.push_back({member.name, &(r.*member.value)});
+  return named;
 }
 
 }  // namespace zelvant::heterogeneity

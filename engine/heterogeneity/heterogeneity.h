@@ -74,6 +74,9 @@ struct Results {
 // (the report's own checks ensure this for a table it completed).
 Results analyse(const std::vector<StudyEffect>& studies);
 
+// Results of which no value is defined, each for `reason`.
+Results undefinedResults(const std::string& reason);
+
 // The results as (code name, value) in the order of the export, for the
 // renderings that list them.
 struct NamedValue {

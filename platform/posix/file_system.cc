@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <ctime>
 
 #include "platform/ending_signals.h"
@@ -76,6 +77,19 @@ void removeStaleTemporaries(const std::string& directory, const std::string& pre
   ::closedir(dir);
 }
 
+// Eight hexadecimal digits that stand for a name (FNV-1a): the short
+// temporary name of an output whose own name is too long to carry.
+std::string nameDigest(std::string_view name) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : name) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  }
+  char digits[9];
+  const auto result = std::to_chars(digits, digits + 8, hash, 16);
+  std::string text(digits, result.ptr);
+  return std::string(8 - text.size(), '0') + text;
+}
+
 // Whether an existing file may be replaced by its user: writable, and not
 // marked read-only for everyone (which even a superuser respects here).
 bool mayReplace(const std::string& path, const struct stat& info) {
@@ -91,14 +105,14 @@ class ReplacingFile final : public OutputFile {
         temporary_(std::move(temporary)),
         fd_(fd),
         guard_(std::move(guard)) {}
-  ~ReplacingFile() override { abandon(); }
+  ~ReplacingFile() override { drop(); }
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
   bool append(std::string_view bytes) override {
     if (fd_ < 0) return false;
     if (writeAll(fd_, bytes)) return true;
-    abandon();
+    drop();
     return false;
   }
 
@@ -119,7 +133,11 @@ class ReplacingFile final : public OutputFile {
     return true;
   }
 
-  void abandon() override {
+  void abandon() override { drop(); }
+
+ private:
+  // Closes and removes the temporary file (also from the destructor).
+  void drop() {
     if (fd_ < 0) return;
     ::close(fd_);
     fd_ = -1;
@@ -127,7 +145,6 @@ class ReplacingFile final : public OutputFile {
     guard_->release();
   }
 
- private:
   // The new name itself is made durable too (where the file system allows).
   void syncDirectory() const {
     const int fd =
@@ -217,9 +234,12 @@ class PosixFileSystem final : public FileSystem {
     if (exists && (S_ISDIR(existing.st_mode) || !mayReplace(path, existing))) return nullptr;
 
     const std::string usualPrefix = "." + name + ".";
+    const std::string shortPrefix = ".zelvant." + nameDigest(name) + ".";
     removeStaleTemporaries(directory, usualPrefix);
+    removeStaleTemporaries(directory, shortPrefix);
     // The temporary name is the output's with a point before and the process
-    // id after it; a name too long for that gets a short temporary name.
+    // id after it; a name too long for that gets a short temporary name that
+    // still tells whose it is by a digest of the name.
     const std::string pid = std::to_string(::getpid());
     std::string temporary;
     std::unique_ptr<RemoveOnEndingSignal> guard;
@@ -235,7 +255,7 @@ class PosixFileSystem final : public FileSystem {
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
       const std::string serial = pid + "." + std::to_string(attempt) + ".tmp";
       if (!create(directory + usualPrefix + serial)) return nullptr;
-      if (fd < 0 && errno == ENAMETOOLONG && !create(directory + ".zelvant." + serial)) {
+      if (fd < 0 && errno == ENAMETOOLONG && !create(directory + shortPrefix + serial)) {
         return nullptr;
       }
       if (fd < 0 && errno != EEXIST) break;

@@ -18,7 +18,7 @@ extern "C" void onContinue(int) {
 }
 
 // Runs the stop action, then stops the program as the signal would have,
-// and puts this handler back once it continues.
+// and puts this handler back and runs the resume action once it continues.
 extern "C" void onStop(int signalNumber) {
   const int savedErrno = errno;
   if (const EndingAction stop = stopAction.load()) stop();
@@ -33,6 +33,9 @@ extern "C" void onStop(int signalNumber) {
   ::raise(signalNumber);
   ::sigprocmask(SIG_UNBLOCK, &stopSignal, nullptr);  // stops here until continued
   ::sigaction(signalNumber, &ours, nullptr);
+  // Continued, or never stopped (a process group without a shell to continue
+  // it is not stopped by the terminal): take the terminal back either way.
+  if (const EndingAction resume = resumeAction.load()) resume();
   errno = savedErrno;
 }
 

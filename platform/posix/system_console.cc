@@ -189,15 +189,13 @@ class TerminalInput : public ConsoleInput {
     if (!editLines_) return cooked_.readLine(typed, limit);
     RawMode raw;
     std::string line;
-    bool tooLong = false;
     for (;;) {
       const int byte = readByte();
       if (byte < 0 || (byte == 0x04 && line.empty())) {
-        if (line.empty() && !tooLong) return std::nullopt;
-        return tooLong ? InputLine{{}, true} : InputLine{line};
+        if (line.empty()) return std::nullopt;
+        return InputLine{line};
       }
-      if (byte == '\n' || byte == '\r') return tooLong ? InputLine{{}, true} : InputLine{line};
-      if (tooLong) continue;  // read on to the line end, keeping nothing
+      if (byte == '\n' || byte == '\r') return InputLine{line};
       if (byte == 0x7F || byte == 0x08) {
         removeLastCharacter(line, encoding_);
       } else if (byte == 0x15) {
@@ -211,10 +209,8 @@ class TerminalInput : public ConsoleInput {
       } else {
         std::string character(1, static_cast<char>(byte));
         readCharacterRest(character, encoding_);
-        if (line.size() + character.size() > limit) {
-          tooLong = true;
-          continue;
-        }
+        // A line at its limit takes no more characters; it can still be edited.
+        if (line.size() + character.size() > limit) continue;
         line += character;
       }
       typed(line);

@@ -3,8 +3,9 @@
 data file: as a document (strict HTML5 parse, every SVG well-formed XML,
 nothing fetched) and in headless Chromium (the rendered DOM holds every
 study's di and 95 % bounds exactly as the export prints them, each square's
-centre stands at the x of its di on the axis drawn, a screenshot is not blank,
-the browser reports no error).
+centre stands at the x of its di on the axis drawn, labels do not overlap, a
+screenshot is not blank, nothing but a plot scrolls sideways on a phone-wide
+screen, each plot keeps to its page in print, the browser reports no error).
 
 usage: check_page.py PAGE.html EXPORT.csv [--fault] [--screenshot OUT.png]
 Prints one line per failed check and exits 1 if any failed.
@@ -148,7 +149,12 @@ def check_in_browser(page, studies, fault, expect_fault, screenshot_path):
             if abs(mark["x"] - expected) > 1.0:
                 fail("study %d: mark at x %.2f, its di %s is at %.2f" %
                      (study, mark["x"], codes["di"], expected))
-        # Labels of one plot never overlap (rows at fixed spacing).
+        # Rows stand at one fixed spacing, also where the drawing is split.
+        ys = [marks[str(s)]["y"] for s in sorted(studies) if str(s) in marks]
+        steps = [b - a for a, b in zip(ys, ys[1:])]
+        if steps and (steps[0] <= 0 or any(abs(step - steps[0]) > 0.5 for step in steps)):
+            fail("rows are not at one fixed spacing: %s" % sorted(set(round(x, 1) for x in steps))[:5])
+        # Labels of one plot never overlap.
         by_plot = {}
         for label in seen["labels"]:
             by_plot.setdefault(label["svg"], []).append(label)
@@ -164,19 +170,55 @@ def check_in_browser(page, studies, fault, expect_fault, screenshot_path):
         if fault is not None and fault["text"] not in seen["faultText"]:
             fail("fault notice does not quote the message %r" % fault["text"])
         # Not blank: the top of the page and the plot itself.
-        shot = browser.screenshot()
+        figure = seen["figure"]
+        # The top of the page down to the end of the first forest plot.
+        shot = browser.screenshot({"x": 0, "y": 0, "width": 1000,
+                                   "height": min(figure["y"] + figure["h"] + 16, 1800)})
         if screenshot_path:
             with open(screenshot_path, "wb") as f:
                 f.write(shot)
         check_not_blank("page", shot)
-        figure = seen["figure"]
         clip = {"x": figure["x"], "y": figure["y"], "width": figure["w"],
                 "height": min(figure["h"], 600)}
         check_not_blank("forest plot", browser.screenshot(clip))
+        check_phone_and_print(browser)
         for error in browser.errors():
             fail("browser reported %s: %s" % error)
     finally:
         browser.close()
+
+
+LAYOUT = r"""
+(() => ({
+  width: document.documentElement.clientWidth,
+  scroll: document.documentElement.scrollWidth,
+  plots: [...document.querySelectorAll('figure.plot')].map(f => ({
+    breakBefore: getComputedStyle(f).breakBefore,
+    breakInside: getComputedStyle(f).breakInside,
+    svg: f.querySelector('svg') ? f.querySelector('svg').getBoundingClientRect().width : 0,
+    width: f.getBoundingClientRect().width})),
+}))()
+"""
+
+
+def check_phone_and_print(browser):
+    """On a phone-wide screen nothing but a plot's own frame scrolls sideways;
+    in print each plot begins a page and its drawing fits the page's width."""
+    browser.call("Emulation.setDeviceMetricsOverride",
+                 {"width": 375, "height": 740, "deviceScaleFactor": 2, "mobile": True},
+                 session=True)
+    phone = browser.evaluate(LAYOUT)
+    if phone["scroll"] > phone["width"] + 1:
+        fail("on a phone the page is %dpx wide for %dpx" % (phone["scroll"], phone["width"]))
+    browser.call("Emulation.clearDeviceMetricsOverride", session=True)
+    browser.call("Emulation.setEmulatedMedia", {"media": "print"}, session=True)
+    printed = browser.evaluate(LAYOUT)
+    for plot in printed["plots"]:
+        if plot["breakBefore"] != "page" or plot["breakInside"] != "avoid":
+            fail("in print a plot does not keep to its page: %s" % plot)
+        if plot["svg"] > plot["width"] + 1:
+            fail("in print a plot is wider than the page: %s" % plot)
+    browser.call("Emulation.setEmulatedMedia", {"media": ""}, session=True)
 
 
 def check_not_blank(what, png):
@@ -197,7 +239,7 @@ def main():
     parser.add_argument("page")
     parser.add_argument("export")
     parser.add_argument("--fault", action="store_true", help="the run ended with a fault")
-    parser.add_argument("--screenshot", help="keep the screenshot of the page's top here")
+    parser.add_argument("--screenshot", help="keep the screenshot of the page's top here (PNG)")
     args = parser.parse_args()
     with open(args.page, "rb") as f:
         check_document(f.read())

@@ -78,6 +78,12 @@ TEST_F(DriverTest, NormalRunWritesTheReportAndPlaysTheSweep) {
     EXPECT_EQ(fake.console.screen().trimmedRowText(row), "我是正常結束的,請放心!!!") << row;
   }
   EXPECT_EQ(fake.console.screen().trimmedRowText(25), "");
+  // The transcript has the message once, then the report's name.
+  const std::string transcript = fake.console.finish();
+  EXPECT_TRUE(
+      transcript.ends_with("開始時間=1996-05-20    14:03:27\n我是正常結束的,請放心!!!\n"
+                           "報表檔:dir/DATA.prn\n"))
+      << transcript;
 }
 
 TEST_F(DriverTest, TimerBeepIsAShortTone) {

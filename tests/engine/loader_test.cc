@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -153,6 +156,39 @@ TEST(Loader, FilesThatLoad) {
       EXPECT_EQ(console.screen().row(), a.k() + 1) << c.name;
       EXPECT_EQ(console.screen().column(), 1) << c.name;
     }
+  }
+}
+
+// Items at the edges of the single range and of its rounding read exactly as
+// the C library reads them: halfway cases, long digit strings, the largest
+// single, subnormal values and values that underflow to 0.
+TEST(Loader, ValuesReadAsTheCLibraryReadsThem) {
+  const std::vector<std::string> items = {"16777217",
+                                          "1.00000005960464477539062499999",
+                                          "-0.1000000000000000055511151231257827",
+                                          "3.4028235e38",
+                                          "+3.40282356e38",
+                                          "1e-40",
+                                          "1.4e-45",
+                                          "7e-46",
+                                          "1e-50",
+                                          "+.5e-44",
+                                          "123456789012345678901234567890",
+                                          "0.000000000000000000000000000000000000011754943"};
+  std::string bytes;
+  for (std::size_t i = 0; i < items.size(); i += 4) {
+    bytes += items[i] + "," + items[i + 1] + "," + items[i + 2] + "," + items[i + 3] + ",10,10\n";
+  }
+  Console console;
+  CountingSpeaker speaker;
+  LoadResult r = load(kZelvant2Config, bytes, console, speaker);
+  ASSERT_TRUE(r.analysis);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const float cell =
+        r.analysis->table.cell(static_cast<int>(i / 4) + 1, static_cast<int>(i % 4) + 1);
+    const float expected = std::strtof(items[i].c_str(), nullptr);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(cell), std::bit_cast<std::uint32_t>(expected))
+        << items[i];
   }
 }
 

@@ -140,6 +140,32 @@ TEST(ForestPlot, PooledRowsDifferInFillAndTheFirstDrawsTheDashedLine) {
   EXPECT_THAT(svg, HasSubstr("stroke-dasharray=\"5 3\""));
 }
 
+TEST(ForestPlot, ManyStudiesAreDrawnInChunksOfFixedRowSpacing) {
+  ForestPlot plot = threeStudies();
+  plot.rows.clear();
+  for (int i = 1; i <= 250; ++i) {
+    plot.rows.push_back(study(i, 0.001f * static_cast<float>(i), -0.5f, 0.9f, 0.5f));
+  }
+  const std::string svg = renderForestPlot(plot);
+  const std::regex chunk(
+      "<svg [^>]*class=\"forest forest-rows\" width=\"780\" height=\"([0-9.]+)\"");
+  std::vector<double> heights;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), chunk); it != std::sregex_iterator();
+       ++it) {
+    heights.push_back(std::stod((*it)[1]));
+  }
+  const double row = ForestGeometry::kRowHeight;
+  EXPECT_EQ(heights, (std::vector<double>{100 * row, 100 * row, 50 * row}));
+  auto squares = marks(svg, "study-square");
+  ASSERT_EQ(squares.size(), 250u);
+  // Study 101 opens the second chunk: its row stands where study 1's does.
+  EXPECT_EQ(squares[101]["y"], squares[1]["y"]);
+  EXPECT_EQ(squares[250]["y"], squares[50]["y"]);
+  // The axis is drawn once, under the last chunk.
+  EXPECT_EQ(svg.find("class=\"axis-line\""), svg.rfind("class=\"axis-line\""));
+  EXPECT_GT(svg.find("class=\"axis-line\""), svg.rfind("forest-rows"));
+}
+
 TEST(ForestPlot, TextsAreEscaped) {
   ForestPlot plot = threeStudies();
   plot.title = "a <b> & c";

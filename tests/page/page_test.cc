@@ -99,13 +99,13 @@ TEST(ResultTables, OneColumnPerFieldHeadedByItsLabelWithItsExplanation) {
   const std::vector<Field> fields = twoStudies();
   const std::string html = renderResultTables(fields, std::nullopt);
   EXPECT_THAT(html, HasSubstr("<h2>Hedges&amp;Olkin(1985)</h2>"));
-  EXPECT_THAT(html, HasSubstr("<caption>studies</caption>"));
+  EXPECT_THAT(html, HasSubstr("<caption>The per-study table</caption>"));
   const std::string explanation = escaped(explainLabel("di", "di"));
   ASSERT_FALSE(explanation.empty());
   EXPECT_THAT(html, HasSubstr("<th scope=\"col\" title=\"" + explanation + "\">di</th>"));
   EXPECT_THAT(html, HasSubstr("<dt>di</dt><dd>" + explanation + "</dd>"));
-  EXPECT_THAT(html, HasSubstr("<tr><th scope=\"row\">2</th><td>.3949</td><td>-.28</td>"));
-  EXPECT_THAT(html, HasSubstr("<tr><th scope=\"row\">rci</th><td>.2114</td>"));
+  EXPECT_THAT(html, HasSubstr("<tr><th>2<td>.3949<td>-.28<td>1.07<td>.63375</tbody>"));
+  EXPECT_THAT(html, HasSubstr("<tr><th>rci<td>.2114</tbody>"));
 }
 
 TEST(ResultTables, ASummaryBoxIsLaidOutOneColumnPerMethod) {
@@ -118,7 +118,7 @@ TEST(ResultTables, ASummaryBoxIsLaidOutOneColumnPerMethod) {
                         static_cast<float>(i), "  " + std::to_string(i)));
   }
   const std::string html = renderResultTables(box, std::nullopt);
-  EXPECT_THAT(html, HasSubstr("<h2>Summary</h2>"));
+  EXPECT_THAT(html, HasSubstr("<h2>Summary boxes</h2>"));
   EXPECT_THAT(html, HasSubstr("<th scope=\"col\">Hedges&amp;Olkin(1985)</th><th scope=\"col\">"
                               "Rosenthal(1991)</th><th scope=\"col\">Hunter&amp;Schmidt(1990)"));
   // Two lines of three cells, each cell with its own label.
@@ -129,15 +129,35 @@ TEST(ResultTables, ASummaryBoxIsLaidOutOneColumnPerMethod) {
   EXPECT_THAT(html, HasSubstr("\">\u03c3d+^2</span> 3</td>"));
 }
 
+TEST(ResultTables, ARowOfLongLabelsReadsAsAList) {
+  const std::vector<Field> results{
+      field("supplementary", "results", 0, "", "1989\u7684Wai\u5361\u65b9", "waiChiSquare", 0,
+            0.0217f, "   .0217"),
+      field("supplementary", "results", 0, "",
+            "1991\u7684\u7b2c12\u516c\u5f0f\u6539\u6210zcli\u5f8c\u7684\u7d50\u679cZ", "formula12Z",
+            1, 1.9812f, "   1.9812"),
+      field("supplementary", "results", 0, "", "1991\u7684Zt", "rosenthal::Zt", 2, 1.5f, "  1.5"),
+  };
+  const FaultPlace fault{
+      "\u8d85\u503c\u6ea2\u4f4d", "supplementary", "results",
+      "1991\u7684\u7b2c16\u516c\u5f0f\u6539\u6210zcli\u5f8c\u7684\u7d50\u679cNfs01", 0};
+  const std::string html = renderResultTables(results, fault);
+  EXPECT_THAT(html, HasSubstr("<h2>Supplementary results</h2>"));
+  EXPECT_THAT(html, HasSubstr("\">1991\u7684Zt</th><td>1.5</td></tr>"));
+  EXPECT_THAT(html, HasSubstr("<tr><th scope=\"row\">1991\u7684\u7b2c16\u516c\u5f0f\u6539\u6210zcli"
+                              "\u5f8c\u7684\u7d50\u679cNfs01</th><td class=\"fault-cell\">\u2716 "
+                              "\u8d85\u503c\u6ea2\u4f4d</td></tr>"));
+}
+
 TEST(ResultTables, TheFieldWhereTheRunEndedIsMarked) {
   std::vector<Field> fields = twoStudies();
   fields.resize(6);
   const FaultPlace fault{"\u9664\u6578\u70ba 0", std::string(kHo), "studies", "up<--1.96-->down",
                          2};
   const std::string html = renderResultTables(fields, fault);
-  EXPECT_THAT(html, HasSubstr("<tr><th scope=\"row\">2</th><td>.3949</td><td>-.28</td>"
-                              "<td class=\"missing\"></td><td class=\"missing\"></td>"
-                              "<td class=\"fault-cell\">\u2716 \u9664\u6578\u70ba 0</td></tr>"));
+  EXPECT_THAT(html, HasSubstr("<tr><th>2<td>.3949<td>-.28<td class=\"missing\">"
+                              "<td class=\"missing\"><td class=\"fault-cell\">\u2716 "
+                              "\u9664\u6578\u70ba 0</tbody>"));
 }
 
 TEST(Glossary, EveryExplainedLabelIsFoundAndAmbiguousLabelsNeedTheirCodeName) {
@@ -205,8 +225,9 @@ TEST(Page, AFaultSaysPlainlyWhereAndWhyTheRunEnded) {
   const std::string html = renderPage(c);
   EXPECT_THAT(html, HasSubstr("The run ended early: <span lang=\"zh-Hant\">\u9664\u6578\u70ba "
                               "0</span> (division by zero)"));
-  EXPECT_THAT(html, HasSubstr("The fault happened in Hedges&amp;Olkin(1985), studies, study 2, "
-                              "at wi."));
+  EXPECT_THAT(
+      html, HasSubstr("The fault happened in Hedges&amp;Olkin(1985), the per-study table, study 2, "
+                      "at wi."));
   EXPECT_THAT(html, HasSubstr("Not drawn: the run ended before its values were computed."));
 }
 

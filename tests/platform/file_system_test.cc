@@ -115,13 +115,40 @@ TEST_F(FileSystemTest, NameTooLongForTheUsualTemporaryStillGetsItsReport) {
   // 250 bytes: a valid name, but "." + name + ".PID.N.tmp" is not.
   const std::string name = std::string(246, 'A') + ".prn";
   const fs::path path = dir_ / name;
+  std::string temporary;
   {
     Report report(create(path));
     report.write("report");
+    for (const std::string& entry : names()) {
+      if (entry != name) temporary = entry;
+    }
     report.close();
   }
   EXPECT_EQ(contents(path), "report");
   EXPECT_EQ(names(), std::vector<std::string>{name});
+
+  // The short name tells whose it is (".zelvant.DIGEST.PID.N.tmp"), so that the
+  // stale temporaries of this report, and only those, are removed.
+  const std::string pid = std::to_string(::getpid());
+  ASSERT_TRUE(temporary.starts_with(".zelvant.") && temporary.ends_with("." + pid + ".0.tmp"))
+      << temporary;
+  const std::string prefix = temporary.substr(0, temporary.size() - pid.size() - 6);
+  ASSERT_EQ(prefix.size(), std::string(".zelvant.12345678.").size()) << prefix;
+  const std::string ours = prefix + "2147483000.0.tmp";
+  const std::string another = prefix == ".zelvant.00000000." ? ".zelvant.00000001.2147483000.0.tmp"
+                                                             : ".zelvant.00000000.2147483000.0.tmp";
+  for (const std::string& stale : {ours, another}) {
+    writeFile(dir_ / stale, "left over");
+    const timeval old{static_cast<time_t>(std::time(nullptr) - 7200), 0};
+    const timeval times[2] = {old, old};
+    ::utimes((dir_ / stale).c_str(), times);
+  }
+  {
+    Report report(create(path));
+    report.close();
+  }
+  EXPECT_FALSE(fs::exists(dir_ / ours));
+  EXPECT_TRUE(fs::exists(dir_ / another));
 }
 
 TEST_F(FileSystemTest, DirectoryOfTheReportNameIsRefusedBeforeAnythingIsWritten) {

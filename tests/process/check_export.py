@@ -104,6 +104,21 @@ def main():
         problems.append("json: %d runs" % len(runs))
     run = runs[0]
 
+    # The values beyond the report close the run's rows, each code once.
+    extras = [r for r in rows if r["record"] == "extra"]
+    if rows[len(rows) - len(extras):] != extras:
+        problems.append("csv: extra records not at the end")
+    rows = rows[:len(rows) - len(extras)]
+    if len({r["code"] for r in extras}) != 20 or len(extras) != 20:
+        problems.append("csv: %d extra records" % len(extras))
+    for r in extras:
+        if r["section"] != "beyond the report" or (r["value"] == "") == (r["text"] == ""):
+            problems.append("csv extra: %s" % r)
+    beyond = [(v["code"], v["value"], v["reason"]) for v in run.get("beyondReport", [])]
+    from_csv = [(r["code"], float(r["value"]) if r["value"] else None, r["text"] or None)
+                for r in extras]
+    if beyond != from_csv:
+        problems.append("csv and json values beyond the report differ")
     fields = [r for r in rows if r["record"] == "field"]
     inputs = [r for r in rows if r["record"] == "input"]
     faults = [r for r in rows if r["record"] == "fault"]

@@ -150,7 +150,7 @@ usage_case() {  # usage_case expected-message args...
   expect_eq "usage $*: message" "$expected" "$(cat err)"
   expect_eq "usage $*: nothing on standard output" "" "$(cat usage.out)"
 }
-usage_case "zelvant: 缺少子命令 (report、text、export、menu)(請執行 zelvant --help 查看用法)"
+usage_case "zelvant: 缺少子命令 (report、text、export、page、menu)(請執行 zelvant --help 查看用法)"
 usage_case "zelvant: 缺少資料檔(請執行 zelvant report --help 查看用法)" report
 usage_case "zelvant: 缺少 --format (csv 或 json)(請執行 zelvant export --help 查看用法)" export two.txt
 usage_case "zelvant: --format 的值必須是 csv 或 json(請執行 zelvant export --help 查看用法)" \

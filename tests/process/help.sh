@@ -50,7 +50,26 @@ while IFS='|' read -r program words; do
   iconv -f BIG5 -t UTF-8 out.big5 >out.back || fail "$program: the Big5 help is not Big5"
   cmp -s out.back "$program.utf8" || fail "$program: the Big5 help differs from the UTF-8 one"
 done <<<"$programs"
-expect_eq "no file written" "" "$(ls | grep -v -e '^out\.' -e '^err\.txt$' -e '\.utf8$')"
+expect_eq "no file written" "" "$(ls | grep -v -e '^out\.' -e '^err\.txt$' -e '\.utf8$' -e '^text\.')"
+
+# The command each analysis help gives for reading the report on a UTF-8
+# terminal runs, on the program's example, and renders the same report.
+if [[ -x $ZELVANT_BIN/zelvant ]]; then
+  for program in zelvant2 zelvant5 zelvant4; do
+    line=$(grep -F ' | less -S' "$program.utf8") || { fail "$program: no reading command"; continue; }
+    command=${line#*: }
+    read -ra words <<<"${command% | less -S}"
+    example=$ZELVANT_SOURCE_DIR/examples/two-studies.txt
+    [[ $program == zelvant4 ]] && example=$ZELVANT_SOURCE_DIR/examples/two-correlations.txt
+    args=("${words[@]:1}")
+    args=("${args[@]/資料檔名/$example}")
+    status=0
+    "$ZELVANT_BIN/zelvant" "${args[@]}" >text.out 2>text.err || status=$?
+    expect_eq "$program: [${args[*]}] status" 0 "$status"
+    expect_eq "$program: [${args[*]}] first line" "$(printf ' %.0s' {1..29})Hedges&Olkin(1985)" \
+      "$(head -n 1 text.out)"
+  done
+fi
 
 # The one version everywhere: the programs agree with the build's project version.
 grep -q "project(zelvant VERSION $ZELVANT_VERSION " "$ZELVANT_SOURCE_DIR/CMakeLists.txt" ||

@@ -44,9 +44,9 @@ stopped_process() {
   done
   return 1
 }
-# Stops process $1 again and again until a file matching the glob $2 exists
-# while it is stopped, then sends it signal $3 and lets it continue into it.
-# False when the process ended first.
+# Lets process $1 run in slices of about 2 ms, stopped in between, until a
+# file matching the glob $2 exists while it is stopped; then sends it signal
+# $3 and lets it continue into it. False when the process ended first.
 signal_while_present() {
   while kill -STOP "$1" 2>/dev/null && stopped_process "$1"; do
     if compgen -G "$2" >/dev/null; then
@@ -55,6 +55,7 @@ signal_while_present() {
       return 0
     fi
     kill -CONT "$1" 2>/dev/null || true
+    sleep 0.002
   done
   return 1
 }

@@ -84,4 +84,22 @@ while IFS= read -r text; do
 done <STROKE-UNITS.txt
 expect_eq "order of the report" \
   "hedges-olkin rule rosenthal rule hunter-schmidt rule box-rhi box-rci new wai " "$order"
+# The places of a fault the guide explains: program | data lines | the line
+# after the message, which the guide must quote.
+faults='
+zelvant2|12,10,4,4,10,10|錯誤發生在 Hedges&Olkin(1985) 第1筆資料的 Qi,報表到此為止
+zelvant2|12,10,4,4,10,10 12,10,4,4,10,10|錯誤發生在 Hunter&Schmidt(1990) 合計 rci 的 z,報表到此為止
+zelvant2|10,10,4,4,10,10 10,10,2,3,20,15|錯誤發生在 Hunter&Schmidt(1990) 合計 rci 的 σec^2,報表到此為止
+zelvant4|1,20,25 -.12,40,38|錯誤發生在 Hedges&Olkin(1985) 第1筆資料的 ri,報表到此為止
+zelvant2|12,10,4,4,1,2 11,10,2,3,20,15|錯誤發生在 Rosenthal(1991) 摘要表 rhi 的 Zt,報表到此為止
+'
+mkdir faults && cd faults
+while IFS='|' read -r program data place; do
+  [[ -z $program ]] && continue
+  # shellcheck disable=SC2086
+  printf '%s\r\n' $data >data.txt
+  ZELVANT_SOUND=off "$ZELVANT_BIN/$program" data.txt >/dev/null 2>err.txt || true
+  expect_eq "$program [$data]: place of the fault" "$place" "$(sed -n 2p err.txt)"
+  grep -qF -- "$place" "$guide" || fail "the guide does not explain [$place]"
+done <<<"$faults"
 finish

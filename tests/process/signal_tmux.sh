@@ -22,6 +22,9 @@ wait_for_file() {
 }
 
 cd "$work"
+# A session that keeps the server up while the cases' sessions come and go (a
+# server that ends with its last session could refuse the next one).
+tm new-session -d -s keep -x 80 -y 25 "exec sleep 600"
 for ((i = 0; i < 300; i++)); do cat "$ZELVANT_SOURCE_DIR/examples/stroke-units.txt"; done >data.txt
 cp data.txt original.txt
 
@@ -31,9 +34,12 @@ signal_case() {  # signal_case SIGNAL: 0 when the signal reached the run while i
   session=s$1
   rm -f pid status "$work"/.DATA.prn.*.tmp
   printf 'old report' >DATA.prn
-  printf -v command 'cd %q; env LANG=C.UTF-8 LC_ALL=C.UTF-8 ZELVANT_CONSOLE_ENCODING=utf-8 ZELVANT_SOUND=off %q data.txt & echo $! >pid; wait $!; echo $? >status; seq 1 40; exec sleep 600' \
-    "$work" "$ZELVANT_BIN/zelvant2"
-  tm new-session -d -s "$session" -x 80 -y 30 "bash -c '$command'"
+  # The program stops itself before it starts, so that it cannot end before
+  # it is watched.
+  printf '#!/bin/bash\ncd %q\nbash -c %q &\nwait $!\necho $? >status\nseq 1 40\nexec sleep 600\n' \
+    "$work" "echo \$\$ >pid; kill -STOP \$\$; exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 ZELVANT_CONSOLE_ENCODING=utf-8 ZELVANT_SOUND=off $ZELVANT_BIN/zelvant2 data.txt" \
+    >run.sh
+  tm new-session -d -s "$session" -x 80 -y 30 "bash $work/run.sh"
   wait_for_file pid || { fail "$1: the program did not start"; return 0; }
   local pid reached=0
   pid=$(<pid)

@@ -10,7 +10,7 @@ class FakeFileSystem::Output final : public OutputFile {
       : files_(files), path_(std::move(path)), toStandardOutput_(toStandardOutput) {
     ++files_.openOutputs_;
   }
-  ~Output() override { abandon(); }
+  ~Output() override { drop(); }
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
@@ -41,13 +41,16 @@ class FakeFileSystem::Output final : public OutputFile {
     return true;
   }
 
-  void abandon() override {
+  void abandon() override { drop(); }
+
+ private:
+  // What abandon does, also from the destructor (no virtual call there).
+  void drop() {
     if (!open_) return;
     close();
     ++files_.abandons_;
   }
 
- private:
   void close() {
     open_ = false;
     --files_.openOutputs_;

@@ -1,0 +1,250 @@
+#include "page/beyond_report_panels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/number_formatter.h"
+#include "page/axis_scale.h"
+#include "page/html_text.h"
+#include "render/beyond_report.h"
+
+namespace zelvant::page {
+namespace {
+
+using heterogeneity::Results;
+using heterogeneity::Value;
+using F = FunnelGeometry;
+
+constexpr std::string_view kHedgesOlkin = "Hedges&Olkin(1985)";
+
+// A double result shown in the report's number text (seven significant digits).
+std::string text(double v) {
+  const std::string shown = numberText(static_cast<float>(v));
+  return std::string(trimmedField(shown));
+}
+
+std::optional<ShownValue> shownOf(const Value& v) {
+  if (!v.value) return std::nullopt;
+  return ShownValue{static_cast<float>(*v.value), text(*v.value)};
+}
+
+// The cell of a value: its text, or "not defined" with the reason.
+std::string cell(const Value& v) {
+  if (v.value) return escaped(text(*v.value));
+  return "<span class=\"undefined\">not defined: " + escaped(v.reason) + "</span>";
+}
+
+const Field* totalField(std::span<const Field> fields, std::string_view codeName) {
+  for (const Field& f : fields) {
+    if (f.section == kHedgesOlkin && f.table == "Total" && f.codeName == codeName) return &f;
+  }
+  return nullptr;
+}
+
+struct PanelRow {
+  const char* label;
+  std::string value;
+  const char* explanation;
+};
+
+std::string interval(const Value& lower, const Value& upper) {
+  if (!lower.value || !upper.value) return cell(lower.value ? upper : lower);
+  return escaped(text(*lower.value)) + " to " + escaped(text(*upper.value));
+}
+
+}  // namespace
+
+void addBeyondReport(PageContent& content) {
+  const Results results = beyondReportResults(content.fields, content.header.studyCount);
+  for (ForestPlot& plot : content.plots) {
+    if (plot.id == "forest-hedges-olkin") addRandomEffects(plot, results);
+  }
+  content.panels.push_back(heterogeneityPanel(content.fields, results));
+  content.panels.push_back(funnelPanel(content.fields, results));
+}
+
+heterogeneity::Results beyondReportResults(std::span<const Field> fields, int studies) {
+  StudyEffectsCollector collector;
+  collector.start(studies);
+  for (const Field& f : fields) collector.see(f.section, f.table, f.study, f.codeName, f.value);
+  return collector.results();
+}
+
+void addRandomEffects(ForestPlot& hedgesOlkin, const Results& results) {
+  if (!results.randomEffectsDReml.value) return;
+  PooledRow row;
+  row.label = "d+ RE";
+  row.description = "random effects (REML), 95 % prediction interval as a thin line";
+  row.style = PooledStyle::randomEffects;
+  row.estimate = shownOf(results.randomEffectsDReml);
+  row.lower = shownOf(results.randomEffectsLowerReml);
+  row.upper = shownOf(results.randomEffectsUpperReml);
+  row.predictionLower = shownOf(results.predictionLowerReml);
+  row.predictionUpper = shownOf(results.predictionUpperReml);
+  hedgesOlkin.pooled.push_back(std::move(row));
+}
+
+PagePanel heterogeneityPanel(std::span<const Field> fields, const Results& r) {
+  const Field* q = totalField(fields, "hedges_olkin::Q");
+  const std::vector<PanelRow> rows = {
+      {"Q", q ? escaped(trimmedField(q->text)) : cell(r.qDf),
+       "homogeneity statistic of the report's Hedges & Olkin totals"},
+      {"df", cell(r.qDf), "degrees of freedom of Q: k − 1"},
+      {"p", cell(r.qPValue), "p-value of Q (chi-square): small values speak against homogeneity"},
+      {"I²", cell(r.iSquared),
+       "percentage of the variation in di due to heterogeneity rather than chance: 100 · (Q − df) "
+       "/ "
+       "Q, at least 0"},
+      {"τ² (DL)", cell(r.tauSquaredDl),
+       "between-study variance, DerSimonian–Laird moment estimate"},
+      {"τ² (REML)", cell(r.tauSquaredReml),
+       "between-study variance, restricted maximum likelihood (the estimate to cite)"},
+      {"I² (REML)", cell(r.iSquaredReml),
+       "τ² (REML) over τ² plus the typical within-study variance, in percent"},
+      {"d+ RE (DL)", cell(r.randomEffectsDDl), "random-effects pooled d with the DL τ²"},
+      {"95 % bounds (DL)", interval(r.randomEffectsLowerDl, r.randomEffectsUpperDl),
+       "d+ RE (DL) ∓ 1.959964 · its standard error"},
+      {"d+ RE (REML)", cell(r.randomEffectsDReml), "random-effects pooled d with the REML τ²"},
+      {"95 % bounds (REML)", interval(r.randomEffectsLowerReml, r.randomEffectsUpperReml),
+       "d+ RE (REML) ∓ 1.959964 · its standard error"},
+      {"95 % prediction interval", interval(r.predictionLowerReml, r.predictionUpperReml),
+       "where the effect of a new study is expected: d+ RE ∓ 1.959964 · √(se² + τ²)"},
+      {"REML steps", cell(r.remlIterationCount),
+       "Fisher scoring steps until τ² changed by less than 1e-10 (at most 100)"},
+  };
+  PagePanel panel;
+  panel.id = "heterogeneity";
+  panel.title = "Heterogeneity and random effects (beyond the legacy report)";
+  std::string& out = panel.html;
+  out +=
+      "<p class=\"beyond\">Not in the legacy report: computed in double precision from each "
+      "study's di and σdi^2 as the Hedges &amp; Olkin table holds them.</p>"
+      "<table class=\"results heterogeneity\"><thead><tr><th>value</th><th>result</th>"
+      "<th>what it is</th></tr></thead><tbody>";
+  for (const PanelRow& row : rows) {
+    out += "<tr><th scope=\"row\">";
+    appendEscaped(out, row.label);
+    out += "</th><td class=\"num\">" + row.value + "</td><td>";
+    appendEscaped(out, row.explanation);
+    out += "</td></tr>";
+  }
+  out += "</tbody></table>";
+  return panel;
+}
+
+PagePanel funnelPanel(std::span<const Field> fields, const Results& r) {
+  struct Point {
+    int study;
+    double d;
+    double se;
+  };
+  std::vector<Point> points;
+  std::vector<bool> hasD, hasVariance;
+  std::vector<double> d, variance;
+  for (const Field& f : fields) {
+    if (f.section != kHedgesOlkin || f.table != "studies" || f.study < 1) continue;
+    const auto i = static_cast<std::size_t>(f.study - 1);
+    if (d.size() <= i) {
+      d.resize(i + 1), variance.resize(i + 1), hasD.resize(i + 1), hasVariance.resize(i + 1);
+    }
+    if (f.codeName == "di") d[i] = static_cast<double>(f.value), hasD[i] = true;
+    if (f.codeName == "sigmaDiSquared")
+      variance[i] = static_cast<double>(f.value), hasVariance[i] = true;
+  }
+  double seMax = 0.0;
+  for (std::size_t i = 0; i < d.size(); ++i) {
+    if (!hasD[i] || !hasVariance[i] || !(variance[i] >= 0.0)) continue;
+    points.push_back({static_cast<int>(i + 1), d[i], std::sqrt(variance[i])});
+    seMax = std::max(seMax, points.back().se);
+  }
+  const Field* dPlus = totalField(fields, "hedges_olkin::dPlus");
+
+  PagePanel panel;
+  panel.id = "funnel";
+  panel.title = "Funnel plot and Egger's test (beyond the legacy report)";
+  std::string& out = panel.html;
+  if (points.empty() || !dPlus || !(seMax > 0.0)) {
+    out +=
+        "<p class=\"undefined\">No funnel plot: the run ended before every study's di, σdi^2 "
+        "and the pooled d+ were computed.</p>";
+    return panel;
+  }
+  const double pooled = static_cast<double>(dPlus->value);
+  const std::vector<double> seCore{0.0, seMax};
+  const AxisScale yAxis = chooseAxis(seCore, {});
+  const double seBottom = yAxis.high;
+  std::vector<double> xCore{pooled, pooled - 1.959964 * seBottom, pooled + 1.959964 * seBottom};
+  for (const Point& p : points) xCore.push_back(p.d);
+  const AxisScale xAxis = chooseAxis(xCore, {});
+  const auto x = [&](double v) { return xAxis.x(v, F::kLeft, F::kRight); };
+  const auto y = [&](double se) { return F::kTop + se / seBottom * (F::kBottom - F::kTop); };
+
+  out +=
+      "<figure class=\"funnel\"><svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" "
+      "viewBox=\"0 0 " +
+      coordinate(F::kWidth) + " " + coordinate(F::kHeight) + "\" width=\"" + coordinate(F::kWidth) +
+      "\" height=\"" + coordinate(F::kHeight) +
+      "\"><title>di of each study against its standard error</title>";
+  // The pseudo 95 % limits and the pooled estimate.
+  out +=
+      "<polyline class=\"funnel-limits\" fill=\"none\" stroke=\"#555\" stroke-dasharray=\"5 3\" "
+      "points=\"" +
+      coordinate(x(pooled - 1.959964 * seBottom)) + "," + coordinate(y(seBottom)) + " " +
+      coordinate(x(pooled)) + "," + coordinate(y(0.0)) + " " +
+      coordinate(x(pooled + 1.959964 * seBottom)) + "," + coordinate(y(seBottom)) + "\"/>";
+  out += "<line class=\"funnel-pooled\" stroke=\"#000\" x1=\"" + coordinate(x(pooled)) +
+         "\" x2=\"" + coordinate(x(pooled)) + "\" y1=\"" + coordinate(y(0.0)) + "\" y2=\"" +
+         coordinate(y(seBottom)) + "\" data-value=\"" + escaped(trimmedField(dPlus->text)) + "\"/>";
+  // Axes with their ticks.
+  out += "<g class=\"axis\" font-size=\"11\">";
+  out += "<line stroke=\"#000\" x1=\"" + coordinate(F::kLeft) + "\" x2=\"" + coordinate(F::kRight) +
+         "\" y1=\"" + coordinate(F::kBottom) + "\" y2=\"" + coordinate(F::kBottom) + "\"/>";
+  for (const double tick : xAxis.ticks) {
+    out += "<line class=\"tick\" stroke=\"#000\" x1=\"" + coordinate(x(tick)) + "\" x2=\"" +
+           coordinate(x(tick)) + "\" y1=\"" + coordinate(F::kBottom) + "\" y2=\"" +
+           coordinate(F::kBottom + 5) +
+           "\"/><text class=\"tick-label\" text-anchor=\"middle\" x=\"" + coordinate(x(tick)) +
+           "\" y=\"" + coordinate(F::kBottom + 18) + "\">" + escaped(xAxis.tickLabel(tick)) +
+           "</text>";
+  }
+  out += "<line stroke=\"#000\" x1=\"" + coordinate(F::kLeft) + "\" x2=\"" + coordinate(F::kLeft) +
+         "\" y1=\"" + coordinate(F::kTop) + "\" y2=\"" + coordinate(F::kBottom) + "\"/>";
+  for (const double tick : yAxis.ticks) {
+    out += "<line class=\"tick\" stroke=\"#000\" x1=\"" + coordinate(F::kLeft - 5) + "\" x2=\"" +
+           coordinate(F::kLeft) + "\" y1=\"" + coordinate(y(tick)) + "\" y2=\"" +
+           coordinate(y(tick)) + "\"/><text class=\"tick-label\" text-anchor=\"end\" x=\"" +
+           coordinate(F::kLeft - 8) + "\" y=\"" + coordinate(y(tick) + 4) + "\">" +
+           escaped(yAxis.tickLabel(tick)) + "</text>";
+  }
+  out += "<text text-anchor=\"middle\" x=\"" + coordinate((F::kLeft + F::kRight) / 2) + "\" y=\"" +
+         coordinate(F::kBottom + 36) + "\">di</text>";
+  out += "<text text-anchor=\"middle\" transform=\"translate(14 " +
+         coordinate((F::kTop + F::kBottom) / 2) + ") rotate(-90)\">standard error √σdi^2</text>";
+  out += "</g><g class=\"funnel-studies\" fill=\"none\" stroke=\"#000\">";
+  for (const Point& p : points) {
+    out += "<circle class=\"funnel-study\" data-study=\"" + std::to_string(p.study) + "\" cx=\"" +
+           coordinate(x(p.d)) + "\" cy=\"" + coordinate(y(p.se)) + "\" r=\"3.5\"/>";
+  }
+  out +=
+      "</g></svg><figcaption>Each circle is a study (di against its standard error, larger "
+      "errors lower); the solid line is the fixed-effect d+, the dashed lines its pseudo 95 % "
+      "limits d+ ∓ 1.96 · se. Asymmetry around d+ may point to small-study effects or "
+      "publication bias.</figcaption></figure>";
+  out +=
+      "<p class=\"egger\">Egger's regression test (di on its standard error, weights "
+      "1/σdi^2; the test of the slope): ";
+  if (r.eggerT.value && r.eggerP.value && r.eggerDf.value) {
+    out += "t = " + escaped(text(*r.eggerT.value)) + ", df = " + escaped(text(*r.eggerDf.value)) +
+           ", p = " + escaped(text(*r.eggerP.value)) + " (two-sided).";
+  } else {
+    out += "<span class=\"undefined\">not defined: " +
+           escaped(r.eggerT.value ? r.eggerP.reason : r.eggerT.reason) + "</span>";
+  }
+  out += "</p>";
+  return panel;
+}
+
+}  // namespace zelvant::page

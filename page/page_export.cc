@@ -1,0 +1,53 @@
+#include "page/page_export.h"
+
+#include "page/forest_data.h"
+#include "page/page.h"
+
+namespace zelvant::page {
+
+std::string programKindText(std::string_view analysis) {
+  if (analysis == "non-directional") return "two groups, non-directional test (as zelvant5)";
+  if (analysis == "correlations") return "correlations (as zelvant4)";
+  return "two groups, directional test (as zelvant2)";
+}
+
+PageExport::PageExport(std::string& out, std::string runDate, std::string_view version)
+    : out_(out) {
+  content_.header.runDate = std::move(runDate);
+  content_.header.version = std::string(version);
+}
+
+void PageExport::startRun(const ExportRunStart& start) {
+  PageHeader header = content_.header;
+  header.programKind = programKindText(start.analysis);
+  header.dataFile = start.dataFile;
+  header.studyCount = static_cast<int>(start.input.size());
+  content_ = PageContent{};
+  content_.header = std::move(header);
+}
+
+void PageExport::field(const FieldRecord& record) {
+  const FieldPlace& p = record.place;
+  content_.fields.push_back({p.section, p.table, p.study, p.row, p.label, p.codeName, p.column,
+                             record.value, record.text});
+}
+
+void PageExport::endRun(const std::optional<ExportFault>& fault) {
+  if (fault) {
+    FaultPlace place;
+    place.message = fault->message;
+    if (fault->place) {
+      place.section = std::string(fault->place->section);
+      place.table = std::string(fault->place->table);
+      place.label = std::string(fault->place->label);
+      place.study = fault->place->study;
+    }
+    content_.fault = std::move(place);
+  }
+  content_.plots = {hedgesOlkinForest(content_.fields), hunterSchmidtForest(content_.fields)};
+  out_ += renderPage(content_);
+  content_.fields.clear();
+  content_.fault.reset();
+}
+
+}  // namespace zelvant::page

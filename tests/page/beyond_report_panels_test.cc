@@ -1,0 +1,106 @@
+#include "page/beyond_report_panels.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "page/forest_data.h"
+#include "page/page.h"
+
+namespace zelvant::page {
+namespace {
+
+using ::testing::HasSubstr;
+
+constexpr std::string_view kHo = "Hedges&Olkin(1985)";
+
+// Three studies of the Hedges & Olkin study table (di, σdi^2, bounds, wi) and
+// the totals the page reads.
+std::vector<Field> threeStudies() {
+  std::vector<Field> fields;
+  const float d[] = {0.1f, 0.5f, 0.9f};
+  const float v[] = {0.01f, 0.04f, 0.09f};
+  for (int i = 0; i < 3; ++i) {
+    const int study = i + 1;
+    fields.push_back({kHo, "studies", study, "", "di", "di", 0, d[i], "x"});
+    fields.push_back({kHo, "studies", study, "", "σdi^2", "sigmaDiSquared", 1, v[i], "x"});
+    fields.push_back({kHo, "studies", study, "", "wi", "wi", 2, 0.3f, "x"});
+  }
+  fields.push_back({kHo, "Total", 0, "", "d+", "hedges_olkin::dPlus", 0, 0.24285714f, "  .242857"});
+  fields.push_back({kHo, "Total", 0, "", "Q", "hedges_olkin::Q", 1, 13.285714f, "  13.285714"});
+  return fields;
+}
+
+PageContent content(std::vector<Field> fields) {
+  PageContent c;
+  c.header = {"two groups, directional test (zelvant2)", "three.txt", 3, "2026-12-23 10:00:00",
+              "1.2.3"};
+  c.fields = std::move(fields);
+  c.plots = {hedgesOlkinForest(c.fields), hunterSchmidtForest(c.fields)};
+  addBeyondReport(c);
+  return c;
+}
+
+TEST(BeyondReportPanels, RandomEffectsDiamondHeterogeneityAndFunnel) {
+  const PageContent c = content(threeStudies());
+  // The REML row follows the fixed-effect one, hollow, with its prediction interval.
+  ASSERT_EQ(c.plots[0].pooled.size(), 2u);
+  const PooledRow& re = c.plots[0].pooled[1];
+  EXPECT_EQ(re.style, PooledStyle::randomEffects);
+  ASSERT_TRUE(re.estimate && re.predictionLower && re.predictionUpper);
+  EXPECT_LT(re.predictionLower->value, re.lower->value);
+  EXPECT_GT(re.predictionUpper->value, re.upper->value);
+
+  ASSERT_EQ(c.panels.size(), 2u);
+  // Q as the report printed it, df k − 1.
+  EXPECT_THAT(c.panels[0].html, HasSubstr("<th scope=\"row\">Q</th><td class=\"num\">13.285714"));
+  EXPECT_THAT(c.panels[0].html, HasSubstr("<th scope=\"row\">df</th><td class=\"num\">2</td>"));
+  EXPECT_THAT(c.panels[0].title, HasSubstr("beyond the legacy report"));
+
+  // One circle per study, at the x of its di on the funnel's axis: the
+  // pooled line's x is that of d+, so the circles keep their order around it.
+  const std::string& funnel = c.panels[1].html;
+  const std::regex circle("data-study=\"(\\d)\" cx=\"([-0-9.]+)\" cy=\"([-0-9.]+)\"");
+  std::vector<double> xs, ys;
+  for (std::sregex_iterator it(funnel.begin(), funnel.end(), circle), end; it != end; ++it) {
+    xs.push_back(std::stod((*it)[2]));
+    ys.push_back(std::stod((*it)[3]));
+  }
+  ASSERT_EQ(xs.size(), 3u);
+  // Equal steps of di give equal steps of x; se .1, .2, .3 give equal steps of y.
+  EXPECT_NEAR(xs[1] - xs[0], xs[2] - xs[1], 0.02);
+  EXPECT_NEAR(ys[1] - ys[0], ys[2] - ys[1], 0.02);
+  EXPECT_LT(ys[0], ys[1]);  // larger errors lower
+  EXPECT_THAT(funnel, HasSubstr("Egger's regression test"));
+  EXPECT_THAT(funnel, HasSubstr("t = "));
+}
+
+TEST(BeyondReportPanels, ARunEndedInsideTheStudyTableSaysWhy) {
+  std::vector<Field> fields = threeStudies();
+  fields.resize(4);  // the run ended at study 2's σdi^2
+  const PageContent c = content(fields);
+  EXPECT_EQ(c.plots[0].pooled.size(), 0u);
+  ASSERT_EQ(c.panels.size(), 2u);
+  EXPECT_THAT(c.panels[0].html, HasSubstr("not defined: "));
+  EXPECT_THAT(c.panels[1].html, HasSubstr("No funnel plot"));
+  // The whole page still renders.
+  EXPECT_THAT(renderPage(c), HasSubstr("id=\"funnel\""));
+}
+
+TEST(BeyondReportPanels, TwoStudiesHaveNoEggerTest) {
+  std::vector<Field> fields = threeStudies();
+  fields.erase(fields.begin() + 6, fields.begin() + 9);  // study 3
+  PageContent c = content(fields);
+  c.header.studyCount = 2;
+  c.panels.clear();
+  c.plots = {hedgesOlkinForest(c.fields)};
+  addBeyondReport(c);
+  EXPECT_THAT(c.panels[1].html, HasSubstr("not defined: "));
+  EXPECT_THAT(c.panels[1].html, HasSubstr("3"));
+}
+
+}  // namespace
+}  // namespace zelvant::page
