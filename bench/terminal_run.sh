@@ -34,3 +34,44 @@ print("2730 studies, medians: piped %.1f ms; under script: piped %.1f ms, on its
 print("terminal / piped under script: %.2f; terminal / piped alone: %.2f"
       % (terminal / scriptPiped, terminal / piped))
 PY
+# The same harness for both, without script's own start: the program on a
+# pseudo-terminal whose output is read as a terminal would, against the
+# program on a pipe read the same way; medians of runs taken in turn.
+python3 - "$bin/zelvant2" big.txt "$runs" <<'PY'
+import os, pty, statistics, subprocess, sys, time
+program, data, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+
+def drain(fd):
+    while True:
+        try:
+            if not os.read(fd, 65536):
+                return
+        except OSError:  # the pseudo-terminal's end
+            return
+
+def on_terminal():
+    start = time.perf_counter()
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.execv(program, [program, data])
+    drain(fd)
+    os.waitpid(pid, 0)
+    os.close(fd)
+    return time.perf_counter() - start
+
+def piped():
+    start = time.perf_counter()
+    child = subprocess.Popen([program, data], stdout=subprocess.PIPE)
+    drain(child.stdout.fileno())
+    child.wait()
+    return time.perf_counter() - start
+
+for _ in range(3):
+    on_terminal(), piped()
+terminal, pipe = [], []
+for _ in range(runs):
+    terminal.append(on_terminal())
+    pipe.append(piped())
+t, p = statistics.median(terminal), statistics.median(pipe)
+print("same harness: piped %.1f ms, on a pseudo-terminal %.1f ms, ratio %.2f" % (p * 1e3, t * 1e3, t / p))
+PY

@@ -122,7 +122,8 @@ PagePanel heterogeneityPanel(std::span<const Field> fields, const Results& r) {
   out +=
       "<p class=\"beyond\">Not in the legacy report: computed in double precision from each "
       "study's di and σdi^2 as the Hedges &amp; Olkin table holds them.</p>"
-      "<table class=\"results heterogeneity\"><thead><tr><th>value</th><th>result</th>"
+      "<div class=\"table-wrap\"><table class=\"results "
+      "heterogeneity\"><thead><tr><th>value</th><th>result</th>"
       "<th>what it is</th></tr></thead><tbody>";
   for (const PanelRow& row : rows) {
     out += "<tr><th scope=\"row\">";
@@ -131,7 +132,7 @@ PagePanel heterogeneityPanel(std::span<const Field> fields, const Results& r) {
     appendEscaped(out, row.explanation);
     out += "</td></tr>";
   }
-  out += "</tbody></table>";
+  out += "</tbody></table></div>";
   return panel;
 }
 
@@ -183,7 +184,8 @@ PagePanel funnelPanel(std::span<const Field> fields, const Results& r) {
   const auto y = [&](double se) { return F::kTop + se / seBottom * (F::kBottom - F::kTop); };
 
   out +=
-      "<figure class=\"funnel\"><svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" "
+      "<figure class=\"funnel\" style=\"margin:1rem 0\"><div class=\"plot-frame\"><svg "
+      "xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" "
       "viewBox=\"0 0 " +
       coordinate(F::kWidth) + " " + coordinate(F::kHeight) + "\" width=\"" + coordinate(F::kWidth) +
       "\" height=\"" + coordinate(F::kHeight) +
@@ -203,9 +205,9 @@ PagePanel funnelPanel(std::span<const Field> fields, const Results& r) {
   out += "<line stroke=\"#000\" x1=\"" + coordinate(F::kLeft) + "\" x2=\"" + coordinate(F::kRight) +
          "\" y1=\"" + coordinate(F::kBottom) + "\" y2=\"" + coordinate(F::kBottom) + "\"/>";
   for (const double tick : xAxis.ticks) {
-    out += "<line class=\"tick\" stroke=\"#000\" x1=\"" + coordinate(x(tick)) + "\" x2=\"" +
-           coordinate(x(tick)) + "\" y1=\"" + coordinate(F::kBottom) + "\" y2=\"" +
-           coordinate(F::kBottom + 5) +
+    out += "<line class=\"tick\" data-value=\"" + shortestDoubleText(tick) +
+           "\" stroke=\"#000\" x1=\"" + coordinate(x(tick)) + "\" x2=\"" + coordinate(x(tick)) +
+           "\" y1=\"" + coordinate(F::kBottom) + "\" y2=\"" + coordinate(F::kBottom + 5) +
            "\"/><text class=\"tick-label\" text-anchor=\"middle\" x=\"" + coordinate(x(tick)) +
            "\" y=\"" + coordinate(F::kBottom + 18) + "\">" + escaped(xAxis.tickLabel(tick)) +
            "</text>";
@@ -229,7 +231,7 @@ PagePanel funnelPanel(std::span<const Field> fields, const Results& r) {
            coordinate(x(p.d)) + "\" cy=\"" + coordinate(y(p.se)) + "\" r=\"3.5\"/>";
   }
   out +=
-      "</g></svg><figcaption>Each circle is a study (di against its standard error, larger "
+      "</g></svg></div><figcaption>Each circle is a study (di against its standard error, larger "
       "errors lower); the solid line is the fixed-effect d+, the dashed lines its pseudo 95 % "
       "limits d+ ∓ 1.96 · se. Asymmetry around d+ may point to small-study effects or "
       "publication bias.</figcaption></figure>";

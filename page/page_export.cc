@@ -1,5 +1,6 @@
 #include "page/page_export.h"
 
+#include "page/beyond_report_panels.h"
 #include "page/forest_data.h"
 #include "page/page.h"
 
@@ -45,6 +46,7 @@ void PageExport::endRun(const std::optional<ExportFault>& fault) {
     content_.fault = std::move(place);
   }
   content_.plots = {hedgesOlkinForest(content_.fields), hunterSchmidtForest(content_.fields)};
+  addBeyondReport(content_);
   out_ += renderPage(content_);
   content_.fields.clear();
   content_.fault.reset();

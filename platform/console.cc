@@ -76,9 +76,18 @@ void Console::write(std::string_view text) {
       output_->rowEnding(screen_);
       screen_.lineEnd();
       ++pos;
-    } else if (lead < 0x80) {
-      put(lead < 0x20 || lead == 0x7F ? "?" : text.substr(pos, 1), 1, true);
+    } else if (lead < 0x20 || lead == 0x7F) {
+      put("?", 1, true);
       ++pos;
+    } else if (lead < 0x80) {
+      std::size_t end = pos + 1;
+      while (end < text.size() && text[end] >= 0x20 && text[end] < 0x7F) ++end;
+      for (std::string_view run = text.substr(pos, end - pos); !run.empty();) {
+        if (screen_.column() > Screen::kColumns) output_->rowEnding(screen_);
+        run.remove_prefix(screen_.putAscii(run));
+        output_->wrote();
+      }
+      pos = end;
     } else {
       const std::size_t length = std::max<std::size_t>(
           1, std::min(text.size() - pos,

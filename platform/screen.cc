@@ -60,6 +60,27 @@ void Screen::put(std::string_view glyph, int width) {
   column_ += width;
 }
 
+std::size_t Screen::putAscii(std::string_view text) {
+  if (text.empty()) return 0;
+  if (column_ > kColumns) newLine();
+  Line& current = line(row_);
+  const auto first = static_cast<std::size_t>(column_ - 1);
+  const std::size_t count = std::min(text.size(), kColumns - first);
+  // A wide character that the run overlaps in part goes away whole.
+  if (current.cells[first].size == 0) current.cells[first - 1] = Cell{};
+  if (first + count < kColumns && current.cells[first + count].size == 0) {
+    current.cells[first + count] = Cell{};
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    Cell& cell = current.cells[first + i];
+    cell.glyph[0] = text[i];
+    cell.size = 1;
+  }
+  current.version = ++versions_;
+  column_ += static_cast<int>(count);
+  return count;
+}
+
 void Screen::lineEnd() { newLine(); }
 
 void Screen::newLine() {
@@ -74,12 +95,17 @@ void Screen::newLine() {
 }
 
 std::string Screen::rowText(int row) const {
-  std::string text;
-  text.reserve(std::size_t{kColumns} * 2);
+  std::array<char, kColumns * 4> bytes;
+  std::size_t size = 0;
   for (const Cell& cell : line(std::clamp(row, 1, kRows)).cells) {
-    text.append(cell.glyph.data(), cell.size);
+    if (cell.size == 1) {
+      bytes[size++] = cell.glyph[0];
+    } else {
+      std::copy_n(cell.glyph.begin(), cell.size, bytes.begin() + static_cast<std::ptrdiff_t>(size));
+      size += cell.size;
+    }
   }
-  return text;
+  return std::string(bytes.data(), size);
 }
 
 std::string Screen::trimmedRowText(int row) const {

@@ -30,6 +30,11 @@ class Screen {
   // Writes one character of `width` cells (1 or 2); `glyph` is its text in
   // the console's encoding, at most 4 bytes.
   void put(std::string_view glyph, int width);
+  // Writes the leading printable ASCII characters of `text` (one cell each)
+  // that fit in the cursor's row, after the wrap that a cursor past column 80
+  // makes first; returns how many it wrote (at least 1 for a non-empty text).
+  // The same as put() for each, faster.
+  std::size_t putAscii(std::string_view text);
   void lineEnd();
 
   int row() const { return row_; }

@@ -59,6 +59,10 @@ def check_document(data):
             fail("the page may fetch or run something: %s" % pattern)
 
 
+EXTRA = {}  # the values beyond the report, by code name
+VARIANCE = {}  # study -> σdi^2 as computed
+
+
 def exported_studies(csv_path):
     """study -> {code: text} of the Hedges & Olkin study table, and the fault row."""
     studies, fault = {}, None
@@ -66,6 +70,11 @@ def exported_studies(csv_path):
         for row in csv.DictReader(f):
             if row["record"] == "fault":
                 fault = row
+            if row["record"] == "extra" and row["value"]:
+                EXTRA[row["code"]] = float(row["value"])
+            if (row["record"] == "field" and row["section"] == HEDGES_OLKIN and
+                    row["table"] == "studies" and row["code"] == "sigmaDiSquared"):
+                VARIANCE[int(row["study"])] = float(row["value"])
             if row["record"] != "field" or row["section"] != HEDGES_OLKIN:
                 continue
             if row["table"] == "studies" and row["code"] in ("di", "diBound(1)", "diBound(2)"):
@@ -181,11 +190,64 @@ def check_in_browser(page, studies, fault, expect_fault, screenshot_path):
         clip = {"x": figure["x"], "y": figure["y"], "width": figure["w"],
                 "height": min(figure["h"], 600)}
         check_not_blank("forest plot", browser.screenshot(clip))
+        check_beyond_report(browser, studies)
         check_phone_and_print(browser)
         for error in browser.errors():
             fail("browser reported %s: %s" % error)
     finally:
         browser.close()
+
+
+BEYOND = r"""
+(() => {
+  const funnel = document.querySelector('figure.funnel');
+  const centre = e => { const r = e.getBoundingClientRect(); return {x: r.left + r.width / 2, y: r.top + r.height / 2}; };
+  const out = {funnel: !!funnel, circles: {}, ticks: [],
+               diamonds: document.querySelectorAll('#forest-hedges-olkin .pooled-diamond').length,
+               prediction: document.querySelectorAll('#forest-hedges-olkin .prediction-interval').length,
+               heterogeneity: !!document.querySelector('#heterogeneity table')};
+  if (!funnel) return out;
+  for (const e of funnel.querySelectorAll('.funnel-study')) out.circles[e.dataset.study] = centre(e);
+  for (const e of funnel.querySelectorAll('line.tick[data-value]')) {
+    const r = e.getBoundingClientRect();
+    if (r.height > r.width) out.ticks.push({value: parseFloat(e.dataset.value), x: r.left});
+  }
+  return out;
+})()
+"""
+
+
+def check_beyond_report(browser, studies):
+    """The random-effects diamond and its prediction interval, the heterogeneity
+    panel and the funnel: a circle per study at the x of its di on the funnel's
+    own axis, lower the larger its standard error."""
+    seen = browser.evaluate(BEYOND)
+    if not seen["heterogeneity"]:
+        fail("no heterogeneity panel")
+    complete = "randomEffectsDReml" in EXTRA
+    if complete and seen["diamonds"] != 2:
+        fail("%d diamonds in the Hedges & Olkin plot, not the fixed and the random-effects one"
+             % seen["diamonds"])
+    if complete and seen["prediction"] != 1:
+        fail("no prediction interval in the Hedges & Olkin plot")
+    if not complete:
+        return
+    if len(seen["circles"]) != len(VARIANCE):
+        fail("funnel: %d circles for %d studies" % (len(seen["circles"]), len(VARIANCE)))
+    ticks = sorted(seen["ticks"], key=lambda t: t["value"])
+    if len(ticks) < 2:
+        fail("funnel: fewer than two ticks")
+        return
+    scale = (ticks[-1]["x"] - ticks[0]["x"]) / (ticks[-1]["value"] - ticks[0]["value"])
+    order = sorted(VARIANCE, key=lambda s: VARIANCE[s])
+    for study, mark in seen["circles"].items():
+        di = float(studies[int(study)]["di"])
+        expected = ticks[0]["x"] + (di - ticks[0]["value"]) * scale
+        if abs(mark["x"] - expected) > 1.0 + abs(scale) * 5e-7:
+            fail("funnel: study %s at x %.2f, its di at %.2f" % (study, mark["x"], expected))
+    ys = [seen["circles"][str(s)]["y"] for s in order if str(s) in seen["circles"]]
+    if any(b < a - 0.01 for a, b in zip(ys, ys[1:])):
+        fail("funnel: a larger standard error stands higher")
 
 
 LAYOUT = r"""

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 
@@ -83,6 +86,46 @@ TEST(Screen, LineEndOrWrapAtRow25ScrollsUp) {
   EXPECT_EQ(screen.trimmedRowText(24), std::string(80, 'w'));
   EXPECT_EQ(screen.trimmedRowText(25), "w");
   EXPECT_EQ(screen.trimmedRowText(1), "");  // "top" scrolled away
+}
+
+// Runs of ASCII written at once must leave the screen as one character at a
+// time does: over wide characters, across the wrap and the scroll, and with
+// the row versions a renderer relies on changing whenever a row changes.
+TEST(Screen, AsciiRunsMatchOneCharacterAtATime) {
+  std::mt19937 random(7);
+  Screen bulk;
+  Screen single;
+  for (int step = 0; step < 3000; ++step) {
+    const int what = static_cast<int>(random() % 10);
+    if (what == 0) {
+      const int row = 1 + static_cast<int>(random() % 25);
+      const int column = 1 + static_cast<int>(random() % 80);
+      bulk.locate(row, column);
+      single.locate(row, column);
+    } else if (what == 1) {
+      bulk.put("\xe4\xb8\xad", 2);
+      single.put("\xe4\xb8\xad", 2);
+    } else if (what == 2) {
+      bulk.lineEnd();
+      single.lineEnd();
+    } else {
+      const std::string run(1 + random() % 100, static_cast<char>('a' + random() % 26));
+      std::vector<std::uint64_t> before;
+      for (int row = 1; row <= Screen::kRows; ++row) before.push_back(bulk.rowVersion(row));
+      const std::string rowBefore = bulk.rowText(bulk.row());
+      for (std::string_view rest = run; !rest.empty();) rest.remove_prefix(bulk.putAscii(rest));
+      for (const char c : run) single.put(std::string_view(&c, 1), 1);
+      EXPECT_TRUE(bulk.rowText(bulk.row()) == rowBefore ||
+                  bulk.rowVersion(bulk.row()) != before[static_cast<std::size_t>(bulk.row() - 1)])
+          << "step " << step;
+    }
+    ASSERT_EQ(bulk.row(), single.row()) << "step " << step;
+    ASSERT_EQ(bulk.column(), single.column()) << "step " << step;
+    ASSERT_EQ(bulk.scrollCount(), single.scrollCount()) << "step " << step;
+    for (int row = 1; row <= Screen::kRows; ++row) {
+      ASSERT_EQ(bulk.rowText(row), single.rowText(row)) << "step " << step << ", row " << row;
+    }
+  }
 }
 
 }  // namespace
