@@ -20,11 +20,12 @@ using F = FunnelGeometry;
 
 constexpr std::string_view kHedgesOlkin = "Hedges&Olkin(1985)";
 
-// A double result shown in the report's number text (seven significant digits).
+// A double result shown as the report shows a number (six decimals, at most
+// seven significant digits); a p-value keeps its digits however small.
 std::string text(double v) {
-  const std::string shown = numberText(static_cast<float>(v));
-  return std::string(trimmedField(shown));
+  return std::string(trimmedField(formatWithoutStoring(static_cast<float>(v))));
 }
+std::string pText(double p) { return std::string(trimmedField(numberText(static_cast<float>(p)))); }
 
 std::optional<ShownValue> shownOf(const Value& v) {
   if (!v.value) return std::nullopt;
@@ -32,8 +33,8 @@ std::optional<ShownValue> shownOf(const Value& v) {
 }
 
 // The cell of a value: its text, or "not defined" with the reason.
-std::string cell(const Value& v) {
-  if (v.value) return escaped(text(*v.value));
+std::string cell(const Value& v, bool pValue = false) {
+  if (v.value) return escaped(pValue ? pText(*v.value) : text(*v.value));
   return "<span class=\"undefined\">not defined: " + escaped(v.reason) + "</span>";
 }
 
@@ -76,7 +77,7 @@ heterogeneity::Results beyondReportResults(std::span<const Field> fields, int st
 void addRandomEffects(ForestPlot& hedgesOlkin, const Results& results) {
   if (!results.randomEffectsDReml.value) return;
   PooledRow row;
-  row.label = "d+ RE";
+  row.label = "RE";
   row.description = "random effects (REML), 95 % prediction interval as a thin line";
   row.style = PooledStyle::randomEffects;
   row.estimate = shownOf(results.randomEffectsDReml);
@@ -93,7 +94,8 @@ PagePanel heterogeneityPanel(std::span<const Field> fields, const Results& r) {
       {"Q", q ? escaped(trimmedField(q->text)) : cell(r.qDf),
        "homogeneity statistic of the report's Hedges & Olkin totals"},
       {"df", cell(r.qDf), "degrees of freedom of Q: k − 1"},
-      {"p", cell(r.qPValue), "p-value of Q (chi-square): small values speak against homogeneity"},
+      {"p", cell(r.qPValue, true),
+       "p-value of Q (chi-square): small values speak against homogeneity"},
       {"I²", cell(r.iSquared),
        "percentage of the variation in di due to heterogeneity rather than chance: 100 · (Q − df) "
        "/ "
@@ -128,7 +130,7 @@ PagePanel heterogeneityPanel(std::span<const Field> fields, const Results& r) {
   for (const PanelRow& row : rows) {
     out += "<tr><th scope=\"row\">";
     appendEscaped(out, row.label);
-    out += "</th><td class=\"num\">" + row.value + "</td><td>";
+    out += "</th><td class=\"num\">" + row.value + "</td><td class=\"explain\">";
     appendEscaped(out, row.explanation);
     out += "</td></tr>";
   }
@@ -240,7 +242,7 @@ PagePanel funnelPanel(std::span<const Field> fields, const Results& r) {
       "1/σdi^2; the test of the slope): ";
   if (r.eggerT.value && r.eggerP.value && r.eggerDf.value) {
     out += "t = " + escaped(text(*r.eggerT.value)) + ", df = " + escaped(text(*r.eggerDf.value)) +
-           ", p = " + escaped(text(*r.eggerP.value)) + " (two-sided).";
+           ", p = " + escaped(pText(*r.eggerP.value)) + " (two-sided).";
   } else {
     out += "<span class=\"undefined\">not defined: " +
            escaped(r.eggerT.value ? r.eggerP.reason : r.eggerT.reason) + "</span>";

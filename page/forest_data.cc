@@ -42,6 +42,7 @@ ForestPlot hedgesOlkinForest(std::span<const Field> fields) {
   plot.title = "Forest plot, Hedges & Olkin: di of each study and the pooled d+ (95 % bounds)";
   plot.estimateLabel = "di";
   plot.axisLabel = "di, standardized mean difference";
+  plot.weightLabel = "its weight wi";
   std::map<int, ForestRow> rows;
   PooledRow pooled;
   pooled.label = "d+";
@@ -71,6 +72,7 @@ ForestPlot hunterSchmidtForest(std::span<const Field> fields) {
   plot.title = "Forest plot, Hunter & Schmidt: rci of each study and the pooled r (95 % bounds)";
   plot.estimateLabel = "rci";
   plot.axisLabel = "rci, correlation";
+  plot.weightLabel = "its size n1 + n2";
   std::map<int, ForestRow> rows;
   std::map<int, float> sizes;
   std::map<int, float> variances;

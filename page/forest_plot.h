@@ -59,6 +59,7 @@ struct ForestPlot {
   std::string title;          // the figure's caption
   std::string estimateLabel;  // the heading of the value column ("di")
   std::string axisLabel;      // under the axis
+  std::string weightLabel;    // what the squares' areas follow, for the legend ("wi")
   std::vector<ForestRow> rows;
   // The first pooled row also draws the dashed vertical line at its estimate.
   std::vector<PooledRow> pooled;

@@ -37,6 +37,7 @@ table.results th,table.results td{border:1px solid #aaa;padding:.05rem .4rem;tex
 table.results thead th{background:#e8e8e8;position:sticky;top:0}
 table.results tbody tr:nth-child(even){background:#f4f4f4}
 table.results.list th{text-align:left;font-family:"DejaVu Sans",sans-serif}
+table.results td.explain{white-space:normal;text-align:left;font-family:"DejaVu Sans",sans-serif;min-width:14rem}
 table.results th[title]{text-decoration:underline dotted;cursor:help}
 .cell-label{font-size:.85em;color:#333}
 .cell-label::after{content:" ="}
@@ -148,7 +149,9 @@ void contents(std::string& out, const PageContent& c) {
 void legend(std::string& out, const ForestPlot& plot) {
   out += "<p class=\"legend\">\u25a0 ";
   appendEscaped(out, plot.estimateLabel);
-  out += " of a study, the square's area proportional to its weight; \u2014 its 95 % bounds; ";
+  out += " of a study, the square's area proportional to ";
+  appendEscaped(out, plot.weightLabel.empty() ? std::string("its weight") : plot.weightLabel);
+  out += "; \u2014 its 95 % bounds; ";
   for (const PooledRow& row : plot.pooled) {
     out += row.style == PooledStyle::fixedEffect ? "\u25c6 " : "\u25c7 ";
     appendEscaped(out, row.label);
