@@ -1,5 +1,7 @@
 // Writing the whole report of generated data files of 10 to 2730 studies, in
 // the defining evaluation (every value afresh at each use) and the fast one.
+// The export (CSV and JSON records of every field, from the same fast
+// evaluation) is measured beside the Big5 report it renders differently.
 // After the runs a table gives, per size, both times, their ratio and the fast
 // evaluation's time per study (bench/growth_summary.h).
 #include <benchmark/benchmark.h>
@@ -17,6 +19,8 @@
 #include "engine/memo.h"
 #include "engine/report.h"
 #include "engine/report_writer.h"
+#include "render/csv_export.h"
+#include "render/json_export.h"
 #include "tests/support/counting_speaker.h"
 
 namespace zelvant {
@@ -73,6 +77,44 @@ void BM_FastFractional(benchmark::State& state) {
   CountingSpeaker speaker;
   for (auto _ : state) writeOnce(static_cast<int>(state.range(0)), true, speaker, true);
 }
+
+// The export of a run: the input records, every field as a record, the end.
+template <typename Writer, typename... Args>
+void exportOnce(int k, Speaker& speaker, Args&&... args) {
+  auto a = generatedAnalysis(k, speaker);
+  Memo memo(k);
+  a->memo = &memo;
+  // The bytes go on as they would into a file; here they are only counted.
+  std::size_t bytes = 0;
+  Writer writer([&bytes](std::string_view piece) { bytes += piece.size(); },
+                std::forward<Args>(args)...);
+  ExportRunStart start;
+  start.dataFile = "generated.txt";
+  start.analysis = "directional";
+  start.inputColumns = {"m1", "m2", "s1", "s2", "n1", "n2"};
+  for (int i = 1; i <= k; ++i) {
+    std::vector<float> record;
+    for (int column = 1; column <= 6; ++column) record.push_back(a->table.cell(i, column));
+    start.input.push_back(std::move(record));
+  }
+  writer.startRun(start);
+  Report report(writer);
+  writeReportBody(*a, report);
+  writer.endRun(std::nullopt);
+  writer.finish();
+  benchmark::DoNotOptimize(bytes);
+}
+
+void BM_ExportCsv(benchmark::State& state) {
+  CountingSpeaker speaker;
+  for (auto _ : state) exportOnce<CsvExport>(static_cast<int>(state.range(0)), speaker);
+}
+void BM_ExportJson(benchmark::State& state) {
+  CountingSpeaker speaker;
+  for (auto _ : state) exportOnce<JsonExport>(static_cast<int>(state.range(0)), speaker, "1.0.0");
+}
+BENCHMARK(BM_ExportCsv)->Arg(273)->Arg(2730)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportJson)->Arg(273)->Arg(2730)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_Defining)
     ->Arg(10)

@@ -8,7 +8,7 @@ comparisons, each of two commands run alternately as pairs (A then B, B then A,
 ...), so that a change of the machine's load touches both sides alike:
 
   floor      bench/report_floor on the file   vs  zelvant2 on it, output piped
-  terminal   zelvant2 output piped            vs  zelvant2 in a terminal (script)
+  terminal   zelvant2 piped, under script     vs  zelvant2 on script's terminal
   fractional zelvant2 on whole group sizes    vs  on sizes with seven decimals
 
 Sound is off. For each pair the script takes the wall time and the CPU time
@@ -139,22 +139,27 @@ def main():
         write_studies(os.path.join(work, "whole.txt"), False)
         write_studies(os.path.join(work, "fractional.txt"), True)
         piped = [zelvant2, "whole.txt"]
-        # script gives the program a terminal of its own and copies what it
-        # draws to our pipe; the size is the console's 80 by 25.
-        terminal = ["script", "-q", "-e", "-c",
-                    "stty cols 80 rows 25; TERM=xterm exec %s whole.txt" % zelvant2, "/dev/null"]
+        # script gives the program a terminal of its own (80 by 25) and copies
+        # what it draws to our pipe; the piped run under script is the fair
+        # other side, since script alone takes milliseconds to start and end.
+        def under_script(redirect):
+            return ["script", "-q", "-e", "-c",
+                    "stty cols 80 rows 25; TERM=xterm exec %s whole.txt%s" % (zelvant2, redirect),
+                    "/dev/null"]
+        terminal = under_script("")
+        piped_under_script = under_script(" >/dev/null")
         rows = [
             compare("floor", [floor, "whole.txt"], piped, (floor, zelvant2), work, args.pairs,
                     args.instructions),
-            compare("terminal", piped, terminal, (zelvant2, zelvant2), work, args.pairs,
-                    args.instructions),
+            compare("terminal", piped_under_script, terminal, (zelvant2, zelvant2), work,
+                    args.pairs, args.instructions),
             compare("fractional", piped, [zelvant2, "fractional.txt"], (zelvant2, zelvant2), work,
                     args.pairs, args.instructions),
         ]
 
     labels = {
         "floor": ("report_floor", "zelvant2 piped"),
-        "terminal": ("zelvant2 piped", "zelvant2 in a terminal"),
+        "terminal": ("piped (script)", "terminal (script)"),
         "fractional": ("whole sizes", "fractional sizes"),
     }
     print("2730 studies, %d pairs each, medians (wall ms / CPU ms), ratio B/A:" % args.pairs)

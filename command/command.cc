@@ -142,8 +142,11 @@ class CommandRun {
 
   int run() {
     std::unique_ptr<ExportWriter> exporter;
+    std::unique_ptr<OutputFile> exportFile;
     if (exportsRecords() && collectsAll()) {
-      exporter = makeExporter(combined_);
+      exportFile = open(plan_.standardOutput ? "" : plan_.file);
+      if (!exportFile) return 1;
+      exporter = makeExporter(*exportFile);
     }
     Progress progress(options_.dataFiles.size());
     for (std::size_t i = 0; i < options_.dataFiles.size(); ++i) {
@@ -153,9 +156,12 @@ class CommandRun {
     }
     progress_ = nullptr;
     progress.clear();
-    if (exporter) exporter->finish();
-    const bool streams = options_.subcommand != Subcommand::report && collectsAll();
-    if (streams && !deliver(combined_, plan_.standardOutput ? "" : plan_.file)) status_ = 1;
+    if (exporter) {
+      exporter->finish();
+      if (!commit(*exportFile, plan_.file)) status_ = 1;
+    }
+    const bool text = options_.subcommand == Subcommand::text && collectsAll();
+    if (text && !deliver(combined_, plan_.standardOutput ? "" : plan_.file)) status_ = 1;
     return status_;
   }
 
@@ -171,15 +177,33 @@ class CommandRun {
            options_.subcommand == Subcommand::page;
   }
 
-  std::unique_ptr<ExportWriter> makeExporter(std::string& out) const {
+  // An export writer whose bytes go into `file` as they come (a page's at the
+  // end of each run).
+  std::unique_ptr<ExportWriter> makeExporter(OutputFile& file) {
+    pageFile_ = &file;
     if (options_.subcommand == Subcommand::page) {
       const DateTimeText now = SystemClock().now();
-      return std::make_unique<page::PageExport>(out, now.date + " " + now.time, kSuiteVersion);
+      return std::make_unique<page::PageExport>(pageBytes_, now.date + " " + now.time,
+                                                kSuiteVersion);
     }
+    ExportSink sink = [this, &file](std::string_view bytes) {
+      if (!file.append(bytes)) writeFailed_ = true;
+    };
     if (options_.format == ExportFormat::json) {
-      return std::make_unique<JsonExport>(out, kSuiteVersion);
+      return std::make_unique<JsonExport>(std::move(sink), kSuiteVersion);
     }
-    return std::make_unique<CsvExport>(out);
+    return std::make_unique<CsvExport>(std::move(sink));
+  }
+
+  // Commits `file` (path "" for standard output); false with the message
+  // when it or a write into it failed.
+  bool commit(OutputFile& file, const std::string& path) {
+    if (!writeFailed_ && file.commit()) return true;
+    file.abandon();
+    writeFailed_ = false;
+    messages_.line("zelvant: " + (path.empty() ? std::string() : path + ": ") +
+                   std::string(kWriteFailedMessage));
+    return false;
   }
 
   void message(const std::string& dataFile, std::string_view text) {
@@ -240,10 +264,13 @@ class CommandRun {
     std::string own;
     std::string& bytes = collectsAll() ? combined_ : own;
     Utf8TextRendering text(bytes);
+    std::unique_ptr<OutputFile> ownFile;
     std::unique_ptr<ExportWriter> ownExporter;
     ExportWriter* exporter = sharedExporter;
     if (exportsRecords() && !exporter) {
-      ownExporter = makeExporter(own);
+      ownFile = open(target);
+      if (!ownFile) return false;
+      ownExporter = makeExporter(*ownFile);
       exporter = ownExporter.get();
     }
     std::unique_ptr<Report> report;
@@ -269,10 +296,17 @@ class CommandRun {
                           report->columnNumber()};
       if (report->hasNextPlace()) fault->place = report->nextPlace();
     }
-    if (exporter) exporter->endRun(fault);
+    if (exporter) {
+      exporter->endRun(fault);
+      // A page is written whole when its run ends.
+      if (!pageBytes_.empty() && !pageFile_->append(pageBytes_)) writeFailed_ = true;
+      pageBytes_.clear();
+    }
     bool ok = true;
-    if (options_.subcommand != Subcommand::report && !collectsAll()) {
-      if (ownExporter) ownExporter->finish();
+    if (ownExporter) {
+      ownExporter->finish();
+      ok = commit(*ownFile, target);
+    } else if (options_.subcommand == Subcommand::text && !collectsAll()) {
       ok = deliver(own, target);
     }
     if (fault) {
@@ -287,7 +321,10 @@ class CommandRun {
   const OutputPlan& plan_;
   Messages& messages_;
   FileSystem& files_;
-  std::string combined_;  // the output of every data file, for one stream
+  std::string combined_;  // the text of every data file, for one stream
+  bool writeFailed_ = false;
+  std::string pageBytes_;           // the page of the run being written
+  OutputFile* pageFile_ = nullptr;  // where it goes
   Progress* progress_ = nullptr;
   int status_ = 0;
 };

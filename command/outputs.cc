@@ -20,6 +20,10 @@ OutputPlan planOutputs(const CommandOptions& options, std::string* problem) {
     } else {
       plan.standardOutput = true;
     }
+  } else if (isSpecialFile(o)) {
+    // An output replaces its file when complete, which a device or a pipe
+    // must never be; standard output reaches them by redirection.
+    *problem = "-o " + o + " 不是一般檔案或目錄,請改用 > 轉向標準輸出";
   } else if (isDirectory(o) || o.back() == '/') {
     plan.directory = o;
   } else if (options.subcommand == Subcommand::report && options.dataFiles.size() > 1) {

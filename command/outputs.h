@@ -19,7 +19,7 @@ struct OutputPlan {
 };
 
 // The plan for `options`; empty when -o names one file for several reports
-// (a usage error: set in *problem).
+// or names a device or a pipe (a usage error: set in *problem).
 OutputPlan planOutputs(const CommandOptions& options, std::string* problem);
 
 // The name of one data file's output in `directory` ("" for the data file's own

@@ -47,6 +47,10 @@ struct FieldPlace {
   std::string_view codeName;     // the column's code name
   int column = 0;                // 0-based index of the field in its row
   std::string_view totalsPlace;  // the table's totalsPlace
+  // The declarations the place comes from (static): a rendering may key what
+  // it makes once per column or table by them. Null for a field without a place.
+  const TableLayout* layout = nullptr;
+  const ColumnLabel* columnLabel = nullptr;
 };
 
 // One printed field: a value type that may be kept after the run (the place's

@@ -40,6 +40,8 @@ FieldPlace Report::nextPlace() const {
   place.codeName = column.codeName;
   place.column = fieldIndex_;
   place.totalsPlace = table_->totalsPlace;
+  place.layout = table_;
+  place.columnLabel = &column;
   return place;
 }
 

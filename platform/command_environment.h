@@ -12,6 +12,10 @@ namespace zelvant {
 // Whether `path` names an existing directory.
 bool isDirectory(const std::string& path);
 
+// Whether `path` names an existing file that is neither a regular file nor a
+// directory (a device, a pipe, a socket).
+bool isSpecialFile(const std::string& path);
+
 // Writes `bytes` to standard error (errors ignored).
 void writeStandardError(std::string_view bytes);
 

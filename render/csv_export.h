@@ -15,32 +15,42 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "render/beyond_report.h"
 #include "render/export_run.h"
+#include "render/text_cache.h"
 
 namespace zelvant {
 
+// `text` as one CSV field.
+std::string csvField(std::string_view text);
+
 class CsvExport : public ExportWriter {
  public:
-  // Appends to `out`; the header row at once.
-  explicit CsvExport(std::string& out);
+  // The header row at once.
+  explicit CsvExport(ExportSink sink);
   void startRun(const ExportRunStart& start) override;
   void field(const FieldRecord& record) override;
   void endRun(const std::optional<ExportFault>& fault) override;
-  void finish() override {}
+  void finish() override { flush(); }
 
  private:
-  void placeColumns(const FieldPlace& place);
+  // The CSV fields of a column's place before and after the study and row:
+  // "file,field,section,table," and "label,code,".
+  struct ColumnText {
+    std::string sectionAndTable;
+    std::string labelAndCode;
+  };
+  const ColumnText& columnText(const FieldPlace& place);
+
   void writeFault(const ExportFault& fault);
 
-  std::string& out_;
   std::string file_;  // the data file's CSV field, with its comma
   StudyEffectsCollector effects_;
+  TextCache<csvField> fields_;
+  std::unordered_map<const ColumnLabel*, ColumnText> columns_;
 };
-
-// `text` as one CSV field.
-std::string csvField(std::string_view text);
 
 }  // namespace zelvant
 

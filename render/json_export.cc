@@ -18,102 +18,129 @@ std::string jsonString(std::string_view text) {
       .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-JsonExport::JsonExport(std::string& out, std::string_view version) : out_(out) {
-  out_ += "{\"version\": " + jsonString(version) + ", \"runs\": [";
-}
-
-const std::string& JsonExport::placeString(std::string_view text) {
-  // Place texts are static literals of distinct contents, so the address and
-  // the length name one text; a text at the same address with another
-  // length (a prefix) is made again.
-  std::string& kept = strings_[text.data()];
-  if (kept.size() < 2 || kept.size() - 2 < text.size() ||
-      std::string_view(kept).substr(1, text.size()) != text) {
-    kept = jsonString(text);
-  }
-  return kept;
+JsonExport::JsonExport(ExportSink sink, std::string_view version) : ExportWriter(std::move(sink)) {
+  append("{\"version\": " + jsonString(version) + ", \"runs\": [");
 }
 
 void JsonExport::startRun(const ExportRunStart& start) {
-  out_ += firstRun_ ? "\n" : ",\n";
+  append(firstRun_ ? "\n" : ",\n");
   firstRun_ = false;
   firstField_ = true;
   effects_.start(static_cast<int>(start.input.size()));
-  out_ += "{\"file\": " + jsonString(start.dataFile) +
-          ", \"analysis\": " + jsonString(start.analysis) + ",\n \"input\": {\"columns\": [";
+  append("{\"file\": " + jsonString(start.dataFile) +
+         ", \"analysis\": " + jsonString(start.analysis) + ",\n \"input\": {\"columns\": [");
   for (std::size_t c = 0; c < start.inputColumns.size(); ++c) {
-    if (c) out_ += ", ";
-    out_ += jsonString(start.inputColumns[c]);
+    if (c) append(", ");
+    append(jsonString(start.inputColumns[c]));
   }
-  out_ += "], \"studies\": [";
+  append("], \"studies\": [");
   for (std::size_t i = 0; i < start.input.size(); ++i) {
-    out_ += i ? ",\n  [" : "\n  [";
+    append(i ? ",\n  [" : "\n  [");
     for (std::size_t c = 0; c < start.input[i].size(); ++c) {
-      if (c) out_ += ", ";
-      out_ += numberText(start.input[i][c]);
+      if (c) append(", ");
+      append(numberText(start.input[i][c]));
     }
-    out_ += ']';
+    append(']');
   }
-  out_ += "]},\n \"fields\": [";
+  append("]},\n \"fields\": [");
 }
 
 void JsonExport::placeMembers(const FieldPlace& place) {
-  out_ += "\"section\": ";
-  out_ += placeString(place.section);
-  out_ += ", \"table\": ";
-  out_ += placeString(place.table);
-  out_ += ", \"study\": ";
-  out_ += place.study > 0 ? std::to_string(place.study) : "null";
-  out_ += ", \"row\": ";
-  out_ += placeString(place.row);
-  out_ += ", \"label\": ";
-  out_ += placeString(place.label);
-  out_ += ", \"code\": ";
-  out_ += placeString(place.codeName);
+  append("\"section\": ");
+  append(strings_(place.section));
+  append(", \"table\": ");
+  append(strings_(place.table));
+  append(", \"study\": ");
+  if (place.study > 0) {
+    appendNumber(place.study);
+  } else {
+    append("null");
+  }
+  append(", \"row\": ");
+  append(strings_(place.row));
+  append(", \"label\": ");
+  append(strings_(place.label));
+  append(", \"code\": ");
+  append(strings_(place.codeName));
+}
+
+const JsonExport::ColumnText& JsonExport::columnText(const FieldPlace& place) {
+  const auto found = columns_.find(place.columnLabel);
+  if (found != columns_.end()) return found->second;
+  ColumnText text{"{\"section\": " + strings_(place.section) +
+                      ", \"table\": " + strings_(place.table) + ", \"study\": ",
+                  ", \"label\": " + strings_(place.label) +
+                      ", \"code\": " + strings_(place.codeName) + ", \"value\": "};
+  if (!place.columnLabel) {  // a place without declarations is not kept
+    static thread_local ColumnText scratch;
+    scratch = std::move(text);
+    return scratch;
+  }
+  return columns_.emplace(place.columnLabel, std::move(text)).first->second;
 }
 
 void JsonExport::field(const FieldRecord& record) {
   effects_.see(record);
-  out_ += firstField_ ? "\n  {" : ",\n  {";
+  append(firstField_ ? "\n  " : ",\n  ");
   firstField_ = false;
-  placeMembers(record.place);
-  out_ += ", \"value\": ";
-  out_ += numberText(record.value);
-  out_ += ", \"text\": ";
-  out_ += jsonString(record.text);
-  out_ += ", \"line\": ";
-  out_ += std::to_string(record.line);
-  out_ += ", \"column\": ";
-  out_ += std::to_string(record.offset);
-  out_ += '}';
+  const FieldPlace& place = record.place;
+  const ColumnText& column = columnText(place);
+  append(column.beforeStudy);
+  if (place.study > 0) {
+    appendNumber(place.study);
+  } else {
+    append("null");
+  }
+  append(", \"row\": ");
+  append(strings_(place.row));
+  append(column.afterRow);
+  if (std::isfinite(record.value)) {
+    appendNumber(record.value);
+  } else {
+    append("null");
+  }
+  // A printed field holds only blanks, digits, ".", "-", "+" and "E": nothing
+  // to escape.
+  append(", \"text\": \"");
+  append(record.text);
+  append("\", \"line\": ");
+  appendNumber(record.line);
+  append(", \"column\": ");
+  appendNumber(record.offset);
+  append('}');
+  flushIfFull();
 }
 
 void JsonExport::endRun(const std::optional<ExportFault>& fault) {
-  out_ += "],\n \"fault\": ";
+  append("],\n \"fault\": ");
   if (!fault) {
-    out_ += "null";
+    append("null");
   } else {
-    out_ += "{\"message\": " + jsonString(fault->message) + ", ";
+    append("{\"message\": " + jsonString(fault->message) + ", ");
     placeMembers(fault->place.value_or(FieldPlace{}));
-    out_ += ", \"line\": " + std::to_string(fault->line) +
-            ", \"column\": " + std::to_string(fault->offset) + "}";
+    append(", \"line\": " + std::to_string(fault->line) +
+           ", \"column\": " + std::to_string(fault->offset) + "}");
   }
-  out_ += ",\n \"beyondReport\": [";
+  append(",\n \"beyondReport\": [");
   const heterogeneity::Results results = effects_.results();
   bool first = true;
   for (const BeyondReportValue& extra : beyondReportValues(results)) {
-    out_ += first ? "\n  {" : ",\n  {";
+    append(first ? "\n  {" : ",\n  {");
     first = false;
-    out_ += "\"table\": " + jsonString(extra.table) + ", \"code\": " + jsonString(extra.code) +
-            ", \"value\": ";
-    out_ += extra.value->value ? shortestDoubleText(*extra.value->value) : "null";
-    out_ += ", \"reason\": ";
-    out_ += extra.value->value ? "null" : jsonString(extra.value->reason);
-    out_ += '}';
+    append("\"table\": " + jsonString(extra.table) + ", \"code\": " + jsonString(extra.code) +
+           ", \"value\": ");
+    append(extra.value->value ? shortestDoubleText(*extra.value->value) : "null");
+    append(", \"reason\": ");
+    append(extra.value->value ? "null" : jsonString(extra.value->reason));
+    append('}');
   }
-  out_ += "]}";
+  append("]}");
+  flushIfFull();
 }
 
-void JsonExport::finish() { out_ += "\n]}\n"; }
+void JsonExport::finish() {
+  append("\n]}\n");
+  flush();
+}
 
 }  // namespace zelvant

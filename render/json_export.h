@@ -18,32 +18,37 @@
 
 #include "render/beyond_report.h"
 #include "render/export_run.h"
+#include "render/text_cache.h"
 
 namespace zelvant {
 
+// `text` as a JSON string (quotes and escapes included).
+std::string jsonString(std::string_view text);
+
 class JsonExport : public ExportWriter {
  public:
-  // Appends to `out`; `version` is the suite's version.
-  JsonExport(std::string& out, std::string_view version);
+  // `version` is the suite's version.
+  JsonExport(ExportSink sink, std::string_view version);
   void startRun(const ExportRunStart& start) override;
   void field(const FieldRecord& record) override;
   void endRun(const std::optional<ExportFault>& fault) override;
   void finish() override;
 
  private:
-  // The JSON string of a static text of a place, made once.
-  const std::string& placeString(std::string_view text);
   void placeMembers(const FieldPlace& place);
+  // A field's members before its study and after its row, made once per column.
+  struct ColumnText {
+    std::string beforeStudy;
+    std::string afterRow;
+  };
+  const ColumnText& columnText(const FieldPlace& place);
+  std::unordered_map<const ColumnLabel*, ColumnText> columns_;
 
-  std::string& out_;
-  std::unordered_map<const char*, std::string> strings_;
+  TextCache<jsonString> strings_;  // the JSON strings of the places' texts
   StudyEffectsCollector effects_;
   bool firstRun_ = true;
   bool firstField_ = true;
 };
-
-// `text` as a JSON string (quotes and escapes included).
-std::string jsonString(std::string_view text);
 
 }  // namespace zelvant
 

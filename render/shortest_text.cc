@@ -10,4 +10,16 @@ std::string shortestText(float value) {
   return std::string(buffer, result.ptr);
 }
 
+void appendShortestText(std::string& out, float value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
+}
+
+void appendWholeNumber(std::string& out, int value) {
+  char buffer[16];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
+}
+
 }  // namespace zelvant

@@ -14,6 +14,11 @@ bool isDirectory(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+bool isSpecialFile(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode);
+}
+
 void writeStandardError(std::string_view bytes) { writeConsoleBytes(STDERR_FILENO, bytes); }
 
 bool standardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }

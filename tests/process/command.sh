@@ -133,6 +133,14 @@ grep -q "^zelvant: bad.txt: " several.err || fail "several: the rejected file is
 "$zelvant" report two.txt one.txt -o single.prn 2>err && fail "several reports into one file"
 grep -q "^zelvant: .*請執行 zelvant --help" err || fail "several reports into one file: message"
 
+# A device or a pipe is never replaced by an output.
+mkfifo pipe.out
+status=0
+"$zelvant" export --format csv two.txt -o pipe.out 2>err || status=$?
+expect_eq "-o a pipe: status" 2 "$status"
+[[ -p pipe.out ]] || fail "-o a pipe: the pipe was replaced"
+grep -q "^zelvant: -o pipe.out " err || fail "-o a pipe: message: $(cat err)"
+
 # The text rendering: LF line ends, the report's lines.
 "$zelvant" text "$ZELVANT_SOURCE_DIR/examples/two-studies.txt" >text.out
 expect_eq "text: lines" "$(tr -cd '\n' <"$ZELVANT_SOURCE_DIR/tests/golden/TWO-STUDIES.prn" | wc -c)" \

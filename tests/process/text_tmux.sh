@@ -71,4 +71,30 @@ done
 shown=$(tm capture-pane -p -t text | sed 's/ *$//' | grep -B3 '^END' | head -n 3)
 expect_eq "shown in the terminal" "$(tail -n 3 "$work/two-studies.txt" | sed 's/ *$//')" "$shown"
 tm capture-pane -p -t text | grep -q 'zelvant: 1/1' && fail "a progress line for a short run"
+
+# A run of many files that takes more than a second shows a progress line on
+# the terminal, which is gone at the end; in a pipe there is none.
+mkdir "$work/many" "$work/many-out"
+python3 - "$work/many" <<'PY'
+import random, sys
+random.seed(7)
+rows = "".join("%.3f,%.3f,%.3f,%.3f,%d,%d\r\n" % (random.uniform(10, 20), random.uniform(10, 20),
+               random.uniform(1, 6), random.uniform(1, 6), random.randint(5, 200),
+               random.randint(5, 200)) for _ in range(2730))
+for i in range(80):
+    open("%s/s%02d.txt" % (sys.argv[1], i), "w").write(rows)
+PY
+tm send-keys -t text "clear; $ZELVANT_BIN/zelvant report $work/many/*.txt -o $work/many-out/; echo END" Enter
+deadline=$((SECONDS + 120))
+seen=0
+until tm capture-pane -p -t text | grep -q '^END'; do
+  tm capture-pane -p -t text | grep -Eq 'zelvant: [0-9]+/80 .*s[0-9]+\.txt' && seen=1
+  ((SECONDS < deadline)) || { fail "the run of many files did not finish"; break; }
+  sleep 0.05
+done
+((seen)) || fail "no progress line on the terminal"
+tm capture-pane -p -t text | grep -q 'zelvant: [0-9]*/80' && fail "the progress line stayed"
+expect_eq "many files: reports" 80 "$(ls "$work/many-out" | wc -l)"
+"$ZELVANT_BIN/zelvant" report "$work"/many/*.txt -o "$work/many-out/" 2>"$work/many.err"
+expect_eq "no progress line in a pipe" "" "$(cat "$work/many.err")"
 finish

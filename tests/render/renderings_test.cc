@@ -3,7 +3,10 @@
 // CSV fields and fault places read as documented.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -38,10 +41,11 @@ struct Rendered {
   std::optional<RunTimeFault> fault;
 };
 
-Rendered render(const ProgramConfig& config, const std::vector<std::array<float, 6>>& rows) {
+Rendered render(const ProgramConfig& config, const std::vector<std::array<float, 6>>& rows,
+                bool fast = true) {
   testing::StudyFixture fixture(config, rows);
   Memo memo(fixture.analysis().k());
-  fixture.analysis().memo = &memo;
+  if (fast) fixture.analysis().memo = &memo;
   Rendered out;
   FieldLog log;
   Utf8TextRendering text(out.utf8);
@@ -135,6 +139,54 @@ TEST(Renderings, TheUtf8TextTakesTheColumnsOfTheBig5Report) {
           << program.name << " line " << i + 1 << ": " << utf8[i];
     }
   }
+}
+
+// The records of both evaluations are the same, field by field, and so are
+// the places of their faults: the export and the text rely on the fast one.
+TEST(Renderings, BothEvaluationsGiveTheSameRecords) {
+  std::mt19937 random(20261223);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  std::uniform_int_distribution<int> studies(1, 9);
+  std::uniform_int_distribution<int> size(2, 60);
+  int faults = 0;
+  for (int run = 0; run < 60; ++run) {
+    const bool correlation = run % 3 == 2;
+    std::vector<std::array<float, 6>> rows;
+    const int k = studies(random);
+    for (int i = 0; i < k; ++i) {
+      const float n1 = static_cast<float>(size(random)) + (run % 2 ? unit(random) : 0.0f);
+      const float n2 = static_cast<float>(size(random));
+      if (correlation) {
+        rows.push_back({0, 0, 0, unit(random) * 1.8f - 0.9f, n1, n2});
+      } else {
+        const float m1 = unit(random) * 20.0f;
+        rows.push_back({m1, m1 + unit(random) * 6.0f - 3.0f, 0.5f + unit(random) * 4.0f,
+                        0.5f + unit(random) * 4.0f, n1, n2});
+      }
+    }
+    const ProgramConfig& config =
+        correlation ? kZelvant4Config : (run % 3 == 0 ? kZelvant2Config : kZelvant5Config);
+    const Rendered fast = render(config, rows, true);
+    const Rendered defining = render(config, rows, false);
+    ASSERT_EQ(fast.fields.size(), defining.fields.size()) << "run " << run;
+    for (std::size_t f = 0; f < fast.fields.size(); ++f) {
+      const FieldRecord& a = fast.fields[f];
+      const FieldRecord& b = defining.fields[f];
+      ASSERT_TRUE(a.place.columnLabel == b.place.columnLabel && a.place.study == b.place.study &&
+                  std::bit_cast<std::uint32_t>(a.value) == std::bit_cast<std::uint32_t>(b.value) &&
+                  a.text == b.text && a.line == b.line && a.offset == b.offset)
+          << "run " << run << " field " << f << ": " << a.place.codeName;
+    }
+    ASSERT_EQ(fast.fault.has_value(), defining.fault.has_value()) << "run " << run;
+    if (fast.fault) {
+      ++faults;
+      ASSERT_EQ(fast.fault->place.has_value(), defining.fault->place.has_value());
+      if (fast.fault->place) {
+        EXPECT_EQ(faultPlaceText(*fast.fault->place), faultPlaceText(*defining.fault->place));
+      }
+    }
+  }
+  EXPECT_LT(faults, 60);  // most runs complete
 }
 
 TEST(TerminalText, WidensWhatIsNarrowInUtf8AndContinuesLinesToTheRight) {
