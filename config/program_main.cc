@@ -15,7 +15,7 @@ int analysisProgramMain(std::string_view program, const ProgramConfig& config, i
   try {
     if (const auto status = answerInformationRequest(program, config, argc, argv)) return *status;
     SystemPlatform system;
-    return runAnalysisProgram(config, commandLineArgument(argc, argv, system.encoding()),
+    return runAnalysisProgram(config, processCommandLineArgument(argc, argv, system.encoding()),
                               system.platform());
   } catch (const std::bad_alloc&) {
     // Not even the console could be had: the message in the sources' own

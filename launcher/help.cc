@@ -2,6 +2,7 @@
 
 #include "platform/command_line.h"
 #include "platform/information.h"
+#include "platform/process.h"
 
 namespace zelvant {
 
@@ -31,9 +32,7 @@ std::string launcherHelp(std::string_view program) {
 
 std::string_view startedName(int argc, const char* const* argv) {
   if (argc < 1 || argv[0] == nullptr || *argv[0] == '\0') return "main";
-  const std::string_view path = argv[0];
-  const std::size_t slash = path.find_last_of('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::string_view name = programNameOf(argv[0]);
   return name.empty() ? std::string_view("main") : name;
 }
 

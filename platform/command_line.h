@@ -22,6 +22,13 @@ struct CommandLineArgument {
 CommandLineArgument commandLineArgument(int argc, const char* const* argv,
                                         ConsoleEncoding encoding);
 
+// The argument of this process, from the words the system gave it: on POSIX
+// argv; on Windows the words of the wide command line in `encoding` (argv, in
+// the ANSI code page, may have lost characters), a character the encoding
+// lacks becoming "?".
+CommandLineArgument processCommandLineArgument(int argc, const char* const* argv,
+                                               ConsoleEncoding encoding);
+
 // What the command line asks for besides a run: the help for one argument
 // that is exactly "--help" or "-h", the version for one that is exactly
 // "--version". Anything else (also "./--help", or "--help" beside a second

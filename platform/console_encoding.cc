@@ -1,5 +1,6 @@
 #include "platform/console_encoding.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 
@@ -20,6 +21,16 @@ int characterLength(unsigned char lead, ConsoleEncoding encoding) {
   if (lead >= 0xE0 && lead <= 0xEF) return 3;
   if (lead >= 0xF0 && lead <= 0xF4) return 4;
   return 1;
+}
+
+void removeLastCharacter(std::string& text, ConsoleEncoding encoding) {
+  std::size_t last = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    last = pos;
+    pos +=
+        static_cast<std::size_t>(characterLength(static_cast<unsigned char>(text[pos]), encoding));
+  }
+  text.erase(std::min(last, text.size()));
 }
 
 ConsoleEncoding chooseConsoleEncoding(const char* setting, const char* codeset,

@@ -14,6 +14,9 @@ enum class ConsoleEncoding { utf8, big5 };
 // encoding (1 for ASCII and for a byte that starts no character).
 int characterLength(unsigned char lead, ConsoleEncoding encoding);
 
+// Removes the last whole character of `text` (a line being edited).
+void removeLastCharacter(std::string& text, ConsoleEncoding encoding);
+
 // The console's encoding from the setting ZELVANT_CONSOLE_ENCODING (may be
 // null) and the locale's character set (may be null). An unknown setting
 // gives a warning and the locale's choice.

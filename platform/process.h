@@ -33,6 +33,11 @@ struct RunResult {
 // the running program first (/proc/self/exe), then each directory of PATH.
 std::optional<std::string> findProgram(std::string_view name);
 
+// The name a program was started by, from its argv[0]: the last component of
+// the path (on Windows the part after the last '\\', '/' or ':', without
+// ".exe" in any case); empty when there is none.
+std::string_view programNameOf(std::string_view argv0);
+
 // Runs the program `name` with `argument` as its only argument, exactly as
 // given (no shell: blanks, quotes and metacharacters reach it unchanged), and
 // waits for it to end. While it runs, Ctrl-C and Ctrl-\ reach the program,

@@ -95,7 +95,7 @@ void Screen::newLine() {
 }
 
 std::string Screen::rowText(int row) const {
-  std::array<char, kColumns * 4> bytes;
+  std::array<char, std::size_t{kColumns} * 4> bytes;
   std::size_t size = 0;
   for (const Cell& cell : line(std::clamp(row, 1, kRows)).cells) {
     if (cell.size == 1) {

@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <thread>
+
+#include "platform/system_console.h"
 
 namespace zelvant {
 
@@ -40,6 +43,30 @@ void BellSpeaker::beep() {
   ring_();
   rang_ = true;
   lastRing_ = now_();
+}
+
+std::unique_ptr<Speaker> makeBellOn(int fd) {
+  return std::make_unique<BellSpeaker>(
+      [fd] { writeConsoleBytes(fd, "\a"); },
+      [](std::chrono::microseconds duration) { std::this_thread::sleep_for(duration); },
+      [] { return std::chrono::steady_clock::now(); });
+}
+
+std::unique_ptr<Speaker> makeSystemSpeaker(const char* setting) {
+  const std::string_view value = setting == nullptr ? "" : setting;
+  if (value.empty() || value == "auto") return makeAutomaticSpeaker();
+  if (value == "bell") return makeBellSpeaker();
+  if (value == "off") return std::make_unique<SilentSpeaker>();
+  if (value.starts_with("log:") && value.size() > 4) {
+    auto speaker = std::make_unique<LogSpeaker>(std::string(value.substr(4)));
+    if (speaker->isOpen()) return speaker;
+    writeConsoleBytes(
+        2, "ZELVANT_SOUND: cannot open the log " + std::string(value.substr(4)) + "; sound off\n");
+    return std::make_unique<SilentSpeaker>();
+  }
+  writeConsoleBytes(2, "ZELVANT_SOUND: unknown value \"" + std::string(value) +
+                           "\" (auto, bell, off or log:PATH); using auto\n");
+  return makeAutomaticSpeaker();
 }
 
 }  // namespace zelvant

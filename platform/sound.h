@@ -1,6 +1,7 @@
 // The speakers of a real run, chosen by the setting ZELVANT_SOUND:
 //   auto     the Linux console speaker on a Linux virtual console, else the
-//            terminal bell when standard output is a terminal, else silent
+//            terminal bell when standard output is a terminal, else silent;
+//            on Windows Beep when standard output is a console, else silent
 //   bell     the terminal bell
 //   off      silent
 //   log:PATH one line per sound appended to PATH ("tone 1000 0.1", "beep")
@@ -68,6 +69,15 @@ class BellSpeaker : public Speaker {
 
 // How long a tone of `ticks` clock ticks lasts.
 std::chrono::microseconds toneDuration(float ticks);
+
+// The system's speakers for "auto" and "bell" (each system has its own). The
+// bell rings on standard output, else standard error, when one is a terminal
+// or a console; with neither there is no bell to ring.
+std::unique_ptr<Speaker> makeAutomaticSpeaker();
+std::unique_ptr<Speaker> makeBellSpeaker();
+
+// The bell of the console stream fd (1 or 2): BEL written to it.
+std::unique_ptr<Speaker> makeBellOn(int fd);
 
 // The speaker ZELVANT_SOUND chooses (`setting` may be null: auto). An unknown
 // value gives one warning line on standard error and the default.

@@ -1,7 +1,5 @@
 #include "platform/system_clock.h"
 
-#include <time.h>
-
 #include <cstdio>
 
 namespace zelvant {
@@ -10,8 +8,7 @@ DateTimeText dateTimeText(std::chrono::system_clock::time_point instant) {
   using namespace std::chrono;
   const auto rounded = floor<seconds>(instant + milliseconds(500));
   const time_t seconds = system_clock::to_time_t(time_point_cast<system_clock::duration>(rounded));
-  struct tm local {};
-  localtime_r(&seconds, &local);
+  const std::tm local = localTime(seconds);
   char date[40];
   char time[40];
   std::snprintf(date, sizeof date, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1,

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -11,6 +12,10 @@
 #include "platform/clock.h"
 
 namespace zelvant {
+
+// The local time of an instant, in the time zone the system is set to (each
+// system has its own).
+std::tm localTime(std::time_t instant);
 
 // Local date and time of one instant, rounded to the nearest second.
 DateTimeText dateTimeText(std::chrono::system_clock::time_point instant);

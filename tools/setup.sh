@@ -5,6 +5,8 @@
 #                    and the benchmarks need (tools/test.sh); the default
 #   setup.sh bench   that and the instruction counter of the whole-process
 #                    comparison (tools/bench.sh)
+#   setup.sh windows the Windows cross build and its tests under Wine (tools/test.sh
+#                    goes on without them when they cannot be installed)
 # As root it installs with apt-get, otherwise through sudo; without either it
 # lists the missing packages and stops with status 1. Safe to run again.
 set -euo pipefail
@@ -24,13 +26,17 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev python3 tmux clang lib
 # the terminal case under script (bsdutils); bench/terminal_run.sh times it
 # with hyperfine.
 bench_packages=(valgrind bsdutils hyperfine)
+# The Windows build: the MinGW-w64 cross compiler (POSIX threads), GoogleTest's
+# sources to build with it, and Wine to run the programs and their tests.
+windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64)
 
 case ${1:-test} in
   build) packages=("${build_packages[@]}") ;;
   test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
   bench) packages=("${build_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}") ;;
+  windows) packages=("${build_packages[@]}" "${windows_packages[@]}") ;;
   *)
-    echo "usage: setup.sh [build|test|bench]" >&2
+    echo "usage: setup.sh [build|test|bench|windows]" >&2
     exit 2
     ;;
 esac

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the suite and runs every test: the normal build, then the whole suite
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, a short fuzzing
-# run and the static analyzers.
+# Builds the suite and runs every test: the normal build, the Windows build
+# with its tests under Wine, then the whole suite again under AddressSanitizer
+# and UndefinedBehaviorSanitizer, a short fuzzing run and the static analyzers.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/tools/setup.sh" test
@@ -11,6 +11,22 @@ cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZ
   -DZELVANT_REQUIRE_GTEST=ON
 cmake --build "$root/build" -j "$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+
+# The Windows programs, cross-built with MinGW-w64; their unit tests, process
+# tests and the comparison of every report with the Linux build's run under
+# Wine (headless, in a Wine prefix of the build tree).
+bash "$root/tools/setup.sh" windows || echo "the Windows toolchain or Wine could not be installed"
+if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null &&
+  [[ -f /usr/src/googletest/CMakeLists.txt ]]; then
+  cmake -S "$root" -B "$root/build-windows" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZELVANT_WERROR=ON -DZELVANT_LINUX_BIN="$root/build/bin"
+  cmake --build "$root/build-windows" -j "$jobs"
+  ctest --test-dir "$root/build-windows" --output-on-failure -j "$jobs"
+else
+  echo "SKIPPED: the Windows build and its Wine tests (MinGW-w64, GoogleTest's sources or Wine" \
+    "could not be installed)"
+fi
 
 cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DZELVANT_WERROR=ON -DZELVANT_SANITIZE=ON -DZELVANT_BENCH=OFF -DZELVANT_REQUIRE_GTEST=ON

@@ -5,8 +5,9 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <vector>
+
+#include "platform/guarded_paths.h"
 
 namespace zelvant {
 namespace {
@@ -29,16 +30,8 @@ std::vector<int> endingSignals() {
   return signals;
 }
 
-constexpr int kSlots = 16;
-constexpr std::size_t kPathBytes = 4096;
-enum SlotState : int { kFree = 0, kFilling = 1, kArmed = 2 };
-
 // The guarded files live outside any object: the handler reads them.
-struct Slot {
-  std::atomic<int> state{kFree};
-  char path[kPathBytes] = {};
-};
-Slot slots[kSlots];
+GuardedPaths<char, 4096> guardedPaths;
 std::atomic<EndingAction> terminalRestore{nullptr};
 
 // The plain handlers that were in place before ours: ours does its work and
@@ -48,9 +41,7 @@ Handler previousHandlers[NSIG] = {};
 
 extern "C" void onEndingSignal(int signalNumber) {
   const int savedErrno = errno;
-  for (Slot& slot : slots) {
-    if (slot.state.load() == kArmed) ::unlink(slot.path);
-  }
+  guardedPaths.forEachArmed([](const char* path) { ::unlink(path); });
   if (const EndingAction restore = terminalRestore.load()) restore();
   if (signalNumber > 0 && signalNumber < NSIG) {
     const Handler previous = previousHandlers[signalNumber];
@@ -107,23 +98,14 @@ void setTerminalRestore(EndingAction restore) {
 }
 
 RemoveOnEndingSignal::RemoveOnEndingSignal(const std::string& path) {
-  if (path.empty() || path.size() >= kPathBytes) return;
   installEndingSignalHandlers();
-  for (int i = 0; i < kSlots; ++i) {
-    int expected = kFree;
-    if (!slots[i].state.compare_exchange_strong(expected, kFilling)) continue;
-    std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
-    slots[i].state.store(kArmed);
-    slot_ = i;
-    return;
-  }
+  slot_ = guardedPaths.arm(path);
 }
 
 RemoveOnEndingSignal::~RemoveOnEndingSignal() { release(); }
 
 void RemoveOnEndingSignal::release() {
-  if (slot_ < 0) return;
-  slots[slot_].state.store(kFree);
+  guardedPaths.release(slot_);
   slot_ = -1;
 }
 

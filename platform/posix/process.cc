@@ -77,6 +77,11 @@ class SignalsToChild {
 
 }  // namespace
 
+std::string_view programNameOf(std::string_view argv0) {
+  const std::size_t slash = argv0.find_last_of('/');
+  return slash == std::string_view::npos ? argv0 : argv0.substr(slash + 1);
+}
+
 std::optional<std::string> findProgram(std::string_view name) {
   if (name.empty()) return std::nullopt;
   const std::string program(name);
@@ -140,13 +145,6 @@ RunResult runProgram(std::string_view name, std::string_view argument) {
             nameOfSignal(WTERMSIG(status))};
   }
   return {RunOutcome::ended, 0};
-}
-
-RunResult runProgram(Console& console, std::string_view name, std::string_view argument) {
-  if (!findProgram(name)) return {RunOutcome::notFound};
-  RunResult result{RunOutcome::notFound};
-  console.handOver([&] { result = runProgram(name, argument); });
-  return result;
 }
 
 }  // namespace zelvant

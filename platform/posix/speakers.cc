@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "platform/sound.h"
-#include "platform/system_console.h"
 
 namespace zelvant {
 namespace {
@@ -39,27 +38,22 @@ bool onLinuxVirtualConsole(int fd) {
   return ioctl(fd, KDMKTONE, 0) == 0;  // allowed to sound (this call stops any tone)
 }
 
-// The bell of the terminal on standard output, else on standard error; with
-// neither a terminal there is no bell to ring.
-std::unique_ptr<Speaker> bellSpeaker() {
+}  // namespace
+
+std::unique_ptr<Speaker> makeBellSpeaker() {
   const int fd = isatty(STDOUT_FILENO) == 1   ? STDOUT_FILENO
                  : isatty(STDERR_FILENO) == 1 ? STDERR_FILENO
                                               : -1;
   if (fd < 0) return std::make_unique<SilentSpeaker>();
-  return std::make_unique<BellSpeaker>(
-      [fd] { writeConsoleBytes(fd, "\a"); },
-      [](std::chrono::microseconds duration) { std::this_thread::sleep_for(duration); },
-      [] { return std::chrono::steady_clock::now(); });
+  return makeBellOn(fd);
 }
 
-std::unique_ptr<Speaker> automaticSpeaker() {
+std::unique_ptr<Speaker> makeAutomaticSpeaker() {
   if (onLinuxVirtualConsole(STDOUT_FILENO))
     return std::make_unique<ConsoleToneSpeaker>(STDOUT_FILENO);
-  if (isatty(STDOUT_FILENO) == 1) return bellSpeaker();
+  if (isatty(STDOUT_FILENO) == 1) return makeBellSpeaker();
   return std::make_unique<SilentSpeaker>();
 }
-
-}  // namespace
 
 // Opened without waiting: a pipe that nobody reads fails to open (and the
 // run goes on silent) instead of hanging it, and a full pipe drops a line.
@@ -79,22 +73,5 @@ void LogSpeaker::append(const std::string& line) {
 void LogSpeaker::tone(int hz, float ticks) { append(toneLogLine(hz, ticks)); }
 
 void LogSpeaker::beep() { append("beep"); }
-
-std::unique_ptr<Speaker> makeSystemSpeaker(const char* setting) {
-  const std::string_view value = setting == nullptr ? "" : setting;
-  if (value.empty() || value == "auto") return automaticSpeaker();
-  if (value == "bell") return bellSpeaker();
-  if (value == "off") return std::make_unique<SilentSpeaker>();
-  if (value.starts_with("log:") && value.size() > 4) {
-    auto speaker = std::make_unique<LogSpeaker>(std::string(value.substr(4)));
-    if (speaker->isOpen()) return speaker;
-    writeConsoleBytes(STDERR_FILENO, "ZELVANT_SOUND: cannot open the log " +
-                                         std::string(value.substr(4)) + "; sound off\n");
-    return std::make_unique<SilentSpeaker>();
-  }
-  writeConsoleBytes(STDERR_FILENO, "ZELVANT_SOUND: unknown value \"" + std::string(value) +
-                                       "\" (auto, bell, off or log:PATH); using auto\n");
-  return automaticSpeaker();
-}
 
 }  // namespace zelvant

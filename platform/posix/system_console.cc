@@ -176,16 +176,6 @@ void readCharacterRest(std::string& key, ConsoleEncoding encoding) {
   }
 }
 
-void removeLastCharacter(std::string& text, ConsoleEncoding encoding) {
-  std::size_t last = 0;
-  for (std::size_t pos = 0; pos < text.size();) {
-    last = pos;
-    pos +=
-        static_cast<std::size_t>(characterLength(static_cast<unsigned char>(text[pos]), encoding));
-  }
-  text.erase(std::min(last, text.size()));
-}
-
 // Keys and lines typed on a terminal. With `editLines` (the screen is drawn on
 // the terminal too) a line is read in raw mode and edited here; else the
 // terminal's own line editing and echo serve.

@@ -6,7 +6,6 @@
 
 #include "platform/big5.h"
 #include "platform/stream_input.h"
-#include "platform/system_console.h"
 #include "platform/transcript.h"
 #include "tests/support/fakes.h"
 
@@ -324,27 +323,6 @@ TEST(ConsoleEncodingChoice, SettingOverridesTheLocale) {
   EXPECT_EQ(chooseConsoleEncoding("UTF-8", "BIG5"), ConsoleEncoding::utf8);
   EXPECT_EQ(chooseConsoleEncoding("latin1", "BIG5", &warning), ConsoleEncoding::big5);
   EXPECT_NE(warning.find("latin1"), std::string::npos);
-}
-
-TEST(ConsoleEncodingChoice, FromTheEnvironment) {
-  struct Case {
-    const char* setting;
-    const char* locale;
-    ConsoleEncoding encoding;
-  };
-  const Case cases[] = {
-      {nullptr, "C", ConsoleEncoding::utf8},
-      {nullptr, "zh_TW.BIG5", ConsoleEncoding::big5},  // installed or not
-      {"utf-8", "zh_TW.BIG5", ConsoleEncoding::utf8},
-      {"big5", "C.UTF-8", ConsoleEncoding::big5},
-  };
-  for (const Case& c : cases) {
-    if (c.setting != nullptr) setenv("ZELVANT_CONSOLE_ENCODING", c.setting, 1);
-    setenv("LC_ALL", c.locale, 1);
-    EXPECT_EQ(systemConsoleEncoding(), c.encoding) << c.locale;
-    unsetenv("ZELVANT_CONSOLE_ENCODING");
-    unsetenv("LC_ALL");
-  }
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+#include <time.h>
+
+#include "platform/system_clock.h"
+
+namespace zelvant {
+
+std::tm localTime(std::time_t instant) {
+  std::tm local{};
+  localtime_s(&local, &instant);
+  return local;
+}
+
+}  // namespace zelvant

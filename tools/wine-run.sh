@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine, headless:  wine-run.sh PREFIX PROGRAM [ARG...]
+# PREFIX is the Wine prefix to use (made on first use, under a lock, so that
+# parallel tests share one). No window can open: no display is passed on, and
+# Wine's offers to install Mono and Gecko are switched off. Standard input,
+# output and error and the exit status are the program's.
+set -euo pipefail
+prefix=$(realpath -m "$1")
+shift
+export WINEPREFIX=$prefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+unset DISPLAY WAYLAND_DISPLAY
+mkdir -p "$(dirname "$prefix")"
+if [[ ! -f $prefix/system.reg ]]; then
+  (
+    flock 9
+    if [[ ! -f $prefix/system.reg ]]; then
+      wineboot --init </dev/null >/dev/null 2>&1 || true
+      wineserver --wait 2>/dev/null || true
+    fi
+  ) 9>"$prefix.lock"
+fi
+exec wine "$@"
