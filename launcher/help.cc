@@ -26,7 +26,9 @@ std::string launcherHelp(std::string_view program) {
       "設定 (環境變數):\n"
       "  ZELVANT_CONSOLE_ENCODING  utf-8 或 big5: 終端機的編碼 (預設依 locale 而定)\n"
       "  ZELVANT_SOUND             auto (預設)、bell、off 或 log:檔名: 聲音的去處\n"
-      "結束狀態: 0 (分析程式的結束狀態不影響選單)\n";
+      "結束狀態:\n"
+      "  0  執行的每個程式都以 0 結束\n"
+      "  1  有程式未正常結束、被訊號中止、找不到或無法執行 (選單會說明)\n";
   return text;
 }
 

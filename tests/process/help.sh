@@ -12,7 +12,7 @@ programs='
 zelvant2|m1,m2,s1,s2,n1,n2|m1,m2,s,n1,n2|有方向檢定|用法: zelvant2 資料檔名
 zelvant5|m1,m2,s1,s2,n1,n2|m1,m2,s,n1,n2|無方向檢定|用法: zelvant5 資料檔名
 zelvant4|r,n1,n2|相關係數|用法: zelvant4 資料檔名|-1 < r < 1
-main|1  zelvant2|2  zelvant5|3  zelvant4|用法: main|分析程式的結束狀態不影響選單
+main|1  zelvant2|2  zelvant5|3  zelvant4|用法: main|0  執行的每個程式都以 0 結束|1  有程式未正常結束
 '
 # What every help tells: the settings and the exit statuses.
 common=(ZELVANT_CONSOLE_ENCODING ZELVANT_SOUND 結束狀態 --version)
