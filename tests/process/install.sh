@@ -28,8 +28,13 @@ for program in "${programs[@]}"; do
   expect_eq "$program --version" "$program $ZELVANT_VERSION" \
     "$("$prefix/bin/$program" --version 2>&1 </dev/null)"
 done
-for doc in README.md report-guide.md labels.md; do
-  [[ -s $prefix/share/doc/zelvant/$doc ]] || fail "no $doc in share/doc/zelvant"
+[[ -s $prefix/share/doc/zelvant/README.md ]] || fail "no README.md in share/doc/zelvant"
+# Every document the README links to stands where the link points.
+while read -r link; do
+  [[ -s $prefix/share/doc/zelvant/$link ]] || fail "the installed README links to $link, which is missing"
+done < <(grep -o '](docs/[^)#]*' "$prefix/share/doc/zelvant/README.md" | cut -c3- | sort -u)
+for doc in report-guide.md labels.md; do
+  [[ -s $prefix/share/doc/zelvant/docs/$doc ]] || fail "no docs/$doc in share/doc/zelvant"
 done
 
 # The installed programs write their reports, started directly and from the
