@@ -8,6 +8,7 @@ void TranscriptOutput::append(std::string_view text) {
 }
 
 void TranscriptOutput::writeOut() {
+  lastRow_ = -1;
   if (buffer_.empty()) return;
   out_(buffer_);
   buffer_.clear();
@@ -19,7 +20,12 @@ void TranscriptOutput::rowEnding(const Screen& screen) {
     return;
   }
   const std::string text = screen.trimmedRowText(screen.row());
-  if (written_.empty()) {
+  if (written_.empty() && screen.row() == lastRow_ && text.size() > lastText_.size() &&
+      text.starts_with(lastText_) && buffer_.size() == lastStart_ + lastText_.size() + 1) {
+    buffer_.resize(lastStart_);
+    append(text);
+  } else if (written_.empty()) {
+    lastStart_ = buffer_.size();
     append(text);
   } else if (text.starts_with(written_)) {
     append(std::string_view(text).substr(written_.size()));
@@ -30,6 +36,14 @@ void TranscriptOutput::rowEnding(const Screen& screen) {
   append("\n");
   written_.clear();
   pending_ = false;
+  // Only a line written whole from the buffer's end can be replaced.
+  if (!text.empty() && buffer_.size() == lastStart_ + text.size() + 1 &&
+      buffer_.ends_with(text + "\n")) {
+    lastRow_ = screen.row();
+    lastText_ = text;
+  } else {
+    lastRow_ = -1;
+  }
 }
 
 void TranscriptOutput::moving(const Screen& screen, int toRow) {
@@ -39,6 +53,7 @@ void TranscriptOutput::moving(const Screen& screen, int toRow) {
 
 void TranscriptOutput::transcriptLine(const Screen& screen, std::string_view text) {
   if (pending_ || !written_.empty()) rowEnding(screen);
+  lastRow_ = -1;
   append(text);
   append("\n");
 }

@@ -44,6 +44,13 @@ class TranscriptOutput : public ConsoleOutput {
   bool pending_ = false;     // the cursor's row holds text not yet written out
   bool screenOnly_ = false;  // lines ended now are not written
   std::string written_;      // the part of the cursor's row already written out
+  // The last line appended, while it is the end of the buffer: its row, its
+  // text and where it starts. A row that ends again with that text and more
+  // (a wrapped line that a later write on its row completes) replaces it, so
+  // the row's final contents appear once.
+  int lastRow_ = -1;
+  std::string lastText_;
+  std::size_t lastStart_ = 0;
 };
 
 }  // namespace zelvant

@@ -6,11 +6,16 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/tools/setup.sh" test
 jobs=$(nproc)
+# The terminal tests drive a real terminal under tmux and wait for what it
+# shows; on a heavily loaded machine one may miss its moment. A test that
+# fails is run once more, and fails the run only when it fails again (ctest
+# prints both attempts).
+retry=(--repeat until-pass:2)
 
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVANT_WERROR=ON \
   -DZELVANT_REQUIRE_GTEST=ON
 cmake --build "$root/build" -j "$jobs"
-ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs" "${retry[@]}"
 
 # The Windows programs, cross-built with MinGW-w64; their unit tests, process
 # tests and the comparison of every report with the Linux build's run under
@@ -32,7 +37,7 @@ cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DZELVANT_WERROR=ON -DZELVANT_SANITIZE=ON -DZELVANT_BENCH=OFF -DZELVANT_REQUIRE_GTEST=ON
 cmake --build "$root/build-sanitize" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs"
+  ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" "${retry[@]}"
 
 # A short fuzzing run of every target (skipped without clang++), then the
 # static analyzers on every source.

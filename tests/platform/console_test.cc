@@ -41,6 +41,30 @@ TEST(ConsoleTranscript, OneLinePerScreenLineInOrder) {
   EXPECT_EQ(fake.errors(), "");
 }
 
+TEST(ConsoleTranscript, AWrappedRowCompletedLaterAppearsOnceWithItsFinalText) {
+  TranscriptConsole fake;
+  Console& console = fake.console();
+  console.locate(10, 15);
+  console.write(std::string(70, 't'));  // wraps: "tttt" continues on row 11
+  console.endLine();
+  console.locate(11, 25);  // the progress screen's start time on the same row
+  console.write("start");
+  console.endLine();
+  console.locate(11, 40);  // a row completed again is again its final text, once
+  console.write("more");
+  console.endLine();
+  console.writeLine("end");
+  EXPECT_EQ(fake.finish(), std::string(14, ' ') + std::string(66, 't') + "\n" +
+                               "tttt" + std::string(20, ' ') + "start" + std::string(10, ' ') +
+                               "more\nend\n");
+  // A row whose new text does not continue the old one is a new line.
+  TranscriptConsole other;
+  other.console().writeLine("abc");
+  other.console().locate(1, 1);
+  other.console().writeLine("xyz");
+  EXPECT_EQ(other.finish(), "abc\nxyz\n");
+}
+
 TEST(ConsoleTranscript, FullRowThenLineEndGivesOneLine) {
   TranscriptConsole fake;
   fake.console().writeLine(std::string(80, 'a'));
