@@ -347,7 +347,8 @@ int runZelvantCommand(int argc, char** argv) {
   std::string problem;
   const OutputPlan plan = planOutputs(options, &problem);
   if (!problem.empty()) {
-    messages.line("zelvant: " + problem + "(請執行 zelvant --help 查看用法)");
+    messages.line("zelvant: " + problem + "(請執行 zelvant " +
+                  std::string(subcommandName(options.subcommand)) + " --help 查看用法)");
     return kExitUsage;
   }
   std::unique_ptr<FileSystem> files = makeSystemFileSystem();

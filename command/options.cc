@@ -56,7 +56,10 @@ std::string hintFor(const CLI::App* sub) {
 }
 
 // The one line of a usage error, in the system's language.
-std::string usageErrorLine(const CLI::ParseError& error, const CLI::App* sub) {
+// `firstArgument`: the first command-line argument, if any (an unknown
+// subcommand is named).
+std::string usageErrorLine(const CLI::ParseError& error, const CLI::App* sub,
+                           std::string_view firstArgument) {
   const std::string what = error.what();
   const auto after = [&](std::string_view marker) {
     const std::size_t at = what.find(marker);
@@ -68,7 +71,10 @@ std::string usageErrorLine(const CLI::ParseError& error, const CLI::App* sub) {
   } else if (dynamic_cast<const CLI::ExcludesError*>(&error)) {
     problem = "--correlations 與 --test 不能同時使用";
   } else if (dynamic_cast<const CLI::RequiredError*>(&error)) {
-    if (!sub) {
+    if (!sub && !firstArgument.empty() && firstArgument.front() != '-') {
+      problem = "無法辨認的子命令: " + std::string(firstArgument) +
+                " (應是 report、text、export、page、menu)";
+    } else if (!sub) {
       problem = "缺少子命令 (report、text、export、page、menu)";
     } else if (what.find("--format") != std::string::npos) {
       problem = "缺少 --format (csv 或 json)";
@@ -93,6 +99,24 @@ std::string usageErrorLine(const CLI::ParseError& error, const CLI::App* sub) {
 }
 
 }  // namespace
+
+std::string_view subcommandName(Subcommand subcommand) {
+  switch (subcommand) {
+    case Subcommand::report:
+      return "report";
+    case Subcommand::text:
+      return "text";
+    case Subcommand::exportRecords:
+      return "export";
+    case Subcommand::page:
+      return "page";
+    case Subcommand::menu:
+      return "menu";
+    case Subcommand::none:
+      break;
+  }
+  return "";
+}
 
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
   ParsedCommandLine parsed;
@@ -152,7 +176,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
       if (sub->parsed()) selected = sub;
     }
     parsed.exitStatus = 2;
-    parsed.standardError = usageErrorLine(error, selected);
+    parsed.standardError = usageErrorLine(error, selected, argc > 1 ? argv[1] : "");
     return parsed;
   }
 

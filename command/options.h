@@ -5,11 +5,14 @@
 #define ZELVANT_COMMAND_OPTIONS_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zelvant {
 
 enum class Subcommand { none, report, text, exportRecords, page, menu };
+// The subcommand as typed ("report", "export").
+std::string_view subcommandName(Subcommand subcommand);
 enum class AnalysisKind { directional, nonDirectional, correlations };
 enum class ExportFormat { csv, json };
 

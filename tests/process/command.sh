@@ -131,7 +131,7 @@ expect_eq "several: header once" 1 "$(grep -c '^file,record' several.csv)"
 expect_eq "several: files" 2 "$(cut -d, -f1 several.csv | sed 1d | sort -u | wc -l)"
 grep -q "^zelvant: bad.txt: " several.err || fail "several: the rejected file is named: $(cat several.err)"
 "$zelvant" report two.txt one.txt -o single.prn 2>err && fail "several reports into one file"
-grep -q "^zelvant: .*請執行 zelvant --help" err || fail "several reports into one file: message"
+grep -q "^zelvant: .*請執行 zelvant report --help" err || fail "several reports into one file: message"
 
 # A device or a pipe is never replaced by an output.
 mkfifo pipe.out
@@ -168,6 +168,10 @@ usage_case "zelvant: --test 的值必須是 directional 或 non-directional(請�
 usage_case "zelvant: --correlations 與 --test 不能同時使用(請執行 zelvant report --help 查看用法)" \
   report --correlations --test directional two.txt
 usage_case "zelvant: 無法辨認的參數: --bogus(請執行 zelvant report --help 查看用法)" report --bogus two.txt
+usage_case "zelvant: 無法辨認的子命令: bogus (應是 report、text、export、page、menu)(請執行 zelvant --help 查看用法)" \
+  bogus two.txt
+usage_case "zelvant: 多個資料檔的頁面須以 -o 指定目錄(請執行 zelvant page --help 查看用法)" \
+  page two.txt two.txt -o one.html
 for args in "--help" "report --help" "text --help" "export --help" "menu --help"; do
   # shellcheck disable=SC2086
   "$zelvant" $args >usage.out 2>err || fail "$args: status"
