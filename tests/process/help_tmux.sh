@@ -13,7 +13,7 @@ fi
 
 socket="$work/tmux.sock"
 tm() { tmux -u -S "$socket" -f /dev/null "$@"; }
-trap 'tm kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+cleanup='tm kill-server 2>/dev/null || true'
 screen() { tm capture-pane -p -t help; }  # the visible rows only
 wait_for() {  # wait_for FIXED-TEXT, at most 20 seconds
   local deadline=$((SECONDS + 20))

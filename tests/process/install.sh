@@ -14,9 +14,8 @@ manifest=$ZELVANT_BUILD_DIR/install_manifest.txt
 if [[ -f $manifest ]]; then cp "$manifest" "$work/manifest.user"; fi
 restore_manifest() {
   if [[ -f $work/manifest.user ]]; then cp "$work/manifest.user" "$manifest"; else rm -f "$manifest"; fi
-  rm -rf "$work"
 }
-trap restore_manifest EXIT
+cleanup=restore_manifest
 cmake --install "$ZELVANT_BUILD_DIR" --prefix "$prefix" >"$work/install.log" 2>&1 ||
   fail "cmake --install failed: $(cat "$work/install.log")"
 # The zelvant command is installed whenever the build has it.

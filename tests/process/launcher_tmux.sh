@@ -17,7 +17,7 @@ endMessage='我是正常結束的,請放心!!!'
 
 socket="$work/tmux.sock"
 tm() { tmux -u -S "$socket" -f /dev/null "$@"; }
-trap 'tm kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+cleanup='tm kill-server 2>/dev/null || true'
 
 session=launcher
 screen() { tm capture-pane -p -t "$session"; }

@@ -13,7 +13,7 @@ fi
 endMessage='我是正常結束的,請放心!!!'
 socket="$work/tmux.sock"
 tm() { tmux -u -S "$socket" -f /dev/null "$@"; }
-trap 'tm kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+cleanup='tm kill-server 2>/dev/null || true'
 screen() { tm capture-pane -p -t "$session" | sed 's/ *$//'; }
 wait_for() {  # wait_for REGEX: until a line of the screen matches, for at most 30 seconds
   local deadline=$((SECONDS + 30))

@@ -13,7 +13,7 @@ fi
 
 socket="$work/tmux.sock"
 tm() { tmux -u -S "$socket" -f /dev/null "$@"; }
-trap 'tm kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+cleanup='tm kill-server 2>/dev/null || true'
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 ZELVANT_SOUND=off
 
 # Prints each line of $1, asks the terminal for its cursor position and
