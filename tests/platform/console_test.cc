@@ -54,8 +54,8 @@ TEST(ConsoleTranscript, AWrappedRowCompletedLaterAppearsOnceWithItsFinalText) {
   console.write("more");
   console.endLine();
   console.writeLine("end");
-  EXPECT_EQ(fake.finish(), std::string(14, ' ') + std::string(66, 't') + "\n" +
-                               "tttt" + std::string(20, ' ') + "start" + std::string(10, ' ') +
+  EXPECT_EQ(fake.finish(), std::string(14, ' ') + std::string(66, 't') + "\n" + "tttt" +
+                               std::string(20, ' ') + "start" + std::string(10, ' ') +
                                "more\nend\n");
   // A row whose new text does not continue the old one is a new line.
   TranscriptConsole other;
