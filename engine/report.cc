@@ -49,13 +49,12 @@ void Report::fieldRoundingInPlace(float& stored) {
 
 void Report::emitField(float value, std::string_view text) {
   if (!renderings_.empty()) {
-    FieldRecord record;
-    if (hasNextPlace()) record.place = nextPlace();
-    record.value = value;
-    record.text = text;
-    record.line = line_;
-    record.offset = column_;
-    for (ReportRendering* rendering : renderings_) rendering->field(record);
+    placeNextField(record_.place);
+    record_.value = value;
+    record_.text.assign(text);
+    record_.line = line_;
+    record_.offset = column_;
+    for (ReportRendering* rendering : renderings_) rendering->field(record_);
   }
   if (keepBytes_) {
     buffer_.append(text);

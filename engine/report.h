@@ -100,10 +100,13 @@ class Report {
   void flushBuffer();
   void appendBytes(std::string_view text);
   void emitField(float value, std::string_view text);
+  // Sets `place` to the next field's place, to no place when it has none.
+  void placeNextField(FieldPlace& place) const;
 
   std::string buffer_;
   bool keepBytes_ = true;
   std::vector<ReportRendering*> renderings_;
+  FieldRecord record_;  // what the renderings get of each field, set anew for each
   const TableLayout* table_ = nullptr;
   std::span<const ColumnLabel> rowColumns_;
   bool rowOpen_ = false;

@@ -30,8 +30,17 @@ bool Report::hasNextPlace() const {
 }
 
 FieldPlace Report::nextPlace() const {
-  const ColumnLabel& column = rowColumns_[static_cast<std::size_t>(fieldIndex_)];
   FieldPlace place;
+  placeNextField(place);
+  return place;
+}
+
+void Report::placeNextField(FieldPlace& place) const {
+  if (!hasNextPlace()) {
+    place = FieldPlace{};
+    return;
+  }
+  const ColumnLabel& column = rowColumns_[static_cast<std::size_t>(fieldIndex_)];
   place.section = column.section.empty() ? table_->section : column.section;
   place.table = table_->name;
   place.study = study_;
@@ -42,7 +51,6 @@ FieldPlace Report::nextPlace() const {
   place.totalsPlace = table_->totalsPlace;
   place.layout = table_;
   place.columnLabel = &column;
-  return place;
 }
 
 }  // namespace zelvant

@@ -14,10 +14,10 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "render/beyond_report.h"
 #include "render/export_run.h"
+#include "render/place_texts.h"
 #include "render/text_cache.h"
 
 namespace zelvant {
@@ -36,13 +36,14 @@ class JsonExport : public ExportWriter {
 
  private:
   void placeMembers(const FieldPlace& place);
-  // A field's members before its study and after its row, made once per column.
-  struct ColumnText {
-    std::string beforeStudy;
-    std::string afterRow;
-  };
-  const ColumnText& columnText(const FieldPlace& place);
-  std::unordered_map<const ColumnLabel*, ColumnText> columns_;
+  // A field's members around its study: '{"section": …, "study": ' and
+  // ', "row": …, "value": '.
+  PlaceTexts placeTexts(const FieldPlace& place);
+  // A value's shortest text, null when it is not finite.
+  void appendValue(float value);
+  PlaceTextCache places_;
+  RepeatedNumberText study_;
+  RepeatedNumberText line_;
 
   TextCache<jsonString> strings_;  // the JSON strings of the places' texts
   StudyEffectsCollector effects_;
