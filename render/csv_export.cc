@@ -77,7 +77,7 @@ void CsvExport::field(const FieldRecord& record) {
   // "E": quoted for its leading blanks.
   if (!record.text.empty() && record.text.front() == ' ') {
     *at++ = '"';
-    at = put(at, record.text);
+    at = putFieldText(at, record.text);
     *at++ = '"';
   } else {
     at = put(at, csvField(record.text));

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/field_place.h"
+#include "engine/number_formatter.h"
 #include "engine/report_rendering.h"
 #include "render/shortest_text.h"
 
@@ -68,6 +69,12 @@ class ExportWriter : public ReportRendering {
   static char* put(char* at, std::string_view text) {
     if (!text.empty()) std::memcpy(at, text.data(), text.size());  // its data may be null
     return at + text.size();
+  }
+  // A printed field's text: its 11 characters with a copy of fixed size.
+  static char* putFieldText(char* at, std::string_view text) {
+    if (text.size() != static_cast<std::size_t>(kFieldWidth)) return put(at, text);
+    std::memcpy(at, text.data(), static_cast<std::size_t>(kFieldWidth));
+    return at + kFieldWidth;
   }
   void append(std::string_view text) { used(put(room(text.size()), text)); }
   void append(char c) { append(std::string_view(&c, 1)); }
