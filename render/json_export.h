@@ -7,7 +7,9 @@
 //                        "code", "line", "column"},
 //      "beyondReport": [{"table", "code", "value" (null when not defined),
 //                        "reason" (null when defined)}, ...]}, ...]}
-// Numbers are the shortest texts that read back to the same float.
+// Numbers are the shortest texts that read back to the same float. Every
+// record (an input study, a field, a value beyond the report) is a line of
+// its own, without blanks between its members.
 // docs/export.md describes every member with an example.
 #ifndef ZELVANT_RENDER_JSON_EXPORT_H_
 #define ZELVANT_RENDER_JSON_EXPORT_H_
