@@ -176,7 +176,7 @@ class EchoLine {
 
  private:
   // The study's number and at most six values.
-  std::array<char, 7 * (kNumberTextMaxLength + 2)> text_;
+  std::array<char, std::size_t{7} * (kNumberTextMaxLength + 2)> text_;
   std::size_t size_ = 0;
 };
 
