@@ -45,10 +45,9 @@ void CsvExport::startRun(const ExportRunStart& start) {
 
 PlaceTexts CsvExport::placeTexts(const FieldPlace& place) {
   PlaceTexts texts;
-  texts.beforeStudy =
-      file_ + "field," + fields_(place.section) + "," + fields_(place.table) + ",";
-  texts.afterStudy = "," + fields_(place.row) + "," + fields_(place.label) + "," +
-                     fields_(place.codeName) + ",";
+  texts.beforeStudy = file_ + "field," + fields_(place.section) + "," + fields_(place.table) + ",";
+  texts.afterStudy =
+      "," + fields_(place.row) + "," + fields_(place.label) + "," + fields_(place.codeName) + ",";
   texts.effect = studyEffectPart(place.section, place.table, place.codeName);
   return texts;
 }

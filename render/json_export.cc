@@ -60,8 +60,8 @@ void JsonExport::placeMembers(const FieldPlace& place) {
 
 PlaceTexts JsonExport::placeTexts(const FieldPlace& place) {
   PlaceTexts texts;
-  texts.beforeStudy = "{\"section\":" + strings_(place.section) + ",\"table\":" +
-                      strings_(place.table) + ",\"study\":";
+  texts.beforeStudy = "{\"section\":" + strings_(place.section) +
+                      ",\"table\":" + strings_(place.table) + ",\"study\":";
   texts.afterStudy = ",\"row\":" + strings_(place.row) + ",\"label\":" + strings_(place.label) +
                      ",\"code\":" + strings_(place.codeName) + ",\"value\":";
   texts.effect = studyEffectPart(place.section, place.table, place.codeName);
@@ -122,8 +122,8 @@ void JsonExport::endRun(const std::optional<ExportFault>& fault) {
   } else {
     append("{\"message\":" + jsonString(fault->message) + ",");
     placeMembers(fault->place.value_or(FieldPlace{}));
-    append(",\"line\":" + std::to_string(fault->line) + ",\"column\":" +
-           std::to_string(fault->offset) + "}");
+    append(",\"line\":" + std::to_string(fault->line) +
+           ",\"column\":" + std::to_string(fault->offset) + "}");
   }
   append(",\n\"beyondReport\":[");
   const heterogeneity::Results results = effects_.results();

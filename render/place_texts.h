@@ -39,8 +39,8 @@ class PlaceTextCache {
   template <typename Make>
   PlaceTexts& operator()(const FieldPlace& place, Make&& make) {
     if (place.layout && place.columnLabel) {
-      for (std::size_t i = firstSlot(place.layout, place.columnLabel, place.row);
-           slots_[i].layout; i = (i + 1) & mask_) {
+      for (std::size_t i = firstSlot(place.layout, place.columnLabel, place.row); slots_[i].layout;
+           i = (i + 1) & mask_) {
         const Slot& slot = slots_[i];
         if (slot.column == place.columnLabel && slot.layout == place.layout &&
             slot.row.size() == place.row.size() && (place.row.empty() || slot.row == place.row))

@@ -50,8 +50,8 @@ struct ExportedRun {
   std::optional<RunTimeFault> fault;
 };
 
-ExportedRun exportRun(CsvExport& csv, JsonExport& json, const ProgramConfig& config, const Rows& rows,
-              const std::string& file) {
+ExportedRun exportRun(CsvExport& csv, JsonExport& json, const ProgramConfig& config,
+                      const Rows& rows, const std::string& file) {
   testing::StudyFixture fixture(config, rows);
   Memo memo(fixture.analysis().k());
   fixture.analysis().memo = &memo;
@@ -146,9 +146,9 @@ TEST(Export, EveryRecordHoldsItsFieldAndEachRunItsOwnFile) {
   // The input records as loaded: study 2's n2 of each run.
   EXPECT_NE(std::find(lines.begin(), lines.end(), "two.txt,input,,input,2,,n2,n2,15,,,"),
             lines.end());
-  EXPECT_NE(std::find(lines.begin(), lines.end(),
-                      "\"r, \"\"2\"\".txt\",input,,input,2,,r,r,-0.12,,,"),
-            lines.end());
+  EXPECT_NE(
+      std::find(lines.begin(), lines.end(), "\"r, \"\"2\"\".txt\",input,,input,2,,r,r,-0.12,,,"),
+      lines.end());
   EXPECT_EQ(document["runs"][0]["input"]["studies"][1],
             nlohmann::json::parse("[11, 10, 2, 3, 20, 15]"));
   EXPECT_EQ(document["runs"][1]["input"]["studies"][1][0].get<double>(), std::stod("-0.12"));
@@ -159,7 +159,8 @@ TEST(Export, AFaultFollowsTheFieldsComputedBeforeIt) {
   std::string jsonBytes;
   CsvExport csv([&](std::string_view piece) { csvBytes += piece; });
   JsonExport json([&](std::string_view piece) { jsonBytes += piece; }, "1.0.0");
-  const ExportedRun run = exportRun(csv, json, kZelvant2Config, {{12, 10, 4, 4, 10, 10}}, "one.txt");
+  const ExportedRun run =
+      exportRun(csv, json, kZelvant2Config, {{12, 10, 4, 4, 10, 10}}, "one.txt");
   csv.finish();
   json.finish();
   ASSERT_TRUE(run.fault && run.fault->place);
@@ -172,7 +173,8 @@ TEST(Export, AFaultFollowsTheFieldsComputedBeforeIt) {
   });
   ASSERT_NE(fault, lines.end());
   EXPECT_TRUE(fault[-1].starts_with("one.txt,field,")) << "the fault follows the last field";
-  EXPECT_TRUE(fault->starts_with("one.txt,fault,Hedges&Olkin(1985),leave-one-out,1,,Qi,Qi,,除數為 0,"))
+  EXPECT_TRUE(
+      fault->starts_with("one.txt,fault,Hedges&Olkin(1985),leave-one-out,1,,Qi,Qi,,除數為 0,"))
       << *fault;
   const nlohmann::json& jsonFault = document["runs"][0]["fault"];
   EXPECT_EQ(jsonFault["message"], "除數為 0");

@@ -35,11 +35,11 @@ TEST(ShortestText, WritesEachFormAsToCharsDoes) {
       {-200.0f, "-200"},
       {99999.0f, "99999"},
       {275113.0f, "275113"},
-      {100000.0f, "1e+05"},  // fewer characters as 1e+05
+      {100000.0f, "1e+05"},       // fewer characters as 1e+05
       {12300000.0f, "12300000"},  // as long as 1.23e+07: fixed
       {1e7f, "1e+07"},
-      {33554592.0f, "33554592"},      // exact digits, not the shortest 33554590
-      {123456790.0f, "123456792"},    // the float nearest, written exactly
+      {33554592.0f, "33554592"},    // exact digits, not the shortest 33554590
+      {123456790.0f, "123456792"},  // the float nearest, written exactly
       {1.5e10f, "1.5e+10"},
       {3.4028235e38f, "3.4028235e+38"},  // the largest float
       {1e-45f, "1e-45"},                 // the smallest subnormal
