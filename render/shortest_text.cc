@@ -2,6 +2,7 @@
 
 #include <dragonbox/dragonbox.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -32,7 +33,7 @@ void writeDigits(char* at, std::uint32_t n, int length) {
   char* end = at + length;
   for (; end - at >= 2; n /= 100) {
     end -= 2;
-    std::memcpy(end, kPairs + 2 * (n % 100), 2);
+    std::memcpy(end, kPairs + std::size_t{2} * (n % 100), 2);
   }
   if (end != at) *at = static_cast<char>('0' + n);
 }
@@ -91,7 +92,9 @@ char* writeShortestText(char* at, float value) {
     }
     // Below 1: "0.", at most three zeros, the digits.
     const int zeros = -scientificExponent - 1;
-    std::memcpy(at, "0.000", 5);
+    at[0] = '0';
+    at[1] = '.';
+    std::fill_n(at + 2, 3, '0');
     writeDigits(at + 2 + zeros, significand, count);
     return at + 2 + zeros + count;
   }
