@@ -284,14 +284,14 @@ std::string formatNumber(float& v) {
 std::string formatWithoutStoring(float v) { return formatNumber(v); }
 
 std::string_view studyNumberField(int study, std::span<char, kStudyNumberRoom> room) {
-  if (study >= 0 && study < 10000) {  // every study of a table: digits from the right, blanks
+  if (study >= 0 && study < 10000) {  // every study of a table: blanks, digits from the right
+    store8(room.data(), 0x2020202020202020);
     char* next = room.data() + 5;
     auto rest = static_cast<unsigned>(study);
     do {
       *--next = static_cast<char>('0' + rest % 10);
       rest /= 10;
     } while (rest != 0);
-    while (next != room.data()) *--next = ' ';
     return std::string_view(room.data(), 5);
   }
   char digits[12];

@@ -49,8 +49,13 @@ void Report::write(std::string_view text) {
 }
 
 void Report::studyNumber(int study) {
-  char room[kStudyNumberRoom];
-  writeAscii(studyNumberField(study, room));
+  char local[kStudyNumberRoom];
+  char* const room = keepBytes_ ? space(kStudyNumberRoom) : local;
+  const std::string_view text =
+      studyNumberField(study, std::span<char, kStudyNumberRoom>(room, kStudyNumberRoom));
+  for (ReportRendering* rendering : renderings_) rendering->text(text);
+  if (keepBytes_) added(text.size());  // written where it goes
+  column_ += static_cast<int>(text.size());
 }
 
 void Report::field(Single value) {
@@ -61,14 +66,15 @@ void Report::field(Single value) {
 void Report::fieldRoundingInPlace(float& stored) { formatAndEmit(stored, stored); }
 
 void Report::formatAndEmit(float& value, float before) {
+  if (keepBytes_ && renderings_.empty()) {  // the Big5 bytes alone: what emitField does then
+    formatNumberInPlace(value, std::span<char, kFieldRoom>(space(kFieldRoom), kFieldRoom));
+    fieldEmitted(kFieldWidth);
+    return;
+  }
   char local[kFieldRoom];
   char* const room = keepBytes_ ? space(kFieldRoom) : local;
   formatNumberInPlace(value, std::span<char, kFieldRoom>(room, kFieldRoom));
-  if (renderings_.empty()) {
-    fieldEmitted(kFieldWidth);  // what emitField does without renderings
-  } else {
-    emitField(before, std::string_view(room, kFieldWidth));
-  }
+  emitField(before, std::string_view(room, kFieldWidth));
 }
 
 void Report::emitField(float value, std::string_view text) {
