@@ -59,7 +59,8 @@ void check(float v, Totals& totals) {
   same = same && gotField == expectedField;
   const auto expectedStored =
       static_cast<float>(std::floor(static_cast<double>(v) * 1000000.0 + 0.5) / 1000000.0);
-  same = same && std::bit_cast<std::uint32_t>(stored) == std::bit_cast<std::uint32_t>(expectedStored);
+  same =
+      same && std::bit_cast<std::uint32_t>(stored) == std::bit_cast<std::uint32_t>(expectedStored);
 
   if (!same && totals.mismatches.fetch_add(1) < 20) {
     const std::lock_guard<std::mutex> lock(totals.printing);

@@ -56,7 +56,7 @@ constexpr auto kDecimalEstimates = [] {
   for (int b = kDirectLowestBinary; b <= kDirectHighestBinary; ++b) {
     const int estimate = std::max(-5, (b * 1233) >> 12);  // floor(b × log10 2) for |b| < 1700
     estimates[static_cast<std::size_t>(b - kDirectLowestBinary)] = {kPowersOfTen[7 - estimate],
-                                                                     estimate};
+                                                                    estimate};
   }
   return estimates;
 }();
@@ -106,7 +106,6 @@ LeadingDigits wholeLeadingDigits(float x) {
   const char* e = std::strchr(buffer, 'e');
   return LeadingDigits{digits, std::atoi(e + 1)};
 }
-
 
 // "00" to "99".
 constexpr char kDigitPairs[] =
@@ -201,7 +200,7 @@ int writeTextEndingAt(bool negative, const SevenDigits& digits, char* end, int m
     char* const exponent = end - 4;
     exponent[0] = 'E';
     exponent[1] = first < 0 ? '-' : '+';
-    std::memcpy(exponent + 2, kDigitPairs + 2 * std::abs(first), 2);
+    std::memcpy(exponent + 2, kDigitPairs + static_cast<std::size_t>(2 * std::abs(first)), 2);
   }
   end[-length - 1] = negative ? '-' : ' ';
   return length + 1;

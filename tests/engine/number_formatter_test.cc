@@ -97,9 +97,8 @@ TEST(StudyNumberField, RightAlignedInFiveCharacters) {
   struct Case {
     int study;
     const char* field;
-  } cases[] = {{1, "    1"},    {12, "   12"},   {123, "  123"},     {2730, " 2730"},
-               {9999, " 9999"}, {0, "    0"},   {10000, " 10000"}, {-5, "   -5"},
-               {-1234, " -1234"}};
+  } cases[] = {{1, "    1"}, {12, "   12"},     {123, "  123"}, {2730, " 2730"},  {9999, " 9999"},
+               {0, "    0"}, {10000, " 10000"}, {-5, "   -5"},  {-1234, " -1234"}};
   for (const Case& c : cases) {
     EXPECT_EQ(studyNumberField(c.study), c.field) << c.study;
     char room[kStudyNumberRoom];
@@ -157,10 +156,9 @@ TEST(NumberText, AgreesWithTheExactExpansionAroundEveryPowerOfTen) {
 // floor, bit for bit: halves go up, negative fractions down, and from 2^52 on
 // the double has no fraction left.
 TEST(FormatNumber, StoresTheFloorOfTheScaledValue) {
-  std::vector<float> values = {-0.0f,        0.0000005f,    -0.0000005f, -0.0000015f,
-                               -2.5e-7f,     2.5e-7f,       -1.0f,       -0.9999995f,
-                               4503599616.f, -4503599616.f, 4.6e9f,      -4.6e9f,
-                               1e30f,        -3.4E+38f,     1e-30f,      -1e-30f};
+  std::vector<float> values = {-0.0f, 0.0000005f,  -0.0000005f,  -0.0000015f,   -2.5e-7f, 2.5e-7f,
+                               -1.0f, -0.9999995f, 4503599616.f, -4503599616.f, 4.6e9f,   -4.6e9f,
+                               1e30f, -3.4E+38f,   1e-30f,       -1e-30f};
   std::mt19937 random(11);
   std::uniform_int_distribution<std::uint32_t> bits;
   while (values.size() < 20000) {
@@ -178,8 +176,8 @@ TEST(FormatNumber, StoresTheFloorOfTheScaledValue) {
 
 // The buffer forms write their text and field and nothing past their spans.
 TEST(NumberText, BufferFormsWriteOnlyIntoTheirSpans) {
-  for (float v : {0.0f, -0.0000006f, 12.3456789f, -0.0123456f, 9999999.6f, -98765432.0f, 1e-20f,
-                  3.4E+38f}) {
+  for (float v :
+       {0.0f, -0.0000006f, 12.3456789f, -0.0123456f, 9999999.6f, -98765432.0f, 1e-20f, 3.4E+38f}) {
     char text[kNumberTextMaxLength + 1];
     text[kNumberTextMaxLength] = '#';
     const int length =

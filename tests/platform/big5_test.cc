@@ -21,7 +21,10 @@ TEST(Big5, EncodesTheTextsCharacterByCharacter) {
       {"σ", "\xA3\x6D", 2},
       {"─│", "\xA2\x77\xA2\x78", 4},
       {"   Σ", "   \xA3\x55", 5},
-      {"1989的Wai", "1989\xAA\xBA" "Wai", 9},
+      {"1989的Wai",
+       "1989\xAA\xBA"
+       "Wai",
+       9},
       {"\xE2\x82\xAC", "?", 2},  // a character outside the table (a programming error)
       {"a\xA3", "a?", 1},        // a stray continuation byte
   };
