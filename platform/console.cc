@@ -1,6 +1,8 @@
 #include "platform/console.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/big5.h"
 
@@ -29,6 +31,24 @@ std::size_t validUtf8Length(std::string_view text, std::size_t pos) {
   if (lead == 0xF0 && second < 0x90) return 0;  // overlong
   if (lead == 0xF4 && second > 0x8F) return 0;  // beyond U+10FFFF
   return length;
+}
+
+// Where the run of printable ASCII characters (space to tilde) that starts
+// at `pos` ends; eight bytes at a time while all eight are such characters.
+std::size_t printableAsciiEnd(std::string_view text, std::size_t pos) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  for (; pos + 8 <= text.size(); pos += 8) {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, text.data() + pos, 8);
+    // A byte below 0x20, or above 0x7E (its high bit set or reaching it by
+    // adding 1), marks the chunk.
+    const std::uint64_t below = (bytes - kOnes * 0x20) & ~bytes;
+    const std::uint64_t above = (bytes + kOnes) | bytes;
+    if (((below | above) & kHighBits) != 0) break;
+  }
+  while (pos < text.size() && text[pos] >= 0x20 && text[pos] < 0x7F) ++pos;
+  return pos;
 }
 
 }  // namespace
@@ -80,8 +100,7 @@ void Console::write(std::string_view text) {
       put("?", 1, true);
       ++pos;
     } else if (lead < 0x80) {
-      std::size_t end = pos + 1;
-      while (end < text.size() && text[end] >= 0x20 && text[end] < 0x7F) ++end;
+      const std::size_t end = printableAsciiEnd(text, pos + 1);
       for (std::string_view run = text.substr(pos, end - pos); !run.empty();) {
         if (screen_.column() > Screen::kColumns) output_->rowEnding(screen_);
         run.remove_prefix(screen_.putAscii(run));

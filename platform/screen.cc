@@ -1,6 +1,7 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zelvant {
 
@@ -18,8 +19,16 @@ Screen& Screen::operator=(const Screen& other) {
   return *this;
 }
 
+void Screen::blankCell(Line& line, std::size_t index) {
+  line.first[index] = ' ';
+  line.size[index] = 1;
+}
+
 void Screen::blank(Line& line) {
-  line.cells.fill(Cell{});
+  line.first.fill(' ');
+  line.size.fill(1);
+  line.extent = 0;
+  line.plain = true;
   line.version = ++versions_;
 }
 
@@ -39,23 +48,25 @@ void Screen::put(std::string_view glyph, int width) {
   width = width == 2 ? 2 : 1;
   if (column_ + width - 1 > kColumns) newLine();
   Line& current = line(row_);
-  const auto at = [&](int index) -> Cell& {
-    return current.cells[static_cast<std::size_t>(index)];
-  };
+  const auto start = static_cast<std::size_t>(column_ - 1);
+  const auto end = start + static_cast<std::size_t>(width);
   // A wide character that the new one overlaps in part goes away whole.
-  for (int i = column_ - 1; i < column_ - 1 + width; ++i) {
-    if (at(i).size == 0) {
-      at(i - 1) = Cell{};
-    } else if (i + 1 < kColumns && at(i + 1).size == 0) {
-      at(i + 1) = Cell{};
+  for (std::size_t i = start; i < end; ++i) {
+    if (current.size[i] == 0) {
+      blankCell(current, i - 1);
+    } else if (i + 1 < kCells && current.size[i + 1] == 0) {
+      blankCell(current, i + 1);
     }
-    at(i) = Cell{};
+    blankCell(current, i);
   }
-  Cell& first = at(column_ - 1);
-  const std::size_t size = std::min<std::size_t>(glyph.size(), first.glyph.size());
-  std::copy_n(glyph.begin(), size, first.glyph.begin());
-  first.size = static_cast<std::uint8_t>(size);
-  if (width == 2) at(column_).size = 0;
+  const std::size_t size = std::min<std::size_t>(glyph.size(), 4);
+  if (size > 0) current.first[start] = glyph[0];
+  std::copy_n(glyph.begin() + (size > 0 ? 1 : 0), size > 0 ? size - 1 : 0,
+              current.more[start].begin());
+  current.size[start] = static_cast<std::uint8_t>(size);
+  if (width == 2) current.size[start + 1] = 0;
+  if (size != 1 || width == 2) current.plain = false;
+  current.extent = static_cast<std::uint8_t>(std::max<std::size_t>(current.extent, end));
   current.version = ++versions_;
   column_ += width;
 }
@@ -64,18 +75,18 @@ std::size_t Screen::putAscii(std::string_view text) {
   if (text.empty()) return 0;
   if (column_ > kColumns) newLine();
   Line& current = line(row_);
-  const auto first = static_cast<std::size_t>(column_ - 1);
-  const std::size_t count = std::min(text.size(), kColumns - first);
-  // A wide character that the run overlaps in part goes away whole.
-  if (current.cells[first].size == 0) current.cells[first - 1] = Cell{};
-  if (first + count < kColumns && current.cells[first + count].size == 0) {
-    current.cells[first + count] = Cell{};
+  const auto start = static_cast<std::size_t>(column_ - 1);
+  const std::size_t count = std::min(text.size(), kCells - start);
+  if (!current.plain) {
+    // A wide character that the run overlaps in part goes away whole.
+    if (current.size[start] == 0) blankCell(current, start - 1);
+    if (start + count < kCells && current.size[start + count] == 0) {
+      blankCell(current, start + count);
+    }
+    std::memset(current.size.data() + start, 1, count);
   }
-  for (std::size_t i = 0; i < count; ++i) {
-    Cell& cell = current.cells[first + i];
-    cell.glyph[0] = text[i];
-    cell.size = 1;
-  }
+  std::memcpy(current.first.data() + start, text.data(), count);
+  current.extent = static_cast<std::uint8_t>(std::max<std::size_t>(current.extent, start + count));
   current.version = ++versions_;
   column_ += static_cast<int>(count);
   return count;
@@ -94,23 +105,30 @@ void Screen::newLine() {
   ++scrolls_;
 }
 
-std::string Screen::rowText(int row) const {
-  std::array<char, std::size_t{kColumns} * 4> bytes;
-  std::size_t size = 0;
-  for (const Cell& cell : line(std::clamp(row, 1, kRows)).cells) {
-    if (cell.size == 1) {
-      bytes[size++] = cell.glyph[0];
-    } else {
-      std::copy_n(cell.glyph.begin(), cell.size, bytes.begin() + static_cast<std::ptrdiff_t>(size));
-      size += cell.size;
+std::string_view Screen::rowView(int row) const {
+  const Line& shown = line(std::clamp(row, 1, kRows));
+  if (shown.plain) return {shown.first.data(), kCells};
+  if (shown.textVersion != shown.version) {
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < kCells; ++i) {
+      const std::size_t bytes = shown.size[i];
+      if (bytes == 0) continue;
+      shown.text[size++] = shown.first[i];
+      std::copy_n(shown.more[i].begin(), bytes - 1,
+                  shown.text.begin() + static_cast<std::ptrdiff_t>(size));
+      size += bytes - 1;
     }
+    shown.textSize = static_cast<std::uint16_t>(size);
+    shown.textVersion = shown.version;
   }
-  return std::string(bytes.data(), size);
+  return {shown.text.data(), shown.textSize};
 }
 
-std::string Screen::trimmedRowText(int row) const {
-  std::string text = rowText(row);
-  text.erase(text.find_last_not_of(' ') + 1);
+std::string_view Screen::trimmedRowView(int row) const {
+  const Line& shown = line(std::clamp(row, 1, kRows));
+  std::string_view text =
+      shown.plain ? std::string_view(shown.first.data(), shown.extent) : rowView(row);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
 }
 

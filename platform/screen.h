@@ -40,10 +40,14 @@ class Screen {
   int row() const { return row_; }
   int column() const { return column_; }
 
-  // The text of a row: its 80 cells, blanks included, in the console's encoding.
-  std::string rowText(int row) const;
-  // rowText without trailing blanks.
-  std::string trimmedRowText(int row) const;
+  // The text of a row: its 80 cells, blanks included, in the console's
+  // encoding. The view holds until the screen next changes.
+  std::string_view rowView(int row) const;
+  // rowView without trailing blanks.
+  std::string_view trimmedRowView(int row) const;
+  // The same texts as strings of their own.
+  std::string rowText(int row) const { return std::string(rowView(row)); }
+  std::string trimmedRowText(int row) const { return std::string(trimmedRowView(row)); }
 
   // Number of times the screen scrolled since it was created.
   long scrollCount() const { return scrolls_; }
@@ -52,18 +56,30 @@ class Screen {
   std::uint64_t rowVersion(int row) const { return line(row).version; }
 
  private:
-  struct Cell {
-    std::array<char, 4> glyph{' ', 0, 0, 0};
-    std::uint8_t size = 1;  // bytes of glyph; 0: the second cell of a wide character
-  };
+  static constexpr std::size_t kCells = kColumns;
+  static constexpr std::size_t kMaxRowBytes = kCells * 4;
+
+  // A row's cells, column by column: the first byte of the cell's glyph, its
+  // size in bytes (0: the second cell of a wide character) and its further
+  // bytes. A blank cell is one ' '. While every cell holds a one-byte glyph
+  // (`plain`), the first bytes are the row's text as they stand; otherwise
+  // the text is put together once per change of the row, when asked for.
   struct Line {
-    std::array<Cell, kColumns> cells;
+    std::array<char, kCells> first;
+    std::array<std::uint8_t, kCells> size;
+    std::array<std::array<char, 3>, kCells> more;
     std::uint64_t version = 0;
+    std::uint8_t extent = 0;  // the cells from this index on are blank
+    bool plain = true;
+    mutable std::array<char, kMaxRowBytes> text;  // the row's text while !plain
+    mutable std::uint16_t textSize = 0;
+    mutable std::uint64_t textVersion = ~std::uint64_t{0};
   };
   Line& line(int row) { return lines_[static_cast<std::size_t>((top_ + row - 1) % kRows)]; }
   const Line& line(int row) const {
     return lines_[static_cast<std::size_t>((top_ + row - 1) % kRows)];
   }
+  static void blankCell(Line& line, std::size_t index);
   void blank(Line& line);
   void newLine();
 

@@ -42,8 +42,8 @@ void TerminalRenderer::forgetShown(const char* text) {
   shownVersion_.fill(kUnknownVersion);
 }
 
-void TerminalRenderer::drawRow(std::string& out, int row, const std::string& text,
-                               const std::string& shown) const {
+void TerminalRenderer::drawRow(std::string& out, int row, std::string_view text,
+                               std::string_view shown) const {
   int column = 1;
   std::size_t pos = 0;
   if (!shown.empty() && text.starts_with(shown)) {
@@ -61,7 +61,7 @@ void TerminalRenderer::drawRow(std::string& out, int row, const std::string& tex
     const auto lead = static_cast<unsigned char>(text[pos]);
     const std::size_t length =
         std::min(text.size() - pos, static_cast<std::size_t>(characterLength(lead, encoding_)));
-    const std::string_view glyph = std::string_view(text).substr(pos, length);
+    const std::string_view glyph = text.substr(pos, length);
     out += glyph;
     pos += length;
     column += lead < 0x80 ? 1 : 2;
@@ -116,11 +116,11 @@ void TerminalRenderer::draw(const Screen& screen) {
     const std::uint64_t version = screen.rowVersion(row);
     if (shownVersion_[index] == version) continue;
     shownVersion_[index] = version;
-    std::string text = screen.trimmedRowText(row);
+    const std::string_view text = screen.trimmedRowView(row);
     std::string& shown = shown_[index];
     if (text == shown) continue;
     drawRow(out, row, text, shown);
-    shown = std::move(text);
+    shown = text;
     drew = true;
   }
   const int column = std::min(screen.column(), Screen::kColumns);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/console_encoding.h"
 #include "platform/console_output.h"
@@ -53,7 +54,7 @@ class TerminalRenderer : public ConsoleOutput {
   void draw(const Screen& screen);
   // Draws `text` as the row; what the terminal shows already (`shown`) is kept
   // when the row only grew at its end.
-  void drawRow(std::string& out, int row, const std::string& text, const std::string& shown) const;
+  void drawRow(std::string& out, int row, std::string_view text, std::string_view shown) const;
   void forgetShown(const char* text);
 
   ByteSink out_;

@@ -19,16 +19,21 @@ void TranscriptOutput::rowEnding(const Screen& screen) {
     pending_ = false;
     return;
   }
-  const std::string text = screen.trimmedRowText(screen.row());
-  if (written_.empty() && screen.row() == lastRow_ && text.size() > lastText_.size() &&
-      text.starts_with(lastText_) && buffer_.size() == lastStart_ + lastText_.size() + 1) {
+  const std::string_view text = screen.trimmedRowView(screen.row());
+  // The last line is still the buffer's end, on the same row of the same
+  // screen (not scrolled since), and this row's text continues it.
+  const bool lastContinued =
+      written_.empty() && screen.row() == lastRow_ && screen.scrollCount() == lastScrolls_ &&
+      text.size() > lastLength_ && buffer_.size() == lastStart_ + lastLength_ + 1 &&
+      text.starts_with(std::string_view(buffer_).substr(lastStart_, lastLength_));
+  if (lastContinued) {
     buffer_.resize(lastStart_);
     append(text);
   } else if (written_.empty()) {
     lastStart_ = buffer_.size();
     append(text);
   } else if (text.starts_with(written_)) {
-    append(std::string_view(text).substr(written_.size()));
+    append(text.substr(written_.size()));
   } else {
     append("\n");
     append(text);
@@ -38,9 +43,10 @@ void TranscriptOutput::rowEnding(const Screen& screen) {
   pending_ = false;
   // Only a line written whole from the buffer's end can be replaced.
   if (!text.empty() && buffer_.size() == lastStart_ + text.size() + 1 &&
-      buffer_.ends_with(text + "\n")) {
+      std::string_view(buffer_).substr(lastStart_, text.size()) == text) {
     lastRow_ = screen.row();
-    lastText_ = text;
+    lastScrolls_ = screen.scrollCount();
+    lastLength_ = text.size();
   } else {
     lastRow_ = -1;
   }
@@ -60,9 +66,9 @@ void TranscriptOutput::transcriptLine(const Screen& screen, std::string_view tex
 
 void TranscriptOutput::awaitingInput(const Screen& screen) {
   if (pending_) {
-    const std::string text = screen.trimmedRowText(screen.row());
+    const std::string_view text = screen.trimmedRowView(screen.row());
     if (text.starts_with(written_)) {
-      append(std::string_view(text).substr(written_.size()));
+      append(text.substr(written_.size()));
       written_ = text;
     }
   }
@@ -71,7 +77,11 @@ void TranscriptOutput::awaitingInput(const Screen& screen) {
 
 void TranscriptOutput::endingMessage(std::string_view text) {
   writeOut();  // the transcript so far comes first where both streams meet
-  if (err_) err_(std::string(text) + "\n");
+  if (err_) {
+    std::string line(text);
+    line += '\n';
+    err_(line);
+  }
 }
 
 void TranscriptOutput::finish(const Screen& screen) {

@@ -48,9 +48,11 @@ class TranscriptOutput : public ConsoleOutput {
   // text and where it starts. A row that ends again with that text and more
   // (a wrapped line that a later write on its row completes) replaces it, so
   // the row's final contents appear once.
+  // The text is the buffer's bytes from lastStart_, lastLength_ of them.
   int lastRow_ = -1;
-  std::string lastText_;
+  long lastScrolls_ = 0;
   std::size_t lastStart_ = 0;
+  std::size_t lastLength_ = 0;
 };
 
 }  // namespace zelvant

@@ -197,7 +197,7 @@ struct RejectCase {
   const ProgramConfig* config;
   std::string bytes;
   std::optional<RunTimeError> fault;   // a run-time fault, or
-  std::vector<std::string> lastLines;  // the program's own messages, last screen lines
+  std::vector<std::string> lastLines;  // the last screen lines: the echo, the messages
 };
 
 TEST(Loader, RejectedFiles) {
@@ -223,7 +223,7 @@ TEST(Loader, RejectedFiles) {
        &kZelvant2Config,
        "1,2,3,4,5,6\r\n1,2,3,4,5\r\n",
        std::nullopt,
-       {"第2筆資料有5項,應是6項"}},
+       {" 2   1   2   3   4   5", "第2筆資料有5項,應是6項"}},
       {"blank last line",
        &kZelvant2Config,
        "1,2,3,4,5,6\r\n1,2,3,4,5,6\r\n\r\n",
@@ -263,7 +263,7 @@ TEST(Loader, RejectedFiles) {
        &kZelvant2Config,
        "1,2,3,4,5,6\r\n1,2,x,4,5,6\r\n",
        std::nullopt,
-       {"第2筆資料的第3項不是數字"}},
+       {" 1   1   2   3   4   5   6", " 2   1   2", "第2筆資料的第3項不是數字"}},
       {"a lone sign",
        &kZelvant2Config,
        "1,2,3,4,5,-\r\n",
@@ -278,7 +278,7 @@ TEST(Loader, RejectedFiles) {
        &kZelvant2Config,
        "1,2,3,4,5,1e39\r\n",
        RunTimeError::overflow,
-       {}},
+       {" 1   1   2   3   4   5"}},
       {"two-group file to the correlation program",
        &kZelvant4Config,
        "12,10,4,4,10,10\r\n",

@@ -63,6 +63,12 @@ TEST(ConsoleTranscript, AWrappedRowCompletedLaterAppearsOnceWithItsFinalText) {
   other.console().locate(1, 1);
   other.console().writeLine("xyz");
   EXPECT_EQ(other.finish(), "abc\nxyz\n");
+  // On the last row each line end scrolls: the next line on that row is
+  // another screen line, even where it continues the one before.
+  TranscriptConsole scrolled;
+  scrolled.console().locate(25, 1);
+  for (const char* line : {"ab", "abc", "abcd"}) scrolled.console().writeLine(line);
+  EXPECT_EQ(scrolled.finish(), "ab\nabc\nabcd\n");
 }
 
 TEST(ConsoleTranscript, FullRowThenLineEndGivesOneLine) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/console.h"
@@ -124,6 +125,124 @@ TEST(Screen, AsciiRunsMatchOneCharacterAtATime) {
     ASSERT_EQ(bulk.scrollCount(), single.scrollCount()) << "step " << step;
     for (int row = 1; row <= Screen::kRows; ++row) {
       ASSERT_EQ(bulk.rowText(row), single.rowText(row)) << "step " << step << ", row " << row;
+    }
+  }
+}
+
+// The rules of the model written plainly, one string per cell: what the
+// screen's rows must read as after any mix of writes.
+class ReferenceScreen {
+ public:
+  ReferenceScreen() { clear(); }
+  void clear() {
+    cells_.assign(Screen::kRows, std::vector<std::string>(Screen::kColumns, " "));
+    row_ = 1;
+    column_ = 1;
+  }
+  void locate(int row, int column) {
+    row_ = row;
+    column_ = column;
+  }
+  void put(const std::string& glyph, int width) {
+    if (column_ + width - 1 > Screen::kColumns) lineEnd();
+    std::vector<std::string>& cells = cells_[static_cast<std::size_t>(row_ - 1)];
+    for (int i = column_ - 1; i < column_ - 1 + width; ++i) {
+      // A wide character overlapped in part goes away whole.
+      if (cells[static_cast<std::size_t>(i)].empty()) cells[static_cast<std::size_t>(i - 1)] = " ";
+      if (i + 1 < Screen::kColumns && cells[static_cast<std::size_t>(i + 1)].empty()) {
+        cells[static_cast<std::size_t>(i + 1)] = " ";
+      }
+    }
+    cells[static_cast<std::size_t>(column_ - 1)] = glyph;
+    if (width == 2) cells[static_cast<std::size_t>(column_)] = "";
+    column_ += width;
+  }
+  void lineEnd() {
+    column_ = 1;
+    if (row_ < Screen::kRows) {
+      ++row_;
+      return;
+    }
+    cells_.erase(cells_.begin());
+    cells_.emplace_back(Screen::kColumns, " ");
+  }
+  std::string rowText(int row) const {
+    std::string text;
+    for (const std::string& cell : cells_[static_cast<std::size_t>(row - 1)]) text += cell;
+    return text;
+  }
+  int row() const { return row_; }
+  int column() const { return column_; }
+
+ private:
+  std::vector<std::vector<std::string>> cells_;  // "" is the second cell of a wide character
+  int row_ = 1;
+  int column_ = 1;
+};
+
+// Any mix of writes leaves every row as the plain rules give it, read as the
+// row's text or trimmed, through copies and assignments too: runs of ASCII
+// written at once, one character at a time, UTF-8 and Big5 wide characters
+// over them, wraps and scrolls; and a row's version changes whenever the row
+// changes, which a renderer relies on.
+TEST(Screen, RowsReadAsThePlainRulesGiveThem) {
+  const std::vector<std::pair<std::string, int>> glyphs = {
+      {"\xe4\xb8\xad", 2}, {"\xb3\x5c", 2}, {"\xcf\x83", 2}, {"?", 1}, {"\xf0\x9f\x98\x80", 2}};
+  std::mt19937 random(7);
+  Screen screen;
+  ReferenceScreen reference;
+  for (int step = 0; step < 6000; ++step) {
+    std::vector<std::uint64_t> versions;
+    std::vector<std::string> before;
+    for (int row = 1; row <= Screen::kRows; ++row) {
+      versions.push_back(screen.rowVersion(row));
+      before.push_back(screen.rowText(row));
+    }
+    const long scrolls = screen.scrollCount();
+    const int what = static_cast<int>(random() % 16);
+    if (what == 0) {
+      const int row = 1 + static_cast<int>(random() % 25);
+      const int column = 1 + static_cast<int>(random() % 80);
+      screen.locate(row, column);
+      reference.locate(row, column);
+    } else if (what <= 3) {
+      const auto& [glyph, width] = glyphs[random() % glyphs.size()];
+      screen.put(glyph, width);
+      reference.put(glyph, width);
+    } else if (what == 4) {
+      screen.lineEnd();
+      reference.lineEnd();
+    } else if (what == 5 && random() % 20 == 0) {
+      screen.clear();
+      reference.clear();
+    } else if (what == 6) {
+      const Screen copy(screen);  // a copy reads as the original, and back again
+      Screen assigned;
+      assigned = copy;
+      screen = assigned;
+    } else {
+      std::string run(1 + random() % 100, ' ');
+      for (char& c : run) c = random() % 4 == 0 ? ' ' : static_cast<char>('a' + random() % 26);
+      if (what % 2 == 0) {
+        for (std::string_view rest = run; !rest.empty();) rest.remove_prefix(screen.putAscii(rest));
+      } else {
+        for (const char c : run) screen.put(std::string_view(&c, 1), 1);
+      }
+      for (const char c : run) reference.put(std::string(1, c), 1);
+    }
+    ASSERT_EQ(screen.row(), reference.row()) << "step " << step;
+    ASSERT_EQ(screen.column(), reference.column()) << "step " << step;
+    for (int row = 1; row <= Screen::kRows; ++row) {
+      std::string expected = reference.rowText(row);
+      ASSERT_EQ(screen.rowView(row), expected) << "step " << step << ", row " << row;
+      expected.erase(expected.find_last_not_of(' ') + 1);
+      ASSERT_EQ(screen.trimmedRowView(row), expected) << "step " << step << ", row " << row;
+      if (screen.scrollCount() == scrolls) {
+        const auto index = static_cast<std::size_t>(row - 1);
+        ASSERT_TRUE(screen.rowText(row) == before[index] ||
+                    screen.rowVersion(row) != versions[index])
+            << "step " << step << ", row " << row;
+      }
     }
   }
 }
