@@ -6,8 +6,7 @@
 // a report take a direct path (the digits of a value from 1e-5 up to 2^64
 // follow from one exact product or from its integer part); every other value
 // takes the exact decimal expansion. Both give the same bytes for every float
-// (bench/number_text_exhaustive.cc checks every bit pattern of the direct
-// path).
+// (bench/number_text_exhaustive.cc checks every finite bit pattern).
 #ifndef ZELVANT_ENGINE_NUMBER_FORMATTER_H_
 #define ZELVANT_ENGINE_NUMBER_FORMATTER_H_
 
