@@ -7,6 +7,12 @@ void TranscriptOutput::append(std::string_view text) {
   if (buffer_.size() >= kBufferBytes) writeOut();
 }
 
+void TranscriptOutput::appendLine(std::string_view text) {
+  buffer_ += text;
+  buffer_ += '\n';
+  if (buffer_.size() >= kBufferBytes) writeOut();
+}
+
 void TranscriptOutput::writeOut() {
   lastRow_ = -1;
   if (buffer_.empty()) return;
@@ -28,17 +34,16 @@ void TranscriptOutput::rowEnding(const Screen& screen) {
       text.starts_with(std::string_view(buffer_).substr(lastStart_, lastLength_));
   if (lastContinued) {
     buffer_.resize(lastStart_);
-    append(text);
+    appendLine(text);
   } else if (written_.empty()) {
     lastStart_ = buffer_.size();
-    append(text);
+    appendLine(text);
   } else if (text.starts_with(written_)) {
-    append(text.substr(written_.size()));
+    appendLine(text.substr(written_.size()));
   } else {
     append("\n");
-    append(text);
+    appendLine(text);
   }
-  append("\n");
   written_.clear();
   pending_ = false;
   // Only a line written whole from the buffer's end can be replaced.
@@ -60,8 +65,7 @@ void TranscriptOutput::moving(const Screen& screen, int toRow) {
 void TranscriptOutput::transcriptLine(const Screen& screen, std::string_view text) {
   if (pending_ || !written_.empty()) rowEnding(screen);
   lastRow_ = -1;
-  append(text);
-  append("\n");
+  appendLine(text);
 }
 
 void TranscriptOutput::awaitingInput(const Screen& screen) {

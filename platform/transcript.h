@@ -36,6 +36,7 @@ class TranscriptOutput : public ConsoleOutput {
 
  private:
   void append(std::string_view text);
+  void appendLine(std::string_view text);  // the text and a line end
   void writeOut();
 
   ByteSink out_;
