@@ -113,7 +113,8 @@ struct ItemStream {
 
 ItemStream readItems(std::string_view data, int width, std::size_t maxValues, int maxLines) {
   ItemStream stream;
-  stream.values.reserve(maxValues);
+  // Each item but the last ends at a byte of its own.
+  stream.values.reserve(std::min(maxValues, data.size() + 1));
   const char* p = data.data();
   const char* const last = p + data.size();
   while (p != last) {

@@ -1,5 +1,7 @@
 #include "engine/number_formatter.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -19,35 +21,58 @@ struct LeadingDigits {
   int exponent;
 };
 
-constexpr std::uint32_t kEightDigits = 10000000;  // 10^7, the smallest 8-digit number
 constexpr std::uint32_t kNineDigits = 100000000;  // 10^8
-// From the first float above 10^-5 (the float nearest to it lies below it; the
-// double nearest to it lies above it, but below the next float).
-constexpr double kDirectLow = 1e-5;
-constexpr float kWholeLow = 1e7f;                      // from here on: the integer part
-constexpr float kWholeHigh = 18446744073709551616.0f;  // 2^64: the exact expansion again
+// The ranges of the direct paths as bit patterns (positive floats are ordered
+// as their patterns): from the first float above 10^-5 (the float nearest to
+// it lies below it; the double nearest to it lies above it, but below the
+// next float), from 10^7 on the integer part, from 2^64 on the exact
+// expansion again.
+constexpr std::uint32_t kDirectLow = std::bit_cast<std::uint32_t>(1e-5f) + 1;
+static_assert(static_cast<double>(1e-5f) < 1e-5 &&
+              static_cast<double>(std::bit_cast<float>(kDirectLow)) > 1e-5);
+constexpr std::uint32_t kWholeLow = std::bit_cast<std::uint32_t>(1e7f);
+constexpr std::uint32_t kWholeHigh = std::bit_cast<std::uint32_t>(18446744073709551616.0f);
+
+// Whether low <= bits < high.
+constexpr bool inRange(std::uint32_t bits, std::uint32_t low, std::uint32_t high) {
+  return bits - low < high - low;
+}
 
 // 10^0 ..= 10^13, each exact in a double.
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5,  1e6,
                                    1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
 
+// For each binary exponent b of the direct path (2^b <= x < 2^(b+1)), the
+// estimate of the power of ten E of x, floor(b × log10 2) (E itself or one
+// less; never below −5, where the path begins), and the scale 10^(7 − estimate).
+struct DecimalEstimate {
+  double scale;
+  int exponent;
+};
+constexpr int kDirectLowestBinary = -17;  // 2^-17 < 10^-5 < 2^-16
+constexpr int kDirectHighestBinary = 23;  // 2^23 < 10^7 < 2^24
+constexpr auto kDecimalEstimates = [] {
+  std::array<DecimalEstimate, kDirectHighestBinary - kDirectLowestBinary + 1> estimates{};
+  for (int b = kDirectLowestBinary; b <= kDirectHighestBinary; ++b) {
+    const int estimate = std::max(-5, (b * 1233) >> 12);  // floor(b × log10 2) for |b| < 1700
+    estimates[static_cast<std::size_t>(b - kDirectLowestBinary)] = {kPowersOfTen[7 - estimate],
+                                                                    estimate};
+  }
+  return estimates;
+}();
+
 // The direct path for 10^-5 < x < 10^7. x is a float, M × 2^q with M < 2^24,
 // and its 8 cut digits are floor(x × 10^(7−E)) for its power of ten E. With
 // E >= −5 the factor 10^(7−E) = 5^(7−E) × 2^(7−E) has 5^(7−E) <= 5^12 < 2^28,
 // so the product has fewer than 53 significant bits: the double multiplication
-// is exact, and so is the floor. With 2^b <= x < 2^(b+1), E is
-// floor(b × log10 2) or one more, which the product itself tells (a first
-// product of 10^8 or more, exact or not, means one more: x > 10^-5 makes the
-// true product with the estimate −6 exceed 10^8).
-LeadingDigits directLeadingDigits(float x) {
-  const int b = static_cast<int>((std::bit_cast<std::uint32_t>(x) >> 23) & 0xFF) - 127;
-  int e = (b * 1233) >> 12;  // floor(b × log10 2) for |b| < 1700
-  double product = static_cast<double>(x) * kPowersOfTen[7 - e];
-  if (product >= static_cast<double>(kNineDigits)) {
-    ++e;
-    product = static_cast<double>(x) * kPowersOfTen[7 - e];
-  }
-  return LeadingDigits{static_cast<std::uint32_t>(product), e};
+// is exact, and so is the floor. With the estimate of E one too low, the
+// product has 9 digits, the first 8 of which are its floor divided by 10.
+LeadingDigits directLeadingDigits(float x, std::uint32_t bits) {
+  const DecimalEstimate& estimate =
+      kDecimalEstimates[(bits >> 23) - static_cast<std::uint32_t>(127 + kDirectLowestBinary)];
+  const auto product = static_cast<std::uint32_t>(static_cast<double>(x) * estimate.scale);
+  if (product >= kNineDigits) return LeadingDigits{product / 10, estimate.exponent + 1};
+  return LeadingDigits{product, estimate.exponent};
 }
 
 // The direct path for 1e7 <= x < 2^64: every such float is a whole number,
@@ -66,7 +91,7 @@ LeadingDigits wholeLeadingDigits(float x) {
 // rounding of the value tells the cut 8 digits unless a carry may have run
 // into them; then the full expansion decides (a float has at most 112
 // significant digits, so 120 decimals hold all of them).
-LeadingDigits exactLeadingDigits(float x) {
+[[gnu::noinline]] LeadingDigits exactLeadingDigits(float x) {
   char buffer[160];
   const double value = x;
   auto result =
@@ -82,94 +107,145 @@ LeadingDigits exactLeadingDigits(float x) {
   return LeadingDigits{digits, std::atoi(e + 1)};
 }
 
-LeadingDigits leadingDigits(float x) {
-  if (static_cast<double>(x) >= kDirectLow && x < kWholeLow) return directLeadingDigits(x);
-  if (x >= kWholeLow && x < kWholeHigh) return wholeLeadingDigits(x);
-  return exactLeadingDigits(x);
-}
-
 // "00" to "99".
 constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-void writePair(std::uint32_t pair, char* out) {
-  std::memcpy(out, kDigitPairs + static_cast<std::size_t>(2) * pair, 2);
+// The text is assembled in 64-bit words whose lowest byte is the first
+// character, as it lies in memory on a little-endian machine.
+static_assert(std::endian::native == std::endian::little, "text words are little-endian");
+
+void store8(char* out, std::uint64_t word) { std::memcpy(out, &word, 8); }
+
+constexpr std::uint64_t kZeroCharacters = 0x3030303030303030;  // "00000000"
+
+// The 8 decimal digits of x < 10^8 as a word of byte values 0..9, the first
+// digit in the lowest byte: x splits into two halves of four digits, each half
+// into two pairs, each pair into two digits, all lanes at once (q / 100 is
+// (q × 10486) >> 20 for q < 10^4, p / 10 is (p × 103) >> 10 for p < 100).
+std::uint64_t eightDigitValues(std::uint32_t x) {
+  const std::uint64_t halves = (x / 10000) | (static_cast<std::uint64_t>(x % 10000) << 32);
+  const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007F;
+  const std::uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
+  const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000F;
+  return tens | ((pairs - tens * 10) << 8);
 }
 
-// The 7 digits of 10^6 <= d < 10^7.
-void writeSevenDigits(std::uint32_t d, char* out) {
-  const std::uint32_t high = d / 10000;  // 100 ..= 999
-  const std::uint32_t low = d % 10000;
-  out[0] = static_cast<char>('0' + high / 100);
-  writePair(high % 100, out + 1);
-  writePair(low / 100, out + 3);
-  writePair(low % 100, out + 5);
+// A positive value rounded to 7 significant digits by the 8th digit alone.
+struct SevenDigits {
+  std::uint64_t characters;  // the 7 digits from the first one, then a '0'
+  int count;                 // the digits without the trailing zeros: 1 ..= 7
+  int first;                 // the power of ten of the first digit
+};
+
+SevenDigits roundToSevenDigits(LeadingDigits leading) {
+  // 5 in the 8th place carries into the 7th digit exactly when the 8th digit
+  // is 5 or more: the first 7 digits of the sum are the rounded digits, unless
+  // seven nines carry one place further left.
+  const std::uint32_t sum = leading.digits + 5;
+  if (sum >= kNineDigits) return SevenDigits{kZeroCharacters + 1, 1, leading.exponent + 1};
+  constexpr std::uint64_t kFirstSeven = 0x00FFFFFFFFFFFFFF;
+  const std::uint64_t values = eightDigitValues(sum) & kFirstSeven;
+  // The count is the bytes up to the highest one that is not 0 (the first
+  // digit is not: the "| 1" only tells the compiler so).
+  const auto zeroBytesAtTheEnd = static_cast<unsigned>(std::countl_zero(values | 1)) / 8;
+  return SevenDigits{values | kZeroCharacters, 8 - static_cast<int>(zeroBytesAtTheEnd),
+                     leading.exponent};
 }
 
-// Writes the number text of v at out[0..length) and returns the length. The
-// copies have fixed sizes: out must have room for 16 characters, all of which
-// may be overwritten.
-int writeText(float v, char* out) {
-  out[0] = v < 0.0f ? '-' : ' ';
+// The word with a "." inserted after its first `before` characters (1 ..= 6);
+// its last character drops out.
+std::uint64_t withPoint(std::uint64_t word, int before) {
+  const std::uint64_t head = (std::uint64_t{1} << (8 * before)) - 1;
+  return (word & head) | (std::uint64_t{'.'} << (8 * before)) | ((word & ~head) << 8);
+}
+
+// Writes the number text of a value, its sign given apart, so that it ends
+// just before `end`, and returns its length. The exponent form keeps at most
+// `mantissaLimit` characters before the E: the field keeps 6 (a sign, 6 and
+// "E+07" are its 11), the text 8 (all). Writes nothing before the text; the 8
+// bytes from `end` on may be overwritten.
+//
+// The fixed form is used when the digits reach neither beyond 10^6 nor below
+// 10^-7 (at most 9 characters with the sign), the exponent form otherwise.
+int writeTextEndingAt(bool negative, const SevenDigits& digits, char* end, int mantissaLimit) {
+  const int count = digits.count;
+  const int first = digits.first;
+  int length = 0;  // without the sign
+  if (first >= 0 && first <= 6) {
+    const int whole = first + 1;  // the digits before the point
+    if (count > whole) {
+      length = count + 1;
+      store8(end - length, withPoint(digits.characters, whole));
+    } else {  // a whole number: its digits, the trailing zeros included
+      length = whole;
+      store8(end - length, digits.characters);
+    }
+  } else if (first < 0 && count - first <= 8) {
+    // The point and -first − 1 zeros, then the digits.
+    const int lead = -first;
+    constexpr std::uint64_t kPointAndZeros = (kZeroCharacters << 8) | '.';  // ".0000000"
+    length = lead + count;
+    store8(end - length, (kPointAndZeros & ((std::uint64_t{1} << (8 * lead)) - 1)) |
+                             (digits.characters << (8 * lead)));
+  } else {
+    // The first digit, the point and the other digits, then E and the
+    // exponent of the first digit (|first| <= 45 for a float).
+    int mantissa = count > 1 ? count + 1 : 1;
+    if (mantissa > mantissaLimit) mantissa = mantissaLimit;
+    length = mantissa + 4;
+    store8(end - length, count > 1 ? withPoint(digits.characters, 1) : digits.characters);
+    char* const exponent = end - 4;
+    exponent[0] = 'E';
+    exponent[1] = first < 0 ? '-' : '+';
+    std::memcpy(exponent + 2, kDigitPairs + static_cast<std::size_t>(2 * std::abs(first)), 2);
+  }
+  end[-length - 1] = negative ? '-' : ' ';
+  return length + 1;
+}
+
+// The same for any value v, zero included (" 0"): the leading digits from a
+// direct path or the exact expansion.
+int writeTextEndingAt(float v, char* end, int mantissaLimit) {
   const float magnitude = std::fabs(v);
-  if (magnitude == 0.0f) {
-    out[1] = '0';
+  const auto bits = std::bit_cast<std::uint32_t>(magnitude);
+  LeadingDigits leading{};
+  if (inRange(bits, kDirectLow, kWholeLow)) {
+    leading = directLeadingDigits(magnitude, bits);
+  } else if (bits == 0) {
+    end[-2] = ' ';
+    end[-1] = '0';
     return 2;
+  } else if (inRange(bits, kWholeLow, kWholeHigh)) {
+    leading = wholeLeadingDigits(magnitude);
+  } else {
+    leading = exactLeadingDigits(magnitude);
   }
+  return writeTextEndingAt(v < 0.0f, roundToSevenDigits(leading), end, mantissaLimit);
+}
 
-  // Round to 7 digits by the 8th digit alone; seven nines carry one place left.
-  const LeadingDigits leading = leadingDigits(magnitude);
-  std::uint32_t d = leading.digits / 10 + (leading.digits % 10 >= 5 ? 1 : 0);
-  int first = leading.exponent;  // the power of ten of the first digit
-  if (d == kEightDigits) {
-    d = kEightDigits / 10;
-    ++first;
-  }
-  char digits[16] = {};
-  writeSevenDigits(d, digits);
-  int n = 7;  // drop the trailing zeros (the first digit is never one)
-  while (digits[n - 1] == '0') --n;
-  const int e = first - n + 1;  // |v| = D × 10^e, D the n digits
+constexpr int kWholeMantissa = 8;  // 7 digits and the point
+constexpr int kFieldMantissa = kFieldWidth - 5;
 
-  if (std::abs(e) <= 7 && e + n <= 7) {
-    if (e >= 0) {  // D and e zeros: at most 7 characters after the sign
-      std::memcpy(out + 1, digits, 7);
-      std::memset(out + 1 + n, '0', 7);
-      return 1 + n + e;
-    }
-    if (e > -n) {  // the point inside D
-      const int before = n + e;
-      std::memcpy(out + 1, digits, 7);
-      out[1 + before] = '.';
-      std::memcpy(out + 2 + before, digits + before, 7);
-      return 2 + n;
-    }
-    const int zeros = -(e + n);  // the point, zeros, D: zeros + n <= 7
-    out[1] = '.';
-    std::memset(out + 2, '0', 7);
-    std::memcpy(out + 2 + zeros, digits, 7);
-    return 2 + zeros + n;
-  }
-  // D[0], the point and the other digits of D, then E and the exponent of the
-  // first digit (|first| <= 45 for a float).
-  out[1] = digits[0];
-  out[2] = '.';
-  std::memcpy(out + 3, digits + 1, 6);
-  int length = n > 1 ? 2 + n : 2;
-  out[length++] = 'E';
-  out[length++] = first < 0 ? '-' : '+';
-  writePair(static_cast<std::uint32_t>(std::abs(first)), out + length);
-  return length + 2;
+// INT(y), the floor of y, as std::floor gives it: below 2^52 in magnitude a
+// double may have a fraction, which the truncation to an integer drops
+// towards zero (one less for a negative fraction); from there on (and for
+// infinities and NaN) y is its own floor. y is never −0 here.
+double floorOf(double y) {
+  if (!(std::fabs(y) < 0x1p52)) return y;
+  const auto truncated = static_cast<double>(static_cast<std::int64_t>(y));
+  return truncated > y ? truncated - 1.0 : truncated;
 }
 
 }  // namespace
 
 int writeNumberText(float v, std::span<char, kNumberTextMaxLength> text) {
-  char out[16];
-  const int length = writeText(v, out);
-  std::memcpy(text.data(), out, kNumberTextMaxLength);
+  char buffer[kNumberTextMaxLength + 8 + 8];
+  char* const end = buffer + kNumberTextMaxLength;
+  const int length = writeTextEndingAt(v, end, kWholeMantissa);
+  std::memcpy(text.data(), end - length, kNumberTextMaxLength);
   return length;
 }
 
@@ -178,25 +254,24 @@ std::string numberText(float v) {
   return std::string(text, static_cast<std::size_t>(writeNumberText(v, text)));
 }
 
-void formatNumber(float& v, std::span<char, kFieldWidth> field) {
+void formatNumberInPlace(float& v, std::span<char, kFieldRoom> room) {
   // The one computation in double: INT(v × 1000000 + 0.5) / 1000000, INT
   // being the floor, then rounded to the nearest single.
-  const double rounded = std::floor(static_cast<double>(v) * 1000000.0 + 0.5) / 1000000.0;
-  v = static_cast<float>(rounded);
-  // 16 blanks and then the text: the field is the 11 characters that end
-  // with the text.
-  char padded[32];
-  std::memset(padded, ' ', 16);
-  char* const text = padded + 16;
-  const int length = writeText(v, text);
-  if (length <= kFieldWidth) {
-    std::memcpy(field.data(), text + length - kFieldWidth, kFieldWidth);
-    return;
-  }
-  if (std::memchr(text, 'E', static_cast<std::size_t>(length)) == nullptr) throw FieldOverflow{};
-  // The first 7 characters and the last 4 (the exponent).
-  std::memcpy(field.data(), text, 7);
-  std::memcpy(field.data() + 7, text + length - 4, 4);
+  const auto rounded =
+      static_cast<float>(floorOf(static_cast<double>(v) * 1000000.0 + 0.5) / 1000000.0);
+  v = rounded;
+  // Blanks, then the text right-aligned in the 11 characters; a longer
+  // exponent form keeps the sign and 6 characters before its exponent.
+  constexpr std::uint64_t kBlanks = 0x2020202020202020;
+  store8(room.data(), kBlanks);
+  store8(room.data() + 8, kBlanks);
+  writeTextEndingAt(rounded, room.data() + kFieldWidth, kFieldMantissa);
+}
+
+void formatNumber(float& v, std::span<char, kFieldWidth> field) {
+  char room[kFieldRoom];
+  formatNumberInPlace(v, room);
+  std::memcpy(field.data(), room, kFieldWidth);
 }
 
 std::string formatNumber(float& v) {
@@ -207,13 +282,29 @@ std::string formatNumber(float& v) {
 
 std::string formatWithoutStoring(float v) { return formatNumber(v); }
 
-std::string studyNumberField(int study) {
+std::string_view studyNumberField(int study, std::span<char, kStudyNumberRoom> room) {
+  if (study >= 0 && study < 10000) {  // every study of a table: blanks, digits from the right
+    store8(room.data(), 0x2020202020202020);
+    char* next = room.data() + 5;
+    auto rest = static_cast<unsigned>(study);
+    do {
+      *--next = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    } while (rest != 0);
+    return std::string_view(room.data(), 5);
+  }
   char digits[12];
   const auto length =
       static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, study).ptr - digits);
-  std::string field(length >= 4 ? 1 : 5 - length, ' ');
-  field.append(digits, length);
-  return field;
+  const std::size_t blanks = length >= 4 ? 1 : 5 - length;
+  std::memset(room.data(), ' ', blanks);
+  std::memcpy(room.data() + blanks, digits, length);
+  return std::string_view(room.data(), blanks + length);
+}
+
+std::string studyNumberField(int study) {
+  char room[kStudyNumberRoom];
+  return std::string(studyNumberField(study, room));
 }
 
 }  // namespace zelvant

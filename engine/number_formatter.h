@@ -6,13 +6,13 @@
 // a report take a direct path (the digits of a value from 1e-5 up to 2^64
 // follow from one exact product or from its integer part); every other value
 // takes the exact decimal expansion. Both give the same bytes for every float
-// (bench/number_text_exhaustive.cc checks every bit pattern of the direct
-// path).
+// (bench/number_text_exhaustive.cc checks every finite bit pattern).
 #ifndef ZELVANT_ENGINE_NUMBER_FORMATTER_H_
 #define ZELVANT_ENGINE_NUMBER_FORMATTER_H_
 
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace zelvant {
 
@@ -20,9 +20,9 @@ namespace zelvant {
 inline constexpr int kNumberTextMaxLength = 13;
 inline constexpr int kFieldWidth = 11;
 
-// Thrown by formatNumber when a number text does not fit its field and cannot
-// be cut; the driver clears the screen, writes the formatter's message, beeps
-// and ends the run.
+// What formatNumber would throw for a number text that does not fit its field
+// and cannot be cut (no float gives one); the driver clears the screen, writes
+// the formatter's message, beeps and ends the run.
 struct FieldOverflow {};
 
 // The number text of v (2 to 13 characters): a sign character ("-" for a
@@ -43,11 +43,17 @@ std::string numberText(float v);
 // double and stored back as the nearest single) and writes the number text
 // right-aligned in exactly 11 characters into `field`. A longer text in
 // exponent form keeps its first 7 and its last 4 characters (1.2345E+07).
-// Throws FieldOverflow, leaving `field` undefined, for a longer text without
-// an exponent (no float gives one).
+// A longer text without an exponent would throw FieldOverflow; none exists
+// (the fixed form has at most 9 characters).
 void formatNumber(float& v, std::span<char, kFieldWidth> field);
 // The same field as a string.
 std::string formatNumber(float& v);
+
+// The same field written at room[0..11) where the report is being written:
+// the bytes of `room` after the field may be overwritten (the next piece
+// overwrites them).
+inline constexpr int kFieldRoom = 24;
+void formatNumberInPlace(float& v, std::span<char, kFieldRoom> room);
 
 // The field of a value that must stay untouched: formats a copy, so the
 // rounded value is not stored anywhere.
@@ -56,6 +62,9 @@ std::string formatWithoutStoring(float v);
 // The study number as the report tables show it: its number text right-aligned
 // in 5 characters ("    1", "   12").
 std::string studyNumberField(int study);
+// The same written into `room`; returns the field (a view of room).
+inline constexpr int kStudyNumberRoom = 12;
+std::string_view studyNumberField(int study, std::span<char, kStudyNumberRoom> room);
 
 }  // namespace zelvant
 

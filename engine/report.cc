@@ -1,5 +1,9 @@
 #include "engine/report.h"
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
 #include "engine/number_formatter.h"
 #include "engine/run_time_error.h"
 #include "platform/big5.h"
@@ -9,42 +13,68 @@ namespace {
 constexpr std::size_t kFlushSize = 1 << 16;
 }  // namespace
 
-Report::Report() = default;
+Report::Report() : limit_(std::numeric_limits<std::size_t>::max()) {}
 
-Report::Report(std::unique_ptr<OutputFile> file) : file_(std::move(file)) {}
+Report::Report(std::unique_ptr<OutputFile> file)
+    : buffer_(kFlushSize + 1024, '\0'), limit_(kFlushSize), file_(std::move(file)) {}
 
 Report::Report(ReportRendering& rendering) : keepBytes_(false) { addRendering(rendering); }
 
 Report::~Report() { abandon(); }
 
+void Report::grow(std::size_t bytes) {
+  buffer_.resize(std::max(2 * buffer_.size(), used_ + bytes));
+}
+
 void Report::appendBytes(std::string_view text) {
   if (!keepBytes_) return;
-  if (isAscii(text)) {
-    buffer_ += text;
-  } else {
-    buffer_ += toBig5(text);
-  }
-  if (file_ && buffer_.size() >= kFlushSize) flushBuffer();
+  std::memcpy(space(text.size()), text.data(), text.size());
+  added(text.size());
+}
+
+void Report::writeAscii(std::string_view text) {
+  appendBytes(text);
+  for (ReportRendering* rendering : renderings_) rendering->text(text);
+  column_ += static_cast<int>(text.size());
 }
 
 void Report::write(std::string_view text) {
-  appendBytes(text);
+  if (isAscii(text)) {
+    writeAscii(text);
+    return;
+  }
+  if (keepBytes_) added(toBig5(text, space(text.size())));
   for (ReportRendering* rendering : renderings_) rendering->text(text);
   column_ += big5Width(text);
 }
 
-void Report::field(Single value) {
-  float temporary = value.value();
-  char text[kFieldWidth];
-  formatNumber(temporary, text);
-  emitField(value.value(), std::string_view(text, kFieldWidth));
+void Report::studyNumber(int study) {
+  char local[kStudyNumberRoom];
+  char* const room = keepBytes_ ? space(kStudyNumberRoom) : local;
+  const std::string_view text =
+      studyNumberField(study, std::span<char, kStudyNumberRoom>(room, kStudyNumberRoom));
+  for (ReportRendering* rendering : renderings_) rendering->text(text);
+  if (keepBytes_) added(text.size());  // written where it goes
+  column_ += static_cast<int>(text.size());
 }
 
-void Report::fieldRoundingInPlace(float& stored) {
-  const float value = stored;
-  char text[kFieldWidth];
-  formatNumber(stored, text);
-  emitField(value, std::string_view(text, kFieldWidth));
+void Report::field(Single value) {
+  float temporary = value.value();
+  formatAndEmit(temporary, value.value());
+}
+
+void Report::fieldRoundingInPlace(float& stored) { formatAndEmit(stored, stored); }
+
+void Report::formatAndEmit(float& value, float before) {
+  if (keepBytes_ && renderings_.empty()) {  // the Big5 bytes alone: what emitField does then
+    formatNumberInPlace(value, std::span<char, kFieldRoom>(space(kFieldRoom), kFieldRoom));
+    fieldEmitted(kFieldWidth);
+    return;
+  }
+  char local[kFieldRoom];
+  char* const room = keepBytes_ ? space(kFieldRoom) : local;
+  formatNumberInPlace(value, std::span<char, kFieldRoom>(room, kFieldRoom));
+  emitField(before, std::string_view(room, kFieldWidth));
 }
 
 void Report::emitField(float value, std::string_view text) {
@@ -56,19 +86,17 @@ void Report::emitField(float value, std::string_view text) {
     record_.offset = column_;
     for (ReportRendering* rendering : renderings_) rendering->field(record_);
   }
-  if (keepBytes_) {
-    buffer_.append(text);
-    if (file_ && buffer_.size() >= kFlushSize) flushBuffer();
-  }
-  column_ += static_cast<int>(text.size());
-  ++fieldIndex_;
+  fieldEmitted(text.size());
 }
 
 void Report::rule(std::string_view character, int count) {
-  if (keepBytes_) {
-    const std::string encoded = isAscii(character) ? std::string(character) : toBig5(character);
-    for (int i = 0; i < count; ++i) buffer_ += encoded;
-    if (file_ && buffer_.size() >= kFlushSize) flushBuffer();
+  if (keepBytes_ && count > 0) {
+    // Encoded once, then copied: Big5 is never longer than UTF-8.
+    const auto copies = static_cast<std::size_t>(count);
+    char* const first = space(character.size() * copies);
+    const std::size_t length = toBig5(character, first);
+    for (std::size_t i = 1; i < copies; ++i) std::memcpy(first + i * length, first, length);
+    added(length * copies);
   }
   for (ReportRendering* rendering : renderings_) rendering->rule(character, count);
   column_ += big5Width(character) * count;
@@ -83,13 +111,13 @@ void Report::endLine() {
 
 void Report::flushBuffer() {
   if (!file_) return;
-  if (!file_->append(buffer_)) {
-    buffer_.clear();
+  const std::size_t bytes = used_;
+  used_ = 0;
+  if (!file_->append(std::string_view(buffer_.data(), bytes))) {
     file_.reset();  // abandoned by the failed write
     endRun(RunTimeError::pathOrFileAccess);
   }
-  written_ += static_cast<long long>(buffer_.size());
-  buffer_.clear();
+  written_ += static_cast<long long>(bytes);
 }
 
 void Report::close() {

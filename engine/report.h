@@ -39,6 +39,8 @@ class Report {
 
   // Appends a text of the system (UTF-8 in the sources, Big5 in the report).
   void write(std::string_view text);
+  // Appends study i's number as the study tables show it ("    1").
+  void studyNumber(int study);
   // Appends the 11-character field of a computed value (a temporary is
   // rounded, not the value). A stored value whose rounding in place the report
   // shows goes through printAndRoundCell or printAndRoundSizeTotal
@@ -91,19 +93,45 @@ class Report {
   void abandon();
 
   // The bytes appended so far (a memory report; for a file, those not yet
-  // written out).
-  const std::string& contents() const { return buffer_; }
+  // written out). Valid until the next piece is appended.
+  std::string_view contents() const { return std::string_view(buffer_.data(), used_); }
   // Total bytes appended.
-  long long size() const { return written_ + static_cast<long long>(buffer_.size()); }
+  long long size() const { return written_ + static_cast<long long>(used_); }
 
  private:
+  // Where the next `bytes` bytes go (kept bytes only); they count once
+  // added() (which may pass them on to the file).
+  char* space(std::size_t bytes) {
+    if (buffer_.size() - used_ < bytes) grow(bytes);
+    return buffer_.data() + used_;
+  }
+  void grow(std::size_t bytes);
+  void added(std::size_t bytes) {
+    used_ += bytes;
+    if (used_ >= limit_) flushBuffer();
+  }
+  // The field of `bytes` characters is in place (formatted where it goes).
+  void fieldEmitted(std::size_t bytes) {
+    if (keepBytes_) added(bytes);
+    column_ += static_cast<int>(bytes);
+    ++fieldIndex_;
+  }
   void flushBuffer();
-  void appendBytes(std::string_view text);
+  void appendBytes(std::string_view text);  // ASCII bytes, kept as they are
+  void writeAscii(std::string_view text);
   void emitField(float value, std::string_view text);
+  // Formats the field of `value` (rounding it) where it goes and emits it;
+  // `before` is the value the renderings get.
+  void formatAndEmit(float& value, float before);
   // Sets `place` to the next field's place, to no place when it has none.
   void placeNextField(FieldPlace& place) const;
 
+  // The kept bytes are buffer_[0, used_); each piece is written into the
+  // space after them (a field is formatted where it goes). A file report
+  // passes them on once used_ reaches limit_; a memory report grows.
   std::string buffer_;
+  std::size_t used_ = 0;
+  std::size_t limit_ = 0;
   bool keepBytes_ = true;
   std::vector<ReportRendering*> renderings_;
   FieldRecord record_;  // what the renderings get of each field, set anew for each

@@ -1,6 +1,5 @@
 #include "engine/section_rows.h"
 
-#include "engine/number_formatter.h"
 #include "engine/study_table.h"
 
 namespace zelvant {
@@ -11,7 +10,7 @@ constexpr ColumnLabel kSizeTotals[] = {{"n1", "sumN1"}, {"n2", "sumN2"}};
 
 void writeStudyRowStart(Analysis& a, Report& report, int i) {
   report.studyRow(i);
-  report.write(studyNumberField(i));
+  report.studyNumber(i);
   printAndRoundCell(a, report, i, Column::n1);
   printAndRoundCell(a, report, i, Column::n2);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 namespace zelvant {
@@ -34,17 +35,23 @@ int decodeUtf8(std::string_view text, std::size_t pos, std::uint32_t* codePoint)
 }  // namespace
 
 bool isAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  // Eight bytes at a time: any byte of 0x80 or more sets a high bit.
+  std::uint64_t any = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, 8);
+    any |= word;
+  }
+  for (; i < text.size(); ++i) any |= static_cast<unsigned char>(text[i]);
+  return (any & 0x8080808080808080) == 0;
 }
 
-std::string toBig5(std::string_view utf8) {
-  if (isAscii(utf8)) return std::string(utf8);
-  std::string out;
-  out.reserve(utf8.size());
+std::size_t toBig5(std::string_view utf8, char* out) {
+  char* next = out;
   for (std::size_t pos = 0; pos < utf8.size();) {
     if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
-      out += utf8[pos++];
+      *next++ = utf8[pos++];
       continue;
     }
     std::uint32_t codePoint = 0;
@@ -53,12 +60,19 @@ std::string toBig5(std::string_view utf8) {
         std::begin(kTable), std::end(kTable), codePoint,
         [](const Big5Code& entry, std::uint32_t cp) { return entry.codePoint < cp; });
     if (found == std::end(kTable) || found->codePoint != codePoint) {
-      out += '?';
+      *next++ = '?';
       continue;
     }
-    out += static_cast<char>(found->big5 >> 8);
-    out += static_cast<char>(found->big5 & 0xFF);
+    *next++ = static_cast<char>(found->big5 >> 8);
+    *next++ = static_cast<char>(found->big5 & 0xFF);
   }
+  return static_cast<std::size_t>(next - out);
+}
+
+std::string toBig5(std::string_view utf8) {
+  if (isAscii(utf8)) return std::string(utf8);
+  std::string out(utf8.size(), '\0');
+  out.resize(toBig5(utf8, out.data()));
   return out;
 }
 

@@ -4,6 +4,7 @@
 #ifndef ZELVANT_PLATFORM_BIG5_H_
 #define ZELVANT_PLATFORM_BIG5_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,9 @@ namespace zelvant {
 // Converts a UTF-8 text of the system to Big5. ASCII passes unchanged; a
 // character outside the table (a programming error) becomes "?".
 std::string toBig5(std::string_view utf8);
+// The same written at out, which has room for utf8.size() bytes (no text is
+// longer in Big5); returns the bytes written.
+std::size_t toBig5(std::string_view utf8, char* out);
 
 // True when every byte is ASCII, so the text is the same in both encodings.
 bool isAscii(std::string_view text);

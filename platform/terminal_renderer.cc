@@ -1,11 +1,22 @@
 #include "platform/terminal_renderer.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace zelvant {
 namespace {
 
-void appendNumber(std::string& out, int value) { out += std::to_string(value); }
+void appendNumber(std::string& out, int value) {
+  char digits[12];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, static_cast<std::size_t>(result.ptr - digits));
+}
+
+// Where the run of ASCII bytes (one column each) that starts at `pos` ends.
+std::size_t asciiEnd(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
+  return pos;
+}
 
 void appendCursorTo(std::string& out, int row, int column) {
   out += "\x1b[";
@@ -48,9 +59,14 @@ void TerminalRenderer::drawRow(std::string& out, int row, std::string_view text,
   std::size_t pos = 0;
   if (!shown.empty() && text.starts_with(shown)) {
     while (pos < shown.size()) {
-      const auto lead = static_cast<unsigned char>(shown[pos]);
-      pos += static_cast<std::size_t>(characterLength(lead, encoding_));
-      column += lead < 0x80 ? 1 : 2;
+      const std::size_t end = asciiEnd(shown, pos);
+      column += static_cast<int>(end - pos);
+      pos = end;
+      if (pos < shown.size()) {
+        pos += static_cast<std::size_t>(
+            characterLength(static_cast<unsigned char>(shown[pos]), encoding_));
+        column += 2;
+      }
     }
     appendCursorTo(out, row, column);
   } else {
@@ -58,15 +74,19 @@ void TerminalRenderer::drawRow(std::string& out, int row, std::string_view text,
     out += "\x1b[K";
   }
   while (pos < text.size()) {
+    const std::size_t end = asciiEnd(text, pos);
+    out += text.substr(pos, end - pos);
+    column += static_cast<int>(end - pos);
+    pos = end;
+    if (pos == text.size()) break;
     const auto lead = static_cast<unsigned char>(text[pos]);
     const std::size_t length =
         std::min(text.size() - pos, static_cast<std::size_t>(characterLength(lead, encoding_)));
     const std::string_view glyph = text.substr(pos, length);
     out += glyph;
     pos += length;
-    column += lead < 0x80 ? 1 : 2;
-    if (lead >= 0x80 && encoding_ == ConsoleEncoding::utf8 && mayBeNarrow(glyph) &&
-        column <= Screen::kColumns) {
+    column += 2;
+    if (encoding_ == ConsoleEncoding::utf8 && mayBeNarrow(glyph) && column <= Screen::kColumns) {
       out += "\x1b[";
       appendNumber(out, column);
       out += 'G';
@@ -82,7 +102,8 @@ void TerminalRenderer::show(const Screen& screen) {
 }
 
 void TerminalRenderer::draw(const Screen& screen) {
-  std::string out;
+  std::string& out = frame_;
+  out.clear();
   if (!started_) {
     out += "\x1b[1;";
     appendNumber(out, Screen::kRows);

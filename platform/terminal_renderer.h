@@ -71,6 +71,7 @@ class TerminalRenderer : public ConsoleOutput {
   // the row it shows.
   std::array<std::string, Screen::kRows> shown_;
   std::array<std::uint64_t, Screen::kRows> shownVersion_;
+  std::string frame_;  // the bytes of the frame being drawn, kept for the next
 };
 
 }  // namespace zelvant

@@ -3,7 +3,6 @@
 #include "engine/hedges_olkin/leave_one_out.h"
 #include "engine/hedges_olkin/statistics.h"
 #include "engine/hedges_olkin/study_statistics.h"
-#include "engine/number_formatter.h"
 #include "engine/per_study.h"
 #include "engine/section_rows.h"
 #include "engine/study_table.h"
@@ -100,7 +99,7 @@ void writeHedgesOlkinSection(Analysis& a, Report& report) {
   report.table(kLeaveOneOutTable);
   for (int i = 1; i <= k; ++i) {
     report.studyRow(i);
-    report.write(studyNumberField(i));
+    report.studyNumber(i);
     const Single d = di(a, i);
     report.field(d * wi(a, i));
     report.field(twi(a, i));

@@ -267,7 +267,7 @@ TEST(HunterSchmidtSection, TwoStudyExampleLayout) {
   Report report;
   writeHunterSchmidtSection(a, report);
   EXPECT_EQ(a.hunterSchmidtForm, kRhi);
-  const std::string& contents = report.contents();
+  const std::string_view contents = report.contents();
   ASSERT_GE(contents.size(), 2u);
   EXPECT_EQ(contents.substr(contents.size() - 2), "\r\n");
   const std::vector<std::string> lines = splitReportLines(contents);

@@ -12,6 +12,7 @@
 #include "config/programs.h"
 #include "engine/run_time_error.h"
 #include "platform/console.h"
+#include "tests/support/fakes.h"
 #include "tests/support/study_fixture.h"
 
 namespace zelvant {
@@ -335,6 +336,24 @@ TEST(Loader, FullTableOf2730Lines) {
   EXPECT_EQ(r.analysis->sumN1, 5.0f * 2730);
   // The echo scrolled: the last row shows study 2730.
   EXPECT_EQ(console.screen().trimmedRowText(24), " 2730   1   2   3   4   5   6");
+}
+
+// A piped run's transcript holds every echo line once, in order, although
+// all but the first 24 are written on the screen's last row.
+TEST(Loader, EveryEchoLineReachesTheTranscript) {
+  std::string bytes;
+  std::string expected;
+  for (int i = 1; i <= 2730; ++i) {
+    const std::string first = std::to_string(i % 97);
+    const std::string size = std::to_string(10 + i % 13);
+    bytes += first + ",2.5,-3,4," + size + ",6\n";
+    expected += " " + std::to_string(i) + "   " + first + "   2.5  -3   4   " + size + "   6\n";
+  }
+  testing::TranscriptConsole piped;
+  CountingSpeaker speaker;
+  LoadResult r = load(kZelvant2Config, bytes, piped.console(), speaker);
+  ASSERT_TRUE(r.analysis);
+  EXPECT_EQ(piped.finish(), expected);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,10 +94,16 @@ TEST(NumberText, EighthDigitAloneDecidesTheRounding) {
 }
 
 TEST(StudyNumberField, RightAlignedInFiveCharacters) {
-  EXPECT_EQ(studyNumberField(1), "    1");
-  EXPECT_EQ(studyNumberField(12), "   12");
-  EXPECT_EQ(studyNumberField(123), "  123");
-  EXPECT_EQ(studyNumberField(2730), " 2730");
+  struct Case {
+    int study;
+    const char* field;
+  } cases[] = {{1, "    1"}, {12, "   12"},     {123, "  123"}, {2730, " 2730"},  {9999, " 9999"},
+               {0, "    0"}, {10000, " 10000"}, {-5, "   -5"},  {-1234, " -1234"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(studyNumberField(c.study), c.field) << c.study;
+    char room[kStudyNumberRoom];
+    EXPECT_EQ(studyNumberField(c.study, room), c.field) << c.study;
+  }
 }
 
 // The number text against a plain reading of the exact expansion, over many
@@ -144,9 +152,32 @@ TEST(NumberText, AgreesWithTheExactExpansionAroundEveryPowerOfTen) {
   }
 }
 
+// The value stored back is INT(v × 1000000 + 0.5) / 1000000 with INT the
+// floor, bit for bit: halves go up, negative fractions down, and from 2^52 on
+// the double has no fraction left.
+TEST(FormatNumber, StoresTheFloorOfTheScaledValue) {
+  std::vector<float> values = {-0.0f, 0.0000005f,  -0.0000005f,  -0.0000015f,   -2.5e-7f, 2.5e-7f,
+                               -1.0f, -0.9999995f, 4503599616.f, -4503599616.f, 4.6e9f,   -4.6e9f,
+                               1e30f, -3.4E+38f,   1e-30f,       -1e-30f};
+  std::mt19937 random(11);
+  std::uniform_int_distribution<std::uint32_t> bits;
+  while (values.size() < 20000) {
+    const auto v = std::bit_cast<float>(bits(random));
+    if (std::isfinite(v)) values.push_back(v);
+  }
+  for (float v : values) {
+    float stored = v;
+    formatNumber(stored);
+    const auto expected =
+        static_cast<float>(std::floor(static_cast<double>(v) * 1000000.0 + 0.5) / 1000000.0);
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(stored), std::bit_cast<std::uint32_t>(expected)) << v;
+  }
+}
+
 // The buffer forms write their text and field and nothing past their spans.
 TEST(NumberText, BufferFormsWriteOnlyIntoTheirSpans) {
-  for (float v : {0.0f, -0.0000006f, 12.3456789f, -98765432.0f, 1e-20f, 3.4E+38f}) {
+  for (float v :
+       {0.0f, -0.0000006f, 12.3456789f, -0.0123456f, 9999999.6f, -98765432.0f, 1e-20f, 3.4E+38f}) {
     char text[kNumberTextMaxLength + 1];
     text[kNumberTextMaxLength] = '#';
     const int length =
@@ -160,6 +191,15 @@ TEST(NumberText, BufferFormsWriteOnlyIntoTheirSpans) {
     formatNumber(stored, std::span<char, kFieldWidth>(field, kFieldWidth));
     EXPECT_EQ(std::string(field, kFieldWidth), referenceField(stored));
     EXPECT_EQ(field[kFieldWidth], '#');
+
+    // In place: the field at the start of its room, nothing written past it.
+    char room[kFieldRoom + 1];
+    room[kFieldRoom] = '#';
+    float inPlace = v;
+    formatNumberInPlace(inPlace, std::span<char, kFieldRoom>(room, kFieldRoom));
+    EXPECT_EQ(std::string(room, kFieldWidth), referenceField(stored));
+    EXPECT_EQ(inPlace, stored);
+    EXPECT_EQ(room[kFieldRoom], '#');
   }
 }
 

@@ -28,7 +28,7 @@ std::string reportOf(const ProgramConfig& config, const Rows& rows) {
   StudyFixture fixture(config, rows);
   Report report;
   writeReportBody(fixture.analysis(), report);
-  return report.contents();
+  return std::string(report.contents());
 }
 
 using testing::splitReportLines;
