@@ -123,8 +123,6 @@ class Report {
   // Formats the field of `value` (rounding it) where it goes and emits it;
   // `before` is the value the renderings get.
   void formatAndEmit(float& value, float before);
-  // Sets `place` to the next field's place, to no place when it has none.
-  void placeNextField(FieldPlace& place) const;
 
   // The kept bytes are buffer_[0, used_); each piece is written into the
   // space after them (a field is formatted where it goes). A file report
@@ -134,7 +132,9 @@ class Report {
   std::size_t limit_ = 0;
   bool keepBytes_ = true;
   std::vector<ReportRendering*> renderings_;
-  FieldRecord record_;  // what the renderings get of each field, set anew for each
+  // What the renderings get of each field: its row's place members set when
+  // the row starts, the rest for each field.
+  FieldRecord record_;
   const TableLayout* table_ = nullptr;
   std::span<const ColumnLabel> rowColumns_;
   bool rowOpen_ = false;
