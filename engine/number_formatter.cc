@@ -283,14 +283,14 @@ std::string formatNumber(float& v) {
 std::string formatWithoutStoring(float v) { return formatNumber(v); }
 
 std::string_view studyNumberField(int study, std::span<char, kStudyNumberRoom> room) {
-  if (study >= 0 && study < 10000) {  // every study of a table: blanks, digits from the right
-    store8(room.data(), 0x2020202020202020);
-    char* next = room.data() + 5;
-    auto rest = static_cast<unsigned>(study);
-    do {
-      *--next = static_cast<char>('0' + rest % 10);
-      rest /= 10;
-    } while (rest != 0);
+  if (study >= 0 && study < 10000) {  // every study of a table: a blank and four places
+    const auto number = static_cast<unsigned>(study);
+    room[0] = ' ';
+    std::memcpy(room.data() + 1, kDigitPairs + static_cast<std::size_t>(2 * (number / 100)), 2);
+    std::memcpy(room.data() + 3, kDigitPairs + static_cast<std::size_t>(2 * (number % 100)), 2);
+    if (number < 1000) room[1] = ' ';  // the leading zeros are blanks
+    if (number < 100) room[2] = ' ';
+    if (number < 10) room[3] = ' ';
     return std::string_view(room.data(), 5);
   }
   char digits[12];

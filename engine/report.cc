@@ -18,7 +18,9 @@ Report::Report() : limit_(std::numeric_limits<std::size_t>::max()) {}
 Report::Report(std::unique_ptr<OutputFile> file)
     : buffer_(kFlushSize + 1024, '\0'), limit_(kFlushSize), file_(std::move(file)) {}
 
-Report::Report(ReportRendering& rendering) : keepBytes_(false) { addRendering(rendering); }
+Report::Report(ReportRendering& rendering) : keepBytes_(false), bytesOnly_(false) {
+  addRendering(rendering);
+}
 
 Report::~Report() { abandon(); }
 
@@ -56,11 +58,6 @@ void Report::studyNumber(int study) {
   for (ReportRendering* rendering : renderings_) rendering->text(text);
   if (keepBytes_) added(text.size());  // written where it goes
   column_ += static_cast<int>(text.size());
-}
-
-void Report::field(Single value) {
-  float temporary = value.value();
-  formatAndEmit(temporary, value.value());
 }
 
 void Report::fieldRoundingInPlace(float& stored) { formatAndEmit(stored, stored); }

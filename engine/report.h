@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/field_place.h"
+#include "engine/number_formatter.h"
 #include "engine/report_rendering.h"
 #include "engine/single.h"
 #include "platform/file_system.h"
@@ -45,7 +46,17 @@ class Report {
   // rounded, not the value). A stored value whose rounding in place the report
   // shows goes through printAndRoundCell or printAndRoundSizeTotal
   // (engine/analysis.h) instead.
-  void field(Single value);
+  void field(Single value) {
+    if (bytesOnly_ && buffer_.size() - used_ >= kFieldRoom) {  // formatted where it goes
+      float temporary = value.value();
+      formatNumberInPlace(temporary,
+                          std::span<char, kFieldRoom>(buffer_.data() + used_, kFieldRoom));
+      fieldEmitted(kFieldWidth);
+      return;
+    }
+    float temporary = value.value();
+    formatAndEmit(temporary, value.value());
+  }
   // Appends the field of a stored value, rounding it in place (only through
   // printAndRoundCell and printAndRoundSizeTotal, which tell the fast
   // evaluation); the renderings get the value before the rounding.
@@ -66,7 +77,10 @@ class Report {
 
   // Every piece appended from now on also goes to `rendering`, which must
   // outlive the report's writing.
-  void addRendering(ReportRendering& rendering) { renderings_.push_back(&rendering); }
+  void addRendering(ReportRendering& rendering) {
+    renderings_.push_back(&rendering);
+    bytesOnly_ = false;
+  }
 
   // The fields that follow belong to `layout` (static: its texts are kept by
   // reference). Until the first row starts they have no place.
@@ -131,6 +145,7 @@ class Report {
   std::size_t used_ = 0;
   std::size_t limit_ = 0;
   bool keepBytes_ = true;
+  bool bytesOnly_ = true;  // keepBytes_ and no renderings: a field is its bytes alone
   std::vector<ReportRendering*> renderings_;
   // What the renderings get of each field: its row's place members set when
   // the row starts, the rest for each field.
