@@ -23,19 +23,46 @@ int digitCount(std::uint32_t n) {
   return guess + 1 - (n < kPowersOfTen[guess] ? 1 : 0);
 }
 
-// Writes `n` < 10^length as exactly `length` digits (with leading zeros) at
+// Writes `n` < 10^Length as exactly Length digits (with leading zeros) at
 // `at`, two digits at a time from the right.
-void writeDigits(char* at, std::uint32_t n, int length) {
+template <int Length>
+void writeDigitsOf(char* at, std::uint32_t n) {
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  char* end = at + length;
-  for (; end - at >= 2; n /= 100) {
-    end -= 2;
-    std::memcpy(end, kPairs + std::size_t{2} * (n % 100), 2);
+  if constexpr (Length >= 2) {
+    std::memcpy(at + Length - 2, kPairs + std::size_t{2} * (n % 100), 2);
+    writeDigitsOf<Length - 2>(at, n / 100);
+  } else if constexpr (Length == 1) {
+    *at = static_cast<char>('0' + n);
   }
-  if (end != at) *at = static_cast<char>('0' + n);
+}
+
+// The same for a length (at most 9) known only at run time.
+void writeDigits(char* at, std::uint32_t n, int length) {
+  switch (length) {
+    case 9:
+      return writeDigitsOf<9>(at, n);
+    case 8:
+      return writeDigitsOf<8>(at, n);
+    case 7:
+      return writeDigitsOf<7>(at, n);
+    case 6:
+      return writeDigitsOf<6>(at, n);
+    case 5:
+      return writeDigitsOf<5>(at, n);
+    case 4:
+      return writeDigitsOf<4>(at, n);
+    case 3:
+      return writeDigitsOf<3>(at, n);
+    case 2:
+      return writeDigitsOf<2>(at, n);
+    case 1:
+      return writeDigitsOf<1>(at, n);
+    default:
+      return;
+  }
 }
 
 }  // namespace
