@@ -39,30 +39,13 @@ void writeDigitsOf(char* at, std::uint32_t n) {
   }
 }
 
-// The same for a length (at most 9) known only at run time.
+// The same for a length from 1 to 9 known only at run time.
 void writeDigits(char* at, std::uint32_t n, int length) {
-  switch (length) {
-    case 9:
-      return writeDigitsOf<9>(at, n);
-    case 8:
-      return writeDigitsOf<8>(at, n);
-    case 7:
-      return writeDigitsOf<7>(at, n);
-    case 6:
-      return writeDigitsOf<6>(at, n);
-    case 5:
-      return writeDigitsOf<5>(at, n);
-    case 4:
-      return writeDigitsOf<4>(at, n);
-    case 3:
-      return writeDigitsOf<3>(at, n);
-    case 2:
-      return writeDigitsOf<2>(at, n);
-    case 1:
-      return writeDigitsOf<1>(at, n);
-    default:
-      return;
-  }
+  using Writer = void (*)(char*, std::uint32_t);
+  static constexpr Writer kWriters[] = {
+      writeDigitsOf<0>, writeDigitsOf<1>, writeDigitsOf<2>, writeDigitsOf<3>, writeDigitsOf<4>,
+      writeDigitsOf<5>, writeDigitsOf<6>, writeDigitsOf<7>, writeDigitsOf<8>, writeDigitsOf<9>};
+  kWriters[length](at, n);
 }
 
 }  // namespace
