@@ -67,7 +67,11 @@ char* writeShortestText(char* at, float value) {
   }
   // value = ±significand · 10^exponent, the significand with the fewest
   // digits that reads back to value (no trailing zeros), at most 9 digits.
-  const auto decimal = jkj::dragonbox::to_decimal(value);
+  // The reading rounds to nearest, ties to even, as std::to_chars assumes;
+  // the static-boundary form of that policy chooses the interval's kind once
+  // by the significand's parity (faster code, the same digits).
+  const auto decimal = jkj::dragonbox::to_decimal(
+      value, jkj::dragonbox::policy::decimal_to_binary_rounding::nearest_to_even_static_boundary);
   if (decimal.is_negative) *at++ = '-';
   const std::uint32_t significand = decimal.significand;
   const int count = digitCount(significand);
