@@ -17,11 +17,11 @@
 #include "page/page_export.h"
 #include "platform/big5.h"
 #include "platform/command_environment.h"
+#include "platform/console_output.h"
 #include "platform/file_system.h"
 #include "platform/sound.h"
 #include "platform/system_clock.h"
 #include "platform/system_console.h"
-#include "platform/transcript.h"
 #include "render/csv_export.h"
 #include "render/json_export.h"
 #include "render/utf8_text.h"
@@ -73,16 +73,26 @@ class Messages {
   ConsoleEncoding encoding_;
 };
 
-// The loader's console: its echo is dropped, a message that rejects the data
-// file goes to standard error with the data file's name before it.
-std::unique_ptr<Console> quietConsole(ConsoleEncoding encoding, const std::string& dataFile) {
-  auto err = [dataFile](std::string_view bytes) {
-    std::string line = "zelvant: " + dataFile + ": ";
-    line += bytes;
+// What the loader's console shows: its echo nothing (not even a transcript
+// is made of it), a message that rejects the data file a line on standard
+// error with the data file's name before it.
+class MessagesOnlyOutput final : public ConsoleOutput {
+ public:
+  explicit MessagesOnlyOutput(std::string dataFile) : dataFile_(std::move(dataFile)) {}
+  void endingMessage(std::string_view text) override {
+    std::string line = "zelvant: " + dataFile_ + ": ";
+    line += text;
+    line += '\n';
     writeStandardError(line);
-  };
-  auto output = std::make_unique<TranscriptOutput>([](std::string_view) {}, std::move(err));
-  return std::make_unique<Console>(encoding, std::move(output), nullptr);
+  }
+
+ private:
+  std::string dataFile_;
+};
+
+std::unique_ptr<Console> quietConsole(ConsoleEncoding encoding, const std::string& dataFile) {
+  return std::make_unique<Console>(encoding, std::make_unique<MessagesOnlyOutput>(dataFile),
+                                   nullptr);
 }
 
 // A progress line on standard error, on a terminal only, once the run has

@@ -76,13 +76,27 @@ void Report::formatAndEmit(float& value, float before) {
 
 void Report::emitField(float value, std::string_view text) {
   if (!renderings_.empty()) {
-    FieldRecord record;
-    if (hasNextPlace()) record.place = nextPlace();
-    record.value = value;
-    record.text = text;
-    record.line = line_;
-    record.offset = column_;
-    for (ReportRendering* rendering : renderings_) rendering->field(record);
+    FieldPlace& place = record_.place;
+    if (rowOpen_ && static_cast<std::size_t>(fieldIndex_) < rowColumns_.size()) {
+      const ColumnLabel& column = rowColumns_[static_cast<std::size_t>(fieldIndex_)];
+      place.section = column.section.empty() ? table_->section : column.section;
+      place.label = column.label;
+      place.codeName = column.codeName;
+      place.column = fieldIndex_;
+      place.columnLabel = &column;
+    } else if (place.layout) {
+      place = FieldPlace{};  // no place: outside a row or past its columns
+    }
+    record_.value = value;
+    constexpr auto kWidth = static_cast<std::size_t>(kFieldWidth);
+    if (record_.text.size() == kWidth && text.size() == kWidth) {
+      std::memcpy(record_.text.data(), text.data(), kWidth);  // as wide as the last
+    } else {
+      record_.text.assign(text);
+    }
+    record_.line = line_;
+    record_.offset = column_;
+    for (ReportRendering* rendering : renderings_) rendering->field(record_);
   }
   fieldEmitted(text.size());
 }

@@ -147,6 +147,9 @@ class Report {
   bool keepBytes_ = true;
   bool bytesOnly_ = true;  // keepBytes_ and no renderings: a field is its bytes alone
   std::vector<ReportRendering*> renderings_;
+  // What the renderings get of each field: its row's place members set when
+  // the row starts, the rest for each field.
+  FieldRecord record_;
   const TableLayout* table_ = nullptr;
   std::span<const ColumnLabel> rowColumns_;
   bool rowOpen_ = false;

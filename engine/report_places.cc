@@ -17,11 +17,21 @@ void Report::studyRow(int study) {
   study_ = study;
   rowLabel_ = {};
   fieldIndex_ = 0;
+  // The members of the renderings' record that stay the same along the row;
+  // emitField sets the column's.
+  FieldPlace& place = record_.place;
+  place = FieldPlace{};
+  if (!table_) return;
+  place.table = table_->name;
+  place.study = study;
+  place.totalsPlace = table_->totalsPlace;
+  place.layout = table_;
 }
 
 void Report::totalsRow(std::string_view row, std::span<const ColumnLabel> columns) {
   studyRow(0);
   rowLabel_ = row;
+  record_.place.row = row;
   if (!columns.empty()) rowColumns_ = columns;
 }
 

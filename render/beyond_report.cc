@@ -1,6 +1,5 @@
 #include "render/beyond_report.h"
 
-#include <charconv>
 #include <string>
 
 namespace zelvant {
@@ -22,19 +21,12 @@ void StudyEffectsCollector::start(int studies) {
   seen_.assign(static_cast<std::size_t>(studies), 0);
 }
 
-void StudyEffectsCollector::see(std::string_view section, std::string_view table, int study,
-                                std::string_view codeName, float value) {
-  if (study < 1 || static_cast<std::size_t>(study) > effects_.size() ||
-      section != "Hedges&Olkin(1985)" || table != "studies")
-    return;
-  const auto i = static_cast<std::size_t>(study - 1);
-  if (codeName == "di") {
-    effects_[i].d = value;
-    seen_[i] |= 1;
-  } else if (codeName == "sigmaDiSquared") {
-    effects_[i].variance = value;
-    seen_[i] |= 2;
-  }
+StudyEffectPart studyEffectPart(std::string_view section, std::string_view table,
+                                std::string_view codeName) {
+  if (section != "Hedges&Olkin(1985)" || table != "studies") return StudyEffectPart::none;
+  if (codeName == "di") return StudyEffectPart::d;
+  if (codeName == "sigmaDiSquared") return StudyEffectPart::variance;
+  return StudyEffectPart::none;
 }
 
 heterogeneity::Results StudyEffectsCollector::results() const {
@@ -49,12 +41,6 @@ std::vector<BeyondReportValue> beyondReportValues(const heterogeneity::Results& 
   for (const heterogeneity::NamedValue& named : heterogeneity::namedValues(results))
     values.push_back({tableOf(named.name), named.name, named.value});
   return values;
-}
-
-std::string shortestDoubleText(double value) {
-  char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-  return std::string(buffer, end);
 }
 
 }  // namespace zelvant

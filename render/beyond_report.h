@@ -11,11 +11,18 @@
 
 #include "engine/field_place.h"
 #include "engine/heterogeneity/heterogeneity.h"
+#include "render/shortest_text.h"
 
 namespace zelvant {
 
 // The section of these values in the export and on the page.
 inline constexpr std::string_view kBeyondReportSection = "beyond the report";
+
+// What a column of the report gives the collector: a study's di or its
+// σdi^2 in the Hedges & Olkin study table, or nothing.
+enum class StudyEffectPart : unsigned char { none, d, variance };
+StudyEffectPart studyEffectPart(std::string_view section, std::string_view table,
+                                std::string_view codeName);
 
 class StudyEffectsCollector {
  public:
@@ -28,7 +35,23 @@ class StudyEffectsCollector {
         record.value);
   }
   void see(std::string_view section, std::string_view table, int study, std::string_view codeName,
-           float value);
+           float value) {
+    take(studyEffectPart(section, table, codeName), study, value);
+  }
+  // The same with the column's part found beforehand (once per column).
+  void take(StudyEffectPart part, int study, float value) {
+    if (part == StudyEffectPart::none || study < 1 ||
+        static_cast<std::size_t>(study) > effects_.size())
+      return;
+    const auto i = static_cast<std::size_t>(study - 1);
+    if (part == StudyEffectPart::d) {
+      effects_[i].d = value;
+      seen_[i] |= 1;
+    } else {
+      effects_[i].variance = value;
+      seen_[i] |= 2;
+    }
+  }
   // The values; when the report ended before every study's di and σdi^2 were
   // computed, none is defined and each says why.
   heterogeneity::Results results() const;
@@ -45,9 +68,6 @@ struct BeyondReportValue {
   const heterogeneity::Value* value;
 };
 std::vector<BeyondReportValue> beyondReportValues(const heterogeneity::Results& results);
-
-// The shortest decimal text that reads back to exactly `value`.
-std::string shortestDoubleText(double value);
 
 }  // namespace zelvant
 

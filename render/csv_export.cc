@@ -1,8 +1,5 @@
 #include "render/csv_export.h"
 
-#include <charconv>
-#include <cstring>
-
 namespace zelvant {
 
 std::string csvField(std::string_view text) {
@@ -24,83 +21,70 @@ CsvExport::CsvExport(ExportSink sink) : ExportWriter(std::move(sink)) {
 
 void CsvExport::startRun(const ExportRunStart& start) {
   file_ = csvField(start.dataFile) + ",";
-  columns_.clear();  // their texts begin with the file
+  places_.clear();  // their texts begin with the file
   effects_.start(static_cast<int>(start.input.size()));
+  // A cell's record: "file,input,,input,", its study, ",,name,name,", its
+  // value, ",,,".
+  const std::string before = file_ + "input,,input,";
+  std::vector<std::string> names;
+  for (const std::string_view name : start.inputColumns) {
+    const std::string field = csvField(name);
+    names.push_back(",," + field + "," + field + ",");
+  }
   for (std::size_t i = 0; i < start.input.size(); ++i) {
-    const std::string study = std::to_string(i + 1);
-    for (std::size_t c = 0; c < start.inputColumns.size() && c < start.input[i].size(); ++c) {
-      const std::string name = csvField(start.inputColumns[c]);
-      append(file_ + "input,,input," + study + ",," + name + "," + name + "," +
-             shortestText(start.input[i][c]) + ",,,\r\n");
+    for (std::size_t c = 0; c < names.size() && c < start.input[i].size(); ++c) {
+      append(before);
+      appendNumber(static_cast<int>(i + 1));
+      append(names[c]);
+      appendNumber(start.input[i][c]);
+      append(",,,\r\n");
       flushIfFull();
     }
   }
 }
 
-const CsvExport::ColumnText& CsvExport::columnText(const FieldPlace& place) {
-  const auto found = columns_.find(place.columnLabel);
-  if (found != columns_.end()) return found->second;
-  ColumnText text{file_ + "field," + fields_(place.section) + "," + fields_(place.table) + ",",
-                  fields_(place.label) + "," + fields_(place.codeName) + ","};
-  // A place without declarations (a fault outside a table) is not kept.
-  if (!place.columnLabel) {
-    static thread_local ColumnText scratch;
-    scratch = std::move(text);
-    return scratch;
-  }
-  return columns_.emplace(place.columnLabel, std::move(text)).first->second;
+PlaceTexts CsvExport::placeTexts(const FieldPlace& place) {
+  PlaceTexts texts;
+  texts.beforeStudy = file_ + "field," + fields_(place.section) + "," + fields_(place.table) + ",";
+  texts.afterStudy =
+      "," + fields_(place.row) + "," + fields_(place.label) + "," + fields_(place.codeName) + ",";
+  texts.effect = studyEffectPart(place.section, place.table, place.codeName);
+  return texts;
 }
 
 namespace {
 
-// Three whole numbers of at most 16 characters, a float of at most 32 and
-// the separators and line end.
-constexpr std::size_t kNumbersRoom = 3 * 16 + 32 + 8;
-
-char* put(char* at, std::string_view text) {
-  if (text.empty()) return at;  // its data may be null
-  std::memcpy(at, text.data(), text.size());
-  return at + text.size();
-}
+// The most a record holds beside its place texts and printed text: a study,
+// a value, a line and a column, the separators and the line end.
+constexpr std::size_t kNumbersRoom = 3 * RepeatedNumberText::kRoom + kShortestTextRoom + 8;
 
 }  // namespace
 
 void CsvExport::field(const FieldRecord& record) {
-  effects_.see(record);
   const FieldPlace& place = record.place;
-  const ColumnText& column = columnText(place);
-  const std::string_view row = place.row.empty() ? std::string_view() : fields_(place.row);
+  PlaceTexts& texts = places_(place, [this](const FieldPlace& p) { return placeTexts(p); });
+  effects_.take(texts.effect, place.study, record.value);
+  // file,field,section,table,study,row,label,code,value,text,line,column
+  char* at = room(texts.beforeStudy.size() + texts.afterStudy.size() + 2 * record.text.size() + 2 +
+                  kNumbersRoom);
+  at = put(at, texts.beforeStudy);
+  if (place.study > 0) at = study_.put(at, place.study);
+  at = put(at, texts.afterStudy);
+  at = writeShortestText(at, record.value);
+  *at++ = ',';
   // A printed field is 11 characters of blanks, digits, ".", "-", "+" and
-  // "E": quoted when it has leading blanks.
-  const std::string text = record.text.empty() || record.text.front() == ' '
-                               ? "\"" + record.text + "\""
-                               : csvField(record.text);
-  const std::size_t most = column.sectionAndTable.size() + column.labelAndCode.size() + row.size() +
-                           text.size() + kNumbersRoom;
-  if (most > kRecordRoom) {  // a very long file name
-    std::string line = column.sectionAndTable;
-    if (place.study > 0) line += std::to_string(place.study);
-    line += "," + std::string(row) + "," + column.labelAndCode + shortestText(record.value) + "," +
-            text + "," + std::to_string(record.line) + "," + std::to_string(record.offset) + "\r\n";
-    append(line);
-    flushIfFull();
-    return;
+  // "E": quoted for its leading blanks.
+  if (!record.text.empty() && record.text.front() == ' ') {
+    *at++ = '"';
+    at = putFieldText(at, record.text);
+    *at++ = '"';
+  } else {
+    at = put(at, csvField(record.text));
   }
-  char* at = room(most);
-  char* const end = at + most;
-  at = put(at, column.sectionAndTable);  // after the file and the record kind
-  if (place.study > 0) at = std::to_chars(at, end, place.study).ptr;
   *at++ = ',';
-  at = put(at, row);
+  at = line_.put(at, record.line);
   *at++ = ',';
-  at = put(at, column.labelAndCode);
-  at = std::to_chars(at, end, record.value).ptr;
-  *at++ = ',';
-  at = put(at, text);
-  *at++ = ',';
-  at = std::to_chars(at, end, record.line).ptr;
-  *at++ = ',';
-  at = std::to_chars(at, end, record.offset).ptr;
+  at = texts.offset.put(at, record.offset);
   *at++ = '\r';
   *at++ = '\n';
   used(at);
@@ -115,9 +99,11 @@ void CsvExport::endRun(const std::optional<ExportFault>& fault) {
     append(file_ + "extra," + csvField(kBeyondReportSection) + "," + csvField(extra.table) + ",,," +
            code + "," + code + ",");
     if (extra.value->value) {
-      append(shortestDoubleText(*extra.value->value) + ",");
+      append(shortestDoubleText(*extra.value->value));
+      append(',');
     } else {
-      append("," + csvField(extra.value->reason));
+      append(',');
+      append(csvField(extra.value->reason));
     }
     append(",,\r\n");
   }

@@ -15,10 +15,11 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "render/beyond_report.h"
 #include "render/export_run.h"
+#include "render/place_texts.h"
 #include "render/text_cache.h"
 
 namespace zelvant {
@@ -36,20 +37,17 @@ class CsvExport : public ExportWriter {
   void finish() override { flush(); }
 
  private:
-  // The CSV fields of a column's place before and after the study and row:
-  // "file,field,section,table," and "label,code,".
-  struct ColumnText {
-    std::string sectionAndTable;
-    std::string labelAndCode;
-  };
-  const ColumnText& columnText(const FieldPlace& place);
-
+  // A field record around its study: "file,field,section,table," and
+  // ",row,label,code,".
+  PlaceTexts placeTexts(const FieldPlace& place);
   void writeFault(const ExportFault& fault);
 
   std::string file_;  // the data file's CSV field, with its comma
   StudyEffectsCollector effects_;
   TextCache<csvField> fields_;
-  std::unordered_map<const ColumnLabel*, ColumnText> columns_;
+  PlaceTextCache places_;  // of this run (their texts begin with the file)
+  RepeatedNumberText study_;
+  RepeatedNumberText line_;
 };
 
 }  // namespace zelvant

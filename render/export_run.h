@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "engine/field_place.h"
+#include "engine/number_formatter.h"
 #include "engine/report_rendering.h"
+#include "render/shortest_text.h"
 
 namespace zelvant {
 
@@ -40,13 +42,12 @@ struct ExportFault {
   int offset = 0;  // and its column (as FieldRecord::offset)
 };
 
-// Receives the bytes of an export in pieces of about 64 KiB, in order.
+// Receives the bytes of an export in pieces of about 1 MiB, in order.
 using ExportSink = std::function<void(std::string_view)>;
 
 class ExportWriter : public ReportRendering {
  public:
-  explicit ExportWriter(ExportSink sink)
-      : sink_(std::move(sink)), bytes_(std::make_unique<char[]>(kCapacity)) {}
+  explicit ExportWriter(ExportSink sink) : sink_(std::move(sink)), bytes_(kFirstCapacity) {}
   // A writer that keeps its output itself and uses none of the helpers below.
   ExportWriter() = default;
   // Each run: startRun, the report's pieces, endRun. finish() once at the
@@ -56,59 +57,77 @@ class ExportWriter : public ReportRendering {
   virtual void finish() = 0;
 
  protected:
-  // At most this many bytes are written through room() at once.
-  static constexpr std::size_t kRecordRoom = 4096;
-
-  void append(std::string_view text) {
-    if (text.empty()) return;  // its data may be null
-    if (size_ + text.size() > kCapacity) flush();
-    if (text.size() > kCapacity) {
-      sink_(text);
-      return;
-    }
-    std::memcpy(bytes_.get() + size_, text.data(), text.size());
-    size_ += text.size();
+  // Room for `n` bytes at the end of the pending ones (a record longer than
+  // the buffer's room makes the buffer larger); used(end) keeps what was
+  // written up to `end`.
+  char* room(std::size_t n) {
+    if (size_ + n > bytes_.size()) makeRoom(n);
+    return bytes_.data() + size_;
   }
+  void used(const char* end) { size_ = static_cast<std::size_t>(end - bytes_.data()); }
+  // Copies `text` to `at` and returns its end.
+  static char* put(char* at, std::string_view text) {
+    if (!text.empty()) std::memcpy(at, text.data(), text.size());  // its data may be null
+    return at + text.size();
+  }
+  // A printed field's text: its 11 characters with a copy of fixed size.
+  static char* putFieldText(char* at, std::string_view text) {
+    if (text.size() != static_cast<std::size_t>(kFieldWidth)) return put(at, text);
+    std::memcpy(at, text.data(), static_cast<std::size_t>(kFieldWidth));
+    return at + kFieldWidth;
+  }
+  void append(std::string_view text) { used(put(room(text.size()), text)); }
   void append(char c) { append(std::string_view(&c, 1)); }
   // The number's text (a float: its shortest text that reads back the same).
   void appendNumber(int value) {
     char* at = room(16);
     used(std::to_chars(at, at + 16, value).ptr);
   }
-  void appendNumber(float value) {
-    char* at = room(32);
-    used(std::to_chars(at, at + 32, value).ptr);
-  }
-  // Room for `n` <= kRecordRoom bytes at the end of the pending ones; used(end)
-  // keeps what was written up to `end`.
-  char* room(std::size_t n) {
-    if (size_ + n > kCapacity) flush();
-    return bytes_.get() + size_;
-  }
-  void used(const char* end) { size_ = static_cast<std::size_t>(end - bytes_.get()); }
+  void appendNumber(float value) { used(writeShortestText(room(kShortestTextRoom), value)); }
   // After each record: hands the bytes so far to the sink when they are many.
   void flushIfFull() {
     if (size_ >= kPieceBytes) flush();
   }
   void flush() {
-    if (size_ > 0) sink_(std::string_view(bytes_.get(), size_));
+    if (size_ > 0) sink_(std::string_view(bytes_.data(), size_));
     size_ = 0;
   }
 
  private:
-  static constexpr std::size_t kPieceBytes = 64 * 1024;
-  static constexpr std::size_t kCapacity = kPieceBytes + kRecordRoom;
+  // Pieces of 1 MiB: a file system takes fewer, larger writes at a lower
+  // cost per byte than pieces of 64 KiB.
+  static constexpr std::size_t kPieceBytes = 1024 * 1024;
+  static constexpr std::size_t kFirstCapacity = kPieceBytes + 4096;
+  void makeRoom(std::size_t n) {
+    flush();
+    if (n > bytes_.size()) bytes_.resize(n);
+  }
   ExportSink sink_;
-  std::unique_ptr<char[]> bytes_;  // the bytes not yet handed over
+  std::vector<char> bytes_;  // the bytes not yet handed over are its first size_
   std::size_t size_ = 0;
 };
 
-// The shortest decimal text that reads back to exactly `value` as a float
-// ("0.1", "-2.5", "1e+07").
-std::string shortestText(float value);
-// Appends shortestText(value), or a whole number, to `out`.
-void appendShortestText(std::string& out, float value);
-void appendWholeNumber(std::string& out, int value);
+// The text of a whole number that mostly repeats from one record to the
+// next (a row's study, a line's number, a column's offset there): made again
+// only when the number changes. put() copies it with a fixed-size copy,
+// so it needs kRoom bytes of room.
+class RepeatedNumberText {
+ public:
+  static constexpr std::size_t kRoom = 16;
+  char* put(char* at, int value) {
+    if (value != value_) {
+      value_ = value;
+      size_ = static_cast<std::size_t>(std::to_chars(text_, text_ + kRoom, value).ptr - text_);
+    }
+    std::memcpy(at, text_, kRoom);
+    return at + size_;
+  }
+
+ private:
+  int value_ = 0;
+  char text_[kRoom] = {'0'};
+  std::size_t size_ = 1;
+};
 
 }  // namespace zelvant
 

@@ -1,16 +1,10 @@
 #include "render/json_export.h"
 
 #include <cmath>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 namespace zelvant {
-namespace {
-
-std::string numberText(float value) {
-  return std::isfinite(value) ? shortestText(value) : std::string("null");
-}
-
-}  // namespace
 
 std::string jsonString(std::string_view text) {
   // Invalid UTF-8 (a file name of other bytes) is replaced, never refused.
@@ -19,7 +13,7 @@ std::string jsonString(std::string_view text) {
 }
 
 JsonExport::JsonExport(ExportSink sink, std::string_view version) : ExportWriter(std::move(sink)) {
-  append("{\"version\": " + jsonString(version) + ", \"runs\": [");
+  append("{\"version\":" + jsonString(version) + ",\"runs\":[");
 }
 
 void JsonExport::startRun(const ExportRunStart& start) {
@@ -27,110 +21,120 @@ void JsonExport::startRun(const ExportRunStart& start) {
   firstRun_ = false;
   firstField_ = true;
   effects_.start(static_cast<int>(start.input.size()));
-  append("{\"file\": " + jsonString(start.dataFile) +
-         ", \"analysis\": " + jsonString(start.analysis) + ",\n \"input\": {\"columns\": [");
+  append("{\"file\":" + jsonString(start.dataFile) + ",\"analysis\":" + jsonString(start.analysis) +
+         ",\n\"input\":{\"columns\":[");
   for (std::size_t c = 0; c < start.inputColumns.size(); ++c) {
-    if (c) append(", ");
+    if (c) append(',');
     append(jsonString(start.inputColumns[c]));
   }
-  append("], \"studies\": [");
+  append("],\"studies\":[");
   for (std::size_t i = 0; i < start.input.size(); ++i) {
-    append(i ? ",\n  [" : "\n  [");
+    append(i ? ",\n[" : "\n[");
     for (std::size_t c = 0; c < start.input[i].size(); ++c) {
-      if (c) append(", ");
-      append(numberText(start.input[i][c]));
+      if (c) append(',');
+      appendValue(start.input[i][c]);
     }
     append(']');
   }
-  append("]},\n \"fields\": [");
+  append("]},\n\"fields\":[");
 }
 
 void JsonExport::placeMembers(const FieldPlace& place) {
-  append("\"section\": ");
+  append("\"section\":");
   append(strings_(place.section));
-  append(", \"table\": ");
+  append(",\"table\":");
   append(strings_(place.table));
-  append(", \"study\": ");
+  append(",\"study\":");
   if (place.study > 0) {
     appendNumber(place.study);
   } else {
     append("null");
   }
-  append(", \"row\": ");
+  append(",\"row\":");
   append(strings_(place.row));
-  append(", \"label\": ");
+  append(",\"label\":");
   append(strings_(place.label));
-  append(", \"code\": ");
+  append(",\"code\":");
   append(strings_(place.codeName));
 }
 
-const JsonExport::ColumnText& JsonExport::columnText(const FieldPlace& place) {
-  const auto found = columns_.find(place.columnLabel);
-  if (found != columns_.end()) return found->second;
-  ColumnText text{"{\"section\": " + strings_(place.section) +
-                      ", \"table\": " + strings_(place.table) + ", \"study\": ",
-                  ", \"label\": " + strings_(place.label) +
-                      ", \"code\": " + strings_(place.codeName) + ", \"value\": "};
-  if (!place.columnLabel) {  // a place without declarations is not kept
-    static thread_local ColumnText scratch;
-    scratch = std::move(text);
-    return scratch;
-  }
-  return columns_.emplace(place.columnLabel, std::move(text)).first->second;
+PlaceTexts JsonExport::placeTexts(const FieldPlace& place) {
+  PlaceTexts texts;
+  texts.beforeStudy = "{\"section\":" + strings_(place.section) +
+                      ",\"table\":" + strings_(place.table) + ",\"study\":";
+  texts.afterStudy = ",\"row\":" + strings_(place.row) + ",\"label\":" + strings_(place.label) +
+                     ",\"code\":" + strings_(place.codeName) + ",\"value\":";
+  texts.effect = studyEffectPart(place.section, place.table, place.codeName);
+  return texts;
 }
 
+void JsonExport::appendValue(float value) {
+  if (std::isfinite(value)) {
+    appendNumber(value);
+  } else {
+    append("null");
+  }
+}
+
+namespace {
+
+// The most a field record holds beside its place texts and printed text:
+// the separator before it, its study, value, line and column, and the member
+// names between them.
+constexpr std::size_t kNumbersRoom = 3 * RepeatedNumberText::kRoom + kShortestTextRoom + 64;
+
+char* putLiteral(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+}  // namespace
+
 void JsonExport::field(const FieldRecord& record) {
-  effects_.see(record);
-  append(firstField_ ? "\n  " : ",\n  ");
-  firstField_ = false;
   const FieldPlace& place = record.place;
-  const ColumnText& column = columnText(place);
-  append(column.beforeStudy);
-  if (place.study > 0) {
-    appendNumber(place.study);
-  } else {
-    append("null");
-  }
-  append(", \"row\": ");
-  append(strings_(place.row));
-  append(column.afterRow);
-  if (std::isfinite(record.value)) {
-    appendNumber(record.value);
-  } else {
-    append("null");
-  }
+  PlaceTexts& texts = places_(place, [this](const FieldPlace& p) { return placeTexts(p); });
+  effects_.take(texts.effect, place.study, record.value);
+  char* at =
+      room(texts.beforeStudy.size() + texts.afterStudy.size() + record.text.size() + kNumbersRoom);
+  at = firstField_ ? putLiteral(at, "\n") : putLiteral(at, ",\n");
+  firstField_ = false;
+  at = put(at, texts.beforeStudy);  // {"section":…,"table":…,"study":
+  at = place.study > 0 ? study_.put(at, place.study) : putLiteral(at, "null");
+  at = put(at, texts.afterStudy);  // ,"row":…,"label":…,"code":…,"value":
+  at = std::isfinite(record.value) ? writeShortestText(at, record.value) : putLiteral(at, "null");
   // A printed field holds only blanks, digits, ".", "-", "+" and "E": nothing
   // to escape.
-  append(", \"text\": \"");
-  append(record.text);
-  append("\", \"line\": ");
-  appendNumber(record.line);
-  append(", \"column\": ");
-  appendNumber(record.offset);
-  append('}');
+  at = putLiteral(at, ",\"text\":\"");
+  at = putFieldText(at, record.text);
+  at = putLiteral(at, "\",\"line\":");
+  at = line_.put(at, record.line);
+  at = putLiteral(at, ",\"column\":");
+  at = texts.offset.put(at, record.offset);
+  *at++ = '}';
+  used(at);
   flushIfFull();
 }
 
 void JsonExport::endRun(const std::optional<ExportFault>& fault) {
-  append("],\n \"fault\": ");
+  append("],\n\"fault\":");
   if (!fault) {
     append("null");
   } else {
-    append("{\"message\": " + jsonString(fault->message) + ", ");
+    append("{\"message\":" + jsonString(fault->message) + ",");
     placeMembers(fault->place.value_or(FieldPlace{}));
-    append(", \"line\": " + std::to_string(fault->line) +
-           ", \"column\": " + std::to_string(fault->offset) + "}");
+    append(",\"line\":" + std::to_string(fault->line) +
+           ",\"column\":" + std::to_string(fault->offset) + "}");
   }
-  append(",\n \"beyondReport\": [");
+  append(",\n\"beyondReport\":[");
   const heterogeneity::Results results = effects_.results();
   bool first = true;
   for (const BeyondReportValue& extra : beyondReportValues(results)) {
-    append(first ? "\n  {" : ",\n  {");
+    append(first ? "\n{" : ",\n{");
     first = false;
-    append("\"table\": " + jsonString(extra.table) + ", \"code\": " + jsonString(extra.code) +
-           ", \"value\": ");
+    append("\"table\":" + jsonString(extra.table) + ",\"code\":" + jsonString(extra.code) +
+           ",\"value\":");
     append(extra.value->value ? shortestDoubleText(*extra.value->value) : "null");
-    append(", \"reason\": ");
+    append(",\"reason\":");
     append(extra.value->value ? "null" : jsonString(extra.value->reason));
     append('}');
   }

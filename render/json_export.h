@@ -7,17 +7,19 @@
 //                        "code", "line", "column"},
 //      "beyondReport": [{"table", "code", "value" (null when not defined),
 //                        "reason" (null when defined)}, ...]}, ...]}
-// Numbers are the shortest texts that read back to the same float.
+// Numbers are the shortest texts that read back to the same float. Every
+// record (an input study, a field, a value beyond the report) is a line of
+// its own, without blanks between its members.
 // docs/export.md describes every member with an example.
 #ifndef ZELVANT_RENDER_JSON_EXPORT_H_
 #define ZELVANT_RENDER_JSON_EXPORT_H_
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "render/beyond_report.h"
 #include "render/export_run.h"
+#include "render/place_texts.h"
 #include "render/text_cache.h"
 
 namespace zelvant {
@@ -36,13 +38,14 @@ class JsonExport : public ExportWriter {
 
  private:
   void placeMembers(const FieldPlace& place);
-  // A field's members before its study and after its row, made once per column.
-  struct ColumnText {
-    std::string beforeStudy;
-    std::string afterRow;
-  };
-  const ColumnText& columnText(const FieldPlace& place);
-  std::unordered_map<const ColumnLabel*, ColumnText> columns_;
+  // A field's members around its study: '{"section": …, "study": ' and
+  // ', "row": …, "value": '.
+  PlaceTexts placeTexts(const FieldPlace& place);
+  // A value's shortest text, null when it is not finite.
+  void appendValue(float value);
+  PlaceTextCache places_;
+  RepeatedNumberText study_;
+  RepeatedNumberText line_;
 
   TextCache<jsonString> strings_;  // the JSON strings of the places' texts
   StudyEffectsCollector effects_;

@@ -83,6 +83,8 @@ TEST(Renderings, EveryFieldHasAPlaceAndStandsInTheReportWhereItSays) {
     for (const FieldRecord& f : r.fields) {
       EXPECT_FALSE(f.place.label.empty()) << f.line << ":" << f.offset;
       EXPECT_FALSE(f.place.codeName.empty()) << f.line << ":" << f.offset;
+      // A study row has no row label; a totals row has no study.
+      EXPECT_TRUE(f.place.study == 0 || f.place.row.empty()) << f.line << ":" << f.offset;
       ASSERT_LE(static_cast<std::size_t>(f.line), lines.size());
       const std::string& line = lines[static_cast<std::size_t>(f.line - 1)];
       EXPECT_EQ(line.substr(static_cast<std::size_t>(f.offset), 11), f.text) << f.line;

@@ -1,0 +1,32 @@
+// The shortest decimal text of a number that reads back to exactly the same
+// float, as the export writes every value: the text std::to_chars writes for
+// a float without a format, character for character (checked for every float
+// by bench/shortest_text_exhaustive.cc), in a fraction of its time. The
+// digits come from Dragonbox (libdragonbox-dev); the form is fixed
+// ("0.47887325", "-2.5", "275113") or scientific ("1e+07", "9.9001345e-06",
+// two exponent digits), whichever is shorter, fixed when both are as long; a
+// whole number in fixed form has its exact digits. Zero is "0" or "-0", an
+// infinity or a NaN "inf", "-inf", "nan" or "-nan".
+#ifndef ZELVANT_RENDER_SHORTEST_TEXT_H_
+#define ZELVANT_RENDER_SHORTEST_TEXT_H_
+
+#include <cstddef>
+#include <string>
+
+namespace zelvant {
+
+// The most characters writeShortestText writes.
+inline constexpr std::size_t kShortestTextRoom = 32;
+
+// Writes the text at `at` (room for kShortestTextRoom characters) and returns
+// its end.
+char* writeShortestText(char* at, float value);
+std::string shortestText(float value);
+
+// The same for a double (std::to_chars itself: the few values beyond the
+// report are doubles).
+std::string shortestDoubleText(double value);
+
+}  // namespace zelvant
+
+#endif  // ZELVANT_RENDER_SHORTEST_TEXT_H_

@@ -1,0 +1,249 @@
+// The CSV and JSON export read back against the fields the report's
+// renderings receive in the same run: every record holds its field's place,
+// value, text and position; each run's input records and fault are there; a
+// second run in the same export is written for its own file. The process
+// tests read whole exports with Python; these look at every member.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/programs.h"
+#include "engine/memo.h"
+#include "engine/report.h"
+#include "engine/report_writer.h"
+#include "engine/run_time_error.h"
+#include "render/csv_export.h"
+#include "render/field_log.h"
+#include "render/json_export.h"
+#include "render/place_texts.h"
+#include "tests/support/study_fixture.h"
+
+namespace zelvant {
+namespace {
+
+using Rows = std::vector<std::array<float, 6>>;
+
+std::string toCharsText(float value) {
+  char buffer[64];
+  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+std::vector<std::string> csvLines(const std::string& csv) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = csv.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(csv.substr(start, end - start));
+  }
+  EXPECT_EQ(start, csv.size()) << "the CSV ends without a line end";
+  return lines;
+}
+
+// One run into both exports, the fields kept beside them.
+struct ExportedRun {
+  std::string file;
+  std::vector<FieldRecord> fields;
+  std::optional<RunTimeFault> fault;
+};
+
+ExportedRun exportRun(CsvExport& csv, JsonExport& json, const ProgramConfig& config,
+                      const Rows& rows, const std::string& file) {
+  testing::StudyFixture fixture(config, rows);
+  Memo memo(fixture.analysis().k());
+  fixture.analysis().memo = &memo;
+  const bool correlation = &config == &kZelvant4Config;
+  ExportRunStart start;
+  start.dataFile = file;
+  start.analysis = correlation ? "correlations" : "directional";
+  start.inputColumns = correlation
+                           ? std::vector<std::string_view>{"r", "n1", "n2"}
+                           : std::vector<std::string_view>{"m1", "m2", "s1", "s2", "n1", "n2"};
+  for (const auto& row : rows) {
+    start.input.emplace_back(row.begin() + (correlation ? 3 : 0), row.end());
+  }
+  csv.startRun(start);
+  json.startRun(start);
+  ExportedRun run{file, {}, std::nullopt};
+  FieldLog log;
+  Report report(csv);
+  report.addRendering(json);
+  report.addRendering(log);
+  std::optional<ExportFault> fault;
+  try {
+    writeReportBody(fixture.analysis(), report);
+  } catch (const RunTimeFault& error) {
+    run.fault = error;
+    fault = ExportFault{std::string(messageText(error.error)), error.place, report.lineNumber(),
+                        report.columnNumber()};
+  }
+  csv.endRun(fault);
+  json.endRun(fault);
+  run.fields = log.fields();
+  return run;
+}
+
+// The CSV row and the JSON object of every field of `run`, in order.
+void expectFieldRecords(const ExportedRun& run, const std::vector<std::string>& csv,
+                        const nlohmann::json& json) {
+  const std::string file = csvField(run.file) + ",";
+  std::vector<std::string> rows;
+  for (const std::string& line : csv) {
+    if (line.starts_with(file + "field,")) rows.push_back(line);
+  }
+  ASSERT_EQ(rows.size(), run.fields.size()) << run.file;
+  ASSERT_EQ(json["fields"].size(), run.fields.size()) << run.file;
+  for (std::size_t i = 0; i < run.fields.size(); ++i) {
+    const FieldRecord& f = run.fields[i];
+    const FieldPlace& p = f.place;
+    const std::string study = p.study > 0 ? std::to_string(p.study) : "";
+    EXPECT_EQ(rows[i], file + "field," + csvField(p.section) + "," + csvField(p.table) + "," +
+                           study + "," + csvField(p.row) + "," + csvField(p.label) + "," +
+                           csvField(p.codeName) + "," + toCharsText(f.value) + "," +
+                           csvField(f.text) + "," + std::to_string(f.line) + "," +
+                           std::to_string(f.offset))
+        << run.file << " field " << i;
+    const nlohmann::json& j = json["fields"][i];
+    const nlohmann::json expectedStudy =
+        p.study > 0 ? nlohmann::json(p.study) : nlohmann::json(nullptr);
+    EXPECT_TRUE(j["section"] == p.section && j["table"] == p.table && j["study"] == expectedStudy &&
+                j["row"] == p.row && j["label"] == p.label && j["code"] == p.codeName &&
+                j["value"].get<double>() == std::stod(toCharsText(f.value)) &&
+                j["text"] == f.text && j["line"] == f.line && j["column"] == f.offset)
+        << run.file << " field " << i << ": " << j.dump();
+  }
+}
+
+TEST(Export, EveryRecordHoldsItsFieldAndEachRunItsOwnFile) {
+  std::string csvBytes;
+  std::string jsonBytes;
+  CsvExport csv([&](std::string_view piece) { csvBytes += piece; });
+  JsonExport json([&](std::string_view piece) { jsonBytes += piece; }, "1.0.0");
+  // The size totals stand in four tables with the same columns; the second
+  // run's file needs quotes in CSV.
+  const std::vector<ExportedRun> runs = {
+      exportRun(csv, json, kZelvant2Config, testing::kTwoStudyExample, "two.txt"),
+      exportRun(csv, json, kZelvant4Config, testing::kCorrelationExample, "r, \"2\".txt"),
+  };
+  csv.finish();
+  json.finish();
+
+  const std::vector<std::string> lines = csvLines(csvBytes);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "file,record,section,table,study,row,label,code,value,text,line,column");
+  const nlohmann::json document = nlohmann::json::parse(jsonBytes);
+  EXPECT_EQ(document["version"], "1.0.0");
+  ASSERT_EQ(document["runs"].size(), 2u);
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    ASSERT_FALSE(runs[r].fault) << runs[r].file;
+    EXPECT_EQ(document["runs"][r]["file"], runs[r].file);
+    EXPECT_TRUE(document["runs"][r]["fault"].is_null());
+    expectFieldRecords(runs[r], lines, document["runs"][r]);
+  }
+  // The input records as loaded: study 2's n2 of each run.
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "two.txt,input,,input,2,,n2,n2,15,,,"),
+            lines.end());
+  EXPECT_NE(
+      std::find(lines.begin(), lines.end(), "\"r, \"\"2\"\".txt\",input,,input,2,,r,r,-0.12,,,"),
+      lines.end());
+  EXPECT_EQ(document["runs"][0]["input"]["studies"][1],
+            nlohmann::json::parse("[11, 10, 2, 3, 20, 15]"));
+  EXPECT_EQ(document["runs"][1]["input"]["studies"][1][0].get<double>(), std::stod("-0.12"));
+}
+
+TEST(Export, AFaultFollowsTheFieldsComputedBeforeIt) {
+  std::string csvBytes;
+  std::string jsonBytes;
+  CsvExport csv([&](std::string_view piece) { csvBytes += piece; });
+  JsonExport json([&](std::string_view piece) { jsonBytes += piece; }, "1.0.0");
+  const ExportedRun run =
+      exportRun(csv, json, kZelvant2Config, {{12, 10, 4, 4, 10, 10}}, "one.txt");
+  csv.finish();
+  json.finish();
+  ASSERT_TRUE(run.fault && run.fault->place);
+
+  const std::vector<std::string> lines = csvLines(csvBytes);
+  const nlohmann::json document = nlohmann::json::parse(jsonBytes);
+  expectFieldRecords(run, lines, document["runs"][0]);
+  const auto fault = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.starts_with("one.txt,fault,");
+  });
+  ASSERT_NE(fault, lines.end());
+  EXPECT_TRUE(fault[-1].starts_with("one.txt,field,")) << "the fault follows the last field";
+  EXPECT_TRUE(
+      fault->starts_with("one.txt,fault,Hedges&Olkin(1985),leave-one-out,1,,Qi,Qi,,除數為 0,"))
+      << *fault;
+  const nlohmann::json& jsonFault = document["runs"][0]["fault"];
+  EXPECT_EQ(jsonFault["message"], "除數為 0");
+  EXPECT_EQ(jsonFault["table"], "leave-one-out");
+  EXPECT_EQ(jsonFault["study"], 1);
+  EXPECT_EQ(jsonFault["code"], "Qi");
+}
+
+// Texts for places of many columns: more than the cache holds at first, so
+// that it grows; each place keeps its own texts, each made once.
+TEST(PlaceTextCache, KeepsEachPlaceOnceAndGrows) {
+  static const std::vector<ColumnLabel> columns(600, ColumnLabel{"label", "code"});
+  static const TableLayout layout{"section", "table", "合計", columns};
+  PlaceTextCache cache;
+  int made = 0;
+  const auto make = [&made](const FieldPlace& place) {
+    ++made;
+    PlaceTexts texts;
+    texts.beforeStudy = std::to_string(place.column) + "/" + std::string(place.row);
+    return texts;
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const std::string_view row : {"", "Σ", "rci"}) {
+      for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+        FieldPlace place;
+        place.layout = &layout;
+        place.columnLabel = &columns[static_cast<std::size_t>(c)];
+        place.column = c;
+        place.row = row;
+        ASSERT_EQ(cache(place, make).beforeStudy, std::to_string(c) + "/" + std::string(row));
+      }
+    }
+  }
+  EXPECT_EQ(made, 3 * 600);
+  // A place without declarations is made each time.
+  cache(FieldPlace{}, make);
+  cache(FieldPlace{}, make);
+  EXPECT_EQ(made, 3 * 600 + 2);
+  cache.clear();
+  FieldPlace first;
+  first.layout = &layout;
+  first.columnLabel = &columns[0];
+  EXPECT_EQ(cache(first, make).beforeStudy, "0/");
+  EXPECT_EQ(made, 3 * 600 + 3);
+}
+
+// A record longer than the writer's buffer (a file name of 2 MiB) is written
+// whole.
+TEST(Export, ARecordLongerThanTheBufferIsWrittenWhole) {
+  std::string bytes;
+  int pieces = 0;
+  CsvExport csv([&](std::string_view piece) {
+    bytes += piece;
+    ++pieces;
+  });
+  const std::string file(2 << 20, 'x');
+  ExportRunStart start;
+  start.dataFile = file;
+  start.analysis = "directional";
+  start.inputColumns = {"m1"};
+  start.input = {{1.5f}, {2.5f}};
+  csv.startRun(start);
+  csv.finish();
+  const std::vector<std::string> lines = csvLines(bytes);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], file + ",input,,input,1,,m1,m1,1.5,,,");
+  EXPECT_EQ(lines[2], file + ",input,,input,2,,m1,m1,2.5,,,");
+  EXPECT_GE(pieces, 2);
+}
+
+}  // namespace
+}  // namespace zelvant
