@@ -121,16 +121,21 @@ void store8(char* out, std::uint64_t word) { std::memcpy(out, &word, 8); }
 
 constexpr std::uint64_t kZeroCharacters = 0x3030303030303030;  // "00000000"
 
+// The 4 decimal digits of each q < 10^4 as the bytes of a word (values 0..9,
+// the first digit in the lowest byte).
+constexpr auto kFourDigitValues = [] {
+  std::array<std::uint32_t, 10000> words{};
+  for (std::uint32_t q = 0; q < 10000; ++q) {
+    words[q] = (q / 1000) | (q / 100 % 10) << 8 | (q / 10 % 10) << 16 | (q % 10) << 24;
+  }
+  return words;
+}();
+
 // The 8 decimal digits of x < 10^8 as a word of byte values 0..9, the first
-// digit in the lowest byte: x splits into two halves of four digits, each half
-// into two pairs, each pair into two digits, all lanes at once (q / 100 is
-// (q × 10486) >> 20 for q < 10^4, p / 10 is (p × 103) >> 10 for p < 100).
+// digit in the lowest byte: the digits of its two halves of four.
 std::uint64_t eightDigitValues(std::uint32_t x) {
-  const std::uint64_t halves = (x / 10000) | (static_cast<std::uint64_t>(x % 10000) << 32);
-  const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007F;
-  const std::uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
-  const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000F;
-  return tens | ((pairs - tens * 10) << 8);
+  return kFourDigitValues[x / 10000] | static_cast<std::uint64_t>(kFourDigitValues[x % 10000])
+                                           << 32;
 }
 
 // A positive value rounded to 7 significant digits by the 8th digit alone.
