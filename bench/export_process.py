@@ -19,9 +19,7 @@ B/A. With --instructions it also counts the instructions of one run of each
 under callgrind (valgrind), which does not depend on the load.
 """
 
-import argparse
 import os
-import shutil
 import sys
 import tempfile
 
@@ -30,17 +28,9 @@ import whole_process  # noqa: E402  (the data file, the paired runs)
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__,
-                                     formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("build")
-    parser.add_argument("--pairs", type=int, default=31)
-    parser.add_argument("--instructions", action="store_true")
-    args = parser.parse_args()
-    build = os.path.abspath(args.build)
-    zelvant2 = os.path.join(build, "bin", "zelvant2")
-    zelvant = os.path.join(build, "bin", "zelvant")
-    if args.instructions and not shutil.which("valgrind"):
-        sys.exit("--instructions needs valgrind")
+    args = whole_process.parse_arguments(__doc__)
+    zelvant2 = os.path.join(args.build, "bin", "zelvant2")
+    zelvant = os.path.join(args.build, "bin", "zelvant")
 
     with tempfile.TemporaryDirectory() as work:
         whole_process.write_studies(os.path.join(work, "whole.txt"), False)
@@ -57,10 +47,7 @@ def main():
         line = "%-5s A zelvant2 %6.1f / %6.1f   B export %6.1f / %6.1f   wall %.2fx  CPU %.2fx" % (
             row["name"], row["wall_a"] * 1e3, row["cpu_a"] * 1e3, row["wall_b"] * 1e3,
             row["cpu_b"] * 1e3, row["wall_ratio"], row["cpu_ratio"])
-        if "ir_a" in row:
-            line += "  instructions %.1fM / %.1fM = %.2fx" % (
-                row["ir_a"] / 1e6, row["ir_b"] / 1e6, row["ir_b"] / row["ir_a"])
-        print(line)
+        print(line + whole_process.instructions_text(row))
 
 
 if __name__ == "__main__":

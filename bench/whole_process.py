@@ -120,18 +120,33 @@ def compare(name, a, b, programs, cwd, pairs, count_instructions):
     return row
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__,
+def parse_arguments(description):
+    """BUILD_DIR, --pairs and --instructions, as both comparison scripts take
+    them; the build directory made absolute."""
+    parser = argparse.ArgumentParser(description=description,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("build")
     parser.add_argument("--pairs", type=int, default=31)
     parser.add_argument("--instructions", action="store_true")
     args = parser.parse_args()
-    build = os.path.abspath(args.build)
-    zelvant2 = os.path.join(build, "bin", "zelvant2")
-    floor = os.path.join(build, "bench", "report_floor")
+    args.build = os.path.abspath(args.build)
     if args.instructions and not shutil.which("valgrind"):
         sys.exit("--instructions needs valgrind")
+    return args
+
+
+def instructions_text(row):
+    """The instruction counts of a compared row, if they were counted."""
+    if "ir_a" not in row:
+        return ""
+    return "  instructions %.1fM / %.1fM = %.2fx" % (row["ir_a"] / 1e6, row["ir_b"] / 1e6,
+                                                     row["ir_b"] / row["ir_a"])
+
+
+def main():
+    args = parse_arguments(__doc__)
+    zelvant2 = os.path.join(args.build, "bin", "zelvant2")
+    floor = os.path.join(args.build, "bench", "report_floor")
     if not shutil.which("script"):
         sys.exit("the terminal run needs script (bsdutils)")
 
@@ -168,10 +183,7 @@ def main():
         line = "%-11s A %-15s %6.1f / %6.1f   B %-22s %6.1f / %6.1f   wall %.2fx  CPU %.2fx" % (
             row["name"], a, row["wall_a"] * 1e3, row["cpu_a"] * 1e3, b, row["wall_b"] * 1e3,
             row["cpu_b"] * 1e3, row["wall_ratio"], row["cpu_ratio"])
-        if "ir_a" in row:
-            line += "  instructions %.1fM / %.1fM = %.2fx" % (
-                row["ir_a"] / 1e6, row["ir_b"] / 1e6, row["ir_b"] / row["ir_a"])
-        print(line)
+        print(line + instructions_text(row))
 
 
 if __name__ == "__main__":
