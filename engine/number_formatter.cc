@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/digit_words.h"
+
 namespace zelvant {
 namespace {
 
@@ -113,31 +115,6 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The text is assembled in 64-bit words whose lowest byte is the first
-// character, as it lies in memory on a little-endian machine.
-static_assert(std::endian::native == std::endian::little, "text words are little-endian");
-
-void store8(char* out, std::uint64_t word) { std::memcpy(out, &word, 8); }
-
-constexpr std::uint64_t kZeroCharacters = 0x3030303030303030;  // "00000000"
-
-// The 4 decimal digits of each q < 10^4 as the bytes of a word (values 0..9,
-// the first digit in the lowest byte).
-constexpr auto kFourDigitValues = [] {
-  std::array<std::uint32_t, 10000> words{};
-  for (std::uint32_t q = 0; q < 10000; ++q) {
-    words[q] = (q / 1000) | (q / 100 % 10) << 8 | (q / 10 % 10) << 16 | (q % 10) << 24;
-  }
-  return words;
-}();
-
-// The 8 decimal digits of x < 10^8 as a word of byte values 0..9, the first
-// digit in the lowest byte: the digits of its two halves of four.
-std::uint64_t eightDigitValues(std::uint32_t x) {
-  return kFourDigitValues[x / 10000] | static_cast<std::uint64_t>(kFourDigitValues[x % 10000])
-                                           << 32;
-}
-
 // A positive value rounded to 7 significant digits by the 8th digit alone.
 struct SevenDigits {
   std::uint64_t characters;  // the 7 digits from the first one, then a '0'
@@ -158,13 +135,6 @@ SevenDigits roundToSevenDigits(LeadingDigits leading) {
   const auto zeroBytesAtTheEnd = static_cast<unsigned>(std::countl_zero(values | 1)) / 8;
   return SevenDigits{values | kZeroCharacters, 8 - static_cast<int>(zeroBytesAtTheEnd),
                      leading.exponent};
-}
-
-// The word with a "." inserted after its first `before` characters (1 ..= 6);
-// its last character drops out.
-std::uint64_t withPoint(std::uint64_t word, int before) {
-  const std::uint64_t head = (std::uint64_t{1} << (8 * before)) - 1;
-  return (word & head) | (std::uint64_t{'.'} << (8 * before)) | ((word & ~head) << 8);
 }
 
 // Writes the number text of a value, its sign given apart, so that it ends

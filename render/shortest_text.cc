@@ -2,128 +2,127 @@
 
 #include <dragonbox/dragonbox.h>
 
-#include <algorithm>
 #include <bit>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/digit_words.h"
+
 namespace zelvant {
 namespace {
 
-constexpr std::uint32_t kPowersOfTen[] = {1,      10,      100,      1000,      10000,
-                                          100000, 1000000, 10000000, 100000000, 1000000000};
+constexpr std::uint32_t kNineDigits = 100000000;  // 10^8, the least 9-digit number
 
-// The number of decimal digits of `n`.
-int digitCount(std::uint32_t n) {
-  // bit_width · log10(2) is the count or one more.
-  const int guess = (std::bit_width(n) * 1233) >> 12;
-  return guess + 1 - (n < kPowersOfTen[guess] ? 1 : 0);
+// A whole number below 10^8: its digits without leading zeros ("0" for 0).
+char* writeWholeNumber(char* at, std::uint32_t n) {
+  const std::uint64_t values = eightDigitValues(n);
+  // The first digit that is not 0 is the lowest byte that is not; the last
+  // digit is written in any case.
+  const auto leadingZeros =
+      static_cast<unsigned>(std::countr_zero(values | std::uint64_t{1} << 56)) / 8;
+  store8(at, (values >> (8 * leadingZeros)) | kZeroCharacters);
+  return at + 8 - leadingZeros;
 }
 
-// Writes `n` < 10^Length as exactly Length digits (with leading zeros) at
-// `at`, two digits at a time from the right.
-template <int Length>
-void writeDigitsOf(char* at, std::uint32_t n) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  if constexpr (Length >= 2) {
-    std::memcpy(at + Length - 2, kPairs + std::size_t{2} * (n % 100), 2);
-    writeDigitsOf<Length - 2>(at, n / 100);
-  } else if constexpr (Length == 1) {
-    *at = static_cast<char>('0' + n);
+// A whole float, with its exact digits (below 10^14 where it is written so).
+char* writeWholeNumber(char* at, float magnitude) {
+  if (magnitude < static_cast<float>(kNineDigits)) {
+    return writeWholeNumber(at, static_cast<std::uint32_t>(magnitude));
   }
+  return std::to_chars(at, at + kShortestTextRoom - 1, static_cast<std::uint64_t>(magnitude)).ptr;
 }
 
-// The same for a length from 1 to 9 known only at run time.
-void writeDigits(char* at, std::uint32_t n, int length) {
-  using Writer = void (*)(char*, std::uint32_t);
-  static constexpr Writer kWriters[] = {
-      writeDigitsOf<0>, writeDigitsOf<1>, writeDigitsOf<2>, writeDigitsOf<3>, writeDigitsOf<4>,
-      writeDigitsOf<5>, writeDigitsOf<6>, writeDigitsOf<7>, writeDigitsOf<8>, writeDigitsOf<9>};
-  kWriters[length](at, n);
+// "e+05", "e-45": the exponent of the first digit, -45 to 38, as the 4
+// characters of a word.
+std::uint32_t exponentText(int exponent) {
+  const auto magnitude = static_cast<std::uint32_t>(std::abs(exponent));
+  // The last two of its four digits, as characters.
+  const std::uint32_t twoDigits = (kFourDigitValues[magnitude] >> 16) | 0x3030;
+  return std::uint32_t{'e'} | static_cast<std::uint32_t>(exponent < 0 ? '-' : '+') << 8 | twoDigits << 16;
 }
 
 }  // namespace
 
 char* writeShortestText(char* at, float value) {
-  if (!std::isfinite(value) || value == 0.0f) {
-    return std::to_chars(at, at + kShortestTextRoom, value).ptr;
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  *at = '-';
+  at += bits >> 31;
+  constexpr std::uint32_t kExponentBits = 0x7f800000;
+  if ((bits & kExponentBits) == kExponentBits) {  // an infinity or a NaN
+    std::memcpy(at, (bits & 0x007fffff) == 0 ? "inf" : "nan", 3);
+    return at + 3;
   }
-  // A whole number below 10^5 (a group size) has its digits, whatever its
-  // shortest significand: five characters are never more than the exponent
-  // form.
-  const float magnitude = std::fabs(value);
-  if (magnitude < 1e5f && magnitude == std::trunc(magnitude)) {
-    if (value < 0) *at++ = '-';
-    const auto n = static_cast<std::uint32_t>(magnitude);
-    const int length = digitCount(n);
-    writeDigits(at, n, length);
-    return at + length;
+  const float magnitude = std::bit_cast<float>(bits & 0x7fffffff);
+  // A whole number below 10^5 (a group size), zero included, has its digits,
+  // whatever its shortest significand: five characters are never more than
+  // the exponent form.
+  if (magnitude < 1e5f) {
+    const auto whole = static_cast<std::uint32_t>(magnitude);
+    if (static_cast<float>(whole) == magnitude) return writeWholeNumber(at, whole);
   }
-  // value = ±significand · 10^exponent, the significand with the fewest
-  // digits that reads back to value (no trailing zeros), at most 9 digits.
-  // The reading rounds to nearest, ties to even, as std::to_chars assumes;
-  // the static-boundary form of that policy chooses the interval's kind once
-  // by the significand's parity (faster code, the same digits).
+  // magnitude = significand · 10^exponent, the significand with the fewest
+  // digits that reads back to the value (the trailing zeros apart), at most 9
+  // digits. The reading rounds to nearest, ties to even, as std::to_chars
+  // assumes; the static-boundary form of that policy chooses the interval's
+  // kind once by the significand's parity (faster code, the same digits).
+  // Trailing zeros are left in: they are counted from the digits' word below.
+  // A significand of 9 digits has none (it comes from Dragonbox's smaller
+  // divisor, which it reaches only when no shorter one fits).
   const auto decimal = jkj::dragonbox::to_decimal(
-      value, jkj::dragonbox::policy::decimal_to_binary_rounding::nearest_to_even_static_boundary);
-  if (decimal.is_negative) *at++ = '-';
-  const std::uint32_t significand = decimal.significand;
-  const int count = digitCount(significand);
-  const int exponent = decimal.exponent;
-  const int scientificExponent = exponent + count - 1;  // d.ddd·10^scientificExponent
-  // A float's scientific exponent has two digits (10^-45 to 10^38).
-  const int scientificLength = count + (count > 1 ? 1 : 0) + 4;
-  const int fixedLength = exponent >= 0             ? count + exponent
-                          : scientificExponent >= 0 ? count + 1
-                                                    : 1 - scientificExponent + count;
-  if (fixedLength <= scientificLength) {
-    if (exponent >= 0) {
-      // A whole number: std::to_chars writes its exact digits, not the
-      // shortest ones followed by zeros (33554592, not 33554590).
-      const auto whole = static_cast<std::uint64_t>(magnitude);
-      if (whole >= kPowersOfTen[9]) {
-        return std::to_chars(at, at + kShortestTextRoom - 1, whole).ptr;
-      }
-      const auto n = static_cast<std::uint32_t>(whole);
-      const int length = digitCount(n);
-      writeDigits(at, n, length);
-      return at + length;
-    }
-    if (scientificExponent >= 0) {  // the point among the digits
-      const int wholeDigits = scientificExponent + 1;
-      const int fractionDigits = count - wholeDigits;
-      const std::uint32_t scale = kPowersOfTen[fractionDigits];
-      writeDigits(at, significand / scale, wholeDigits);
-      at[wholeDigits] = '.';
-      writeDigits(at + wholeDigits + 1, significand % scale, fractionDigits);
-      return at + count + 1;
-    }
-    // Below 1: "0.", at most three zeros, the digits.
-    const int zeros = -scientificExponent - 1;
-    at[0] = '0';
-    at[1] = '.';
-    std::fill_n(at + 2, 3, '0');
-    writeDigits(at + 2 + zeros, significand, count);
-    return at + 2 + zeros + count;
+      magnitude, jkj::dragonbox::policy::sign::ignore, jkj::dragonbox::policy::trailing_zero::ignore,
+      jkj::dragonbox::policy::decimal_to_binary_rounding::nearest_to_even_static_boundary);
+  // The digits: the first as a character, the others (up to 8) as the
+  // characters of a word, followed by '0's.
+  char lead = 0;
+  std::uint64_t rest = 0;
+  int count = 0;
+  int exponent = decimal.exponent;  // of the last digit
+  if (decimal.significand < kNineDigits) {
+    const std::uint64_t values = eightDigitValues(decimal.significand);
+    // The leading zeros are the low bytes that are 0, the trailing zeros the
+    // high ones.
+    const int leadingZeros = std::countr_zero(values) / 8;
+    const int trailingZeros = std::countl_zero(values) / 8;
+    const std::uint64_t digits = values >> (8 * leadingZeros);
+    lead = static_cast<char>('0' + (digits & 0xff));
+    rest = (digits >> 8) | kZeroCharacters;
+    count = 8 - leadingZeros - trailingZeros;
+    exponent += trailingZeros;
+  } else {
+    lead = static_cast<char>('0' + decimal.significand / kNineDigits);
+    rest = eightDigitValues(decimal.significand % kNineDigits) | kZeroCharacters;
+    count = 9;
   }
-  // d.ddde±XX: the digits one place to the right, then the first before the
-  // point.
-  writeDigits(at + 1, significand, count);
-  at[0] = at[1];
-  char* end = at + 1;
-  if (count > 1) {
-    at[1] = '.';
-    end = at + count + 1;
+  const int first = exponent + count - 1;  // the exponent of the first digit
+
+  // The fixed form when it is no longer than the exponent form
+  // (d.ddde+XX, count + 5 characters, or de+XX for one digit).
+  if (exponent >= 0) {
+    // A whole number: std::to_chars writes its exact digits, not the
+    // shortest ones followed by zeros (33554592, not 33554590).
+    if (exponent <= (count > 1 ? 5 : 4)) return writeWholeNumber(at, magnitude);
+  } else if (first >= 0) {  // the point among the digits
+    at[0] = lead;
+    store8(at + 1, withPoint(rest, first));
+    at[9] = static_cast<char>(rest >> 56);  // the last one (of 9), which withPoint drops
+    return at + count + 1;
+  } else if (first >= (count > 1 ? -4 : -3)) {  // below 1: "0.", at most three zeros, the digits
+    constexpr std::uint64_t kZeroPoint = (kZeroCharacters & ~std::uint64_t{0xff00}) | '.' << 8;
+    store8(at, kZeroPoint);  // "0.000000"
+    char* const digits = at + 1 - first;
+    digits[0] = lead;
+    store8(digits + 1, rest);
+    return digits + count;
   }
-  end[0] = 'e';
-  end[1] = scientificExponent < 0 ? '-' : '+';
-  writeDigits(end + 2, static_cast<std::uint32_t>(std::abs(scientificExponent)), 2);
+  // d.ddde±XX, or de±XX.
+  at[0] = lead;
+  at[1] = '.';
+  store8(at + 2, rest);
+  char* const end = at + count + (count > 1 ? 1 : 0);
+  const std::uint32_t exponentCharacters = exponentText(first);
+  std::memcpy(end, &exponentCharacters, 4);
   return end + 4;
 }
 
