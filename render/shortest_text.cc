@@ -40,7 +40,8 @@ std::uint32_t exponentText(int exponent) {
   const auto magnitude = static_cast<std::uint32_t>(std::abs(exponent));
   // The last two of its four digits, as characters.
   const std::uint32_t twoDigits = (kFourDigitValues[magnitude] >> 16) | 0x3030;
-  return std::uint32_t{'e'} | static_cast<std::uint32_t>(exponent < 0 ? '-' : '+') << 8 | twoDigits << 16;
+  return std::uint32_t{'e'} | static_cast<std::uint32_t>(exponent < 0 ? '-' : '+') << 8 |
+         twoDigits << 16;
 }
 
 }  // namespace
@@ -71,7 +72,8 @@ char* writeShortestText(char* at, float value) {
   // A significand of 9 digits has none (it comes from Dragonbox's smaller
   // divisor, which it reaches only when no shorter one fits).
   const auto decimal = jkj::dragonbox::to_decimal(
-      magnitude, jkj::dragonbox::policy::sign::ignore, jkj::dragonbox::policy::trailing_zero::ignore,
+      magnitude, jkj::dragonbox::policy::sign::ignore,
+      jkj::dragonbox::policy::trailing_zero::ignore,
       jkj::dragonbox::policy::decimal_to_binary_rounding::nearest_to_even_static_boundary);
   // The digits: the first as a character, the others (up to 8) as the
   // characters of a word, followed by '0's.

@@ -2,7 +2,8 @@
 // float, as the export writes every value: the text std::to_chars writes for
 // a float without a format, character for character (checked for every float
 // by bench/shortest_text_exhaustive.cc), in a fraction of its time. The
-// digits come from Dragonbox (libdragonbox-dev); the form is fixed
+// digits come from Dragonbox (libdragonbox-dev) and are laid out a word of 8
+// characters at a time (engine/digit_words.h); the form is fixed
 // ("0.47887325", "-2.5", "275113") or scientific ("1e+07", "9.9001345e-06",
 // two exponent digits), whichever is shorter, fixed when both are as long; a
 // whole number in fixed form has its exact digits. Zero is "0" or "-0", an

@@ -31,6 +31,14 @@ TEST(ShortestText, WritesEachFormAsToCharsDoes) {
       {12.5f, "12.5"},  // the point among the digits
       {-2.5f, "-2.5"},
       {1234567.9f, "1234567.9"},
+      {1.0000001f, "1.0000001"},  // eight digits, the point after the first
+      // Nine significant digits (the first apart from the word of the others)
+      // in each form.
+      {0.100000024f, "0.100000024"},
+      {0.000100000005f, "0.000100000005"},  // the longest text below 1
+      {10.0000105f, "10.0000105"},
+      {1000000.06f, "1000000.06"},  // the point after the seventh digit
+      {1.00000075e-36f, "1.00000075e-36"},
       {10.0f, "10"},  // whole numbers
       {-200.0f, "-200"},
       {99999.0f, "99999"},
@@ -40,6 +48,8 @@ TEST(ShortestText, WritesEachFormAsToCharsDoes) {
       {1e7f, "1e+07"},
       {33554592.0f, "33554592"},    // exact digits, not the shortest 33554590
       {123456790.0f, "123456792"},  // the float nearest, written exactly
+      {100000008.0f, "100000008"},
+      {1000000061440.0f, "1000000061440"},  // the longest whole number in fixed form
       {1.5e10f, "1.5e+10"},
       {3.4028235e38f, "3.4028235e+38"},  // the largest float
       {1e-45f, "1e-45"},                 // the smallest subnormal
