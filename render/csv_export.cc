@@ -45,9 +45,10 @@ void CsvExport::startRun(const ExportRunStart& start) {
 
 PlaceTexts CsvExport::placeTexts(const FieldPlace& place) {
   PlaceTexts texts;
-  texts.beforeStudy = file_ + "field," + fields_(place.section) + "," + fields_(place.table) + ",";
-  texts.afterStudy =
-      "," + fields_(place.row) + "," + fields_(place.label) + "," + fields_(place.codeName) + ",";
+  texts.beforeStudy =
+      RecordPiece(file_ + "field," + fields_(place.section) + "," + fields_(place.table) + ",");
+  texts.afterStudy = RecordPiece("," + fields_(place.row) + "," + fields_(place.label) + "," +
+                                 fields_(place.codeName) + ",");
   texts.effect = studyEffectPart(place.section, place.table, place.codeName);
   return texts;
 }
@@ -66,10 +67,10 @@ void CsvExport::field(const FieldRecord& record) {
   effects_.take(texts.effect, place.study, record.value);
   // file,field,section,table,study,row,label,code,value,text,line,column
   char* at = room(texts.beforeStudy.size() + texts.afterStudy.size() + 2 * record.text.size() + 2 +
-                  kNumbersRoom);
-  at = put(at, texts.beforeStudy);
+                  kNumbersRoom + RecordPiece::kSlack);
+  at = texts.beforeStudy.put(at);
   if (place.study > 0) at = study_.put(at, place.study);
-  at = put(at, texts.afterStudy);
+  at = texts.afterStudy.put(at);
   at = writeShortestText(at, record.value);
   *at++ = ',';
   // A printed field is 11 characters of blanks, digits, ".", "-", "+" and

@@ -6,6 +6,7 @@
 #ifndef ZELVANT_RENDER_EXPORT_RUN_H_
 #define ZELVANT_RENDER_EXPORT_RUN_H_
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <functional>
@@ -104,6 +105,37 @@ class ExportWriter : public ReportRendering {
   }
   ExportSink sink_;
   std::vector<char> bytes_;  // the bytes not yet handed over are its first size_
+  std::size_t size_ = 0;
+};
+
+// A text that every record of a kind of place repeats (a place's members
+// before or after its study), copied in fixed 16-byte steps rather than by a
+// call: a text of up to 64 bytes (nearly every one) in four steps. It keeps
+// padding after its end for the steps to read, and put() needs kSlack bytes
+// of room beyond the text.
+class RecordPiece {
+ public:
+  static constexpr std::size_t kSlack = 64;
+  RecordPiece() : RecordPiece(std::string_view()) {}
+  explicit RecordPiece(std::string_view text) : bytes_(text), size_(text.size()) {
+    bytes_.resize(std::max(kShort, (size_ + kStep - 1) / kStep * kStep), '\0');
+  }
+  std::size_t size() const { return size_; }
+  std::string_view text() const { return std::string_view(bytes_.data(), size_); }
+  char* put(char* at) const {
+    const char* from = bytes_.data();
+    if (size_ <= kShort) {
+      for (std::size_t i = 0; i < kShort; i += kStep) std::memcpy(at + i, from + i, kStep);
+    } else {
+      for (std::size_t i = 0; i < size_; i += kStep) std::memcpy(at + i, from + i, kStep);
+    }
+    return at + size_;
+  }
+
+ private:
+  static constexpr std::size_t kStep = 16;
+  static constexpr std::size_t kShort = 64;
+  std::string bytes_;  // the text, then zeros up to a whole number of steps
   std::size_t size_ = 0;
 };
 

@@ -60,10 +60,11 @@ void JsonExport::placeMembers(const FieldPlace& place) {
 
 PlaceTexts JsonExport::placeTexts(const FieldPlace& place) {
   PlaceTexts texts;
-  texts.beforeStudy = "{\"section\":" + strings_(place.section) +
-                      ",\"table\":" + strings_(place.table) + ",\"study\":";
-  texts.afterStudy = ",\"row\":" + strings_(place.row) + ",\"label\":" + strings_(place.label) +
-                     ",\"code\":" + strings_(place.codeName) + ",\"value\":";
+  texts.beforeStudy = RecordPiece("{\"section\":" + strings_(place.section) +
+                                  ",\"table\":" + strings_(place.table) + ",\"study\":");
+  texts.afterStudy =
+      RecordPiece(",\"row\":" + strings_(place.row) + ",\"label\":" + strings_(place.label) +
+                  ",\"code\":" + strings_(place.codeName) + ",\"value\":");
   texts.effect = studyEffectPart(place.section, place.table, place.codeName);
   return texts;
 }
@@ -95,12 +96,13 @@ void JsonExport::field(const FieldRecord& record) {
   PlaceTexts& texts = places_(place, [this](const FieldPlace& p) { return placeTexts(p); });
   effects_.take(texts.effect, place.study, record.value);
   char* at =
-      room(texts.beforeStudy.size() + texts.afterStudy.size() + record.text.size() + kNumbersRoom);
+      room(texts.beforeStudy.size() + texts.afterStudy.size() + record.text.size() + kNumbersRoom +
+           RecordPiece::kSlack);
   at = firstField_ ? putLiteral(at, "\n") : putLiteral(at, ",\n");
   firstField_ = false;
-  at = put(at, texts.beforeStudy);  // {"section":…,"table":…,"study":
+  at = texts.beforeStudy.put(at);  // {"section":…,"table":…,"study":
   at = place.study > 0 ? study_.put(at, place.study) : putLiteral(at, "null");
-  at = put(at, texts.afterStudy);  // ,"row":…,"label":…,"code":…,"value":
+  at = texts.afterStudy.put(at);  // ,"row":…,"label":…,"code":…,"value":
   at = std::isfinite(record.value) ? writeShortestText(at, record.value) : putLiteral(at, "null");
   // A printed field holds only blanks, digits, ".", "-", "+" and "E": nothing
   // to escape.

@@ -193,7 +193,7 @@ TEST(PlaceTextCache, KeepsEachPlaceOnceAndGrows) {
   const auto make = [&made](const FieldPlace& place) {
     ++made;
     PlaceTexts texts;
-    texts.beforeStudy = std::to_string(place.column) + "/" + std::string(place.row);
+    texts.beforeStudy = RecordPiece(std::to_string(place.column) + "/" + std::string(place.row));
     return texts;
   };
   for (int pass = 0; pass < 2; ++pass) {
@@ -204,7 +204,7 @@ TEST(PlaceTextCache, KeepsEachPlaceOnceAndGrows) {
         place.columnLabel = &columns[static_cast<std::size_t>(c)];
         place.column = c;
         place.row = row;
-        ASSERT_EQ(cache(place, make).beforeStudy, std::to_string(c) + "/" + std::string(row));
+        ASSERT_EQ(cache(place, make).beforeStudy.text(), std::to_string(c) + "/" + std::string(row));
       }
     }
   }
@@ -217,7 +217,7 @@ TEST(PlaceTextCache, KeepsEachPlaceOnceAndGrows) {
   FieldPlace first;
   first.layout = &layout;
   first.columnLabel = &columns[0];
-  EXPECT_EQ(cache(first, make).beforeStudy, "0/");
+  EXPECT_EQ(cache(first, make).beforeStudy.text(), "0/");
   EXPECT_EQ(made, 3 * 600 + 3);
 }
 
