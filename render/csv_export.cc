@@ -1,5 +1,8 @@
 #include "render/csv_export.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace zelvant {
 
 std::string csvField(std::string_view text) {
@@ -25,19 +28,25 @@ void CsvExport::startRun(const ExportRunStart& start) {
   effects_.start(static_cast<int>(start.input.size()));
   // A cell's record: "file,input,,input,", its study, ",,name,name,", its
   // value, ",,,".
-  const std::string before = file_ + "input,,input,";
-  std::vector<std::string> names;
+  const RecordPiece before(file_ + "input,,input,");
+  std::vector<RecordPiece> names;
+  std::size_t longest = 0;
   for (const std::string_view name : start.inputColumns) {
     const std::string field = csvField(name);
-    names.push_back(",," + field + "," + field + ",");
+    names.emplace_back(",," + field + "," + field + ",");
+    longest = std::max(longest, names.back().size());
   }
+  const std::size_t recordRoom = before.size() + longest + RecordPiece::kSlack +
+                                 RepeatedNumberText::kRoom + kShortestTextRoom + 8;
+  RepeatedNumberText study;
   for (std::size_t i = 0; i < start.input.size(); ++i) {
     for (std::size_t c = 0; c < names.size() && c < start.input[i].size(); ++c) {
-      append(before);
-      appendNumber(static_cast<int>(i + 1));
-      append(names[c]);
-      appendNumber(start.input[i][c]);
-      append(",,,\r\n");
+      char* at = before.put(room(recordRoom));
+      at = study.put(at, static_cast<int>(i + 1));
+      at = names[c].put(at);
+      at = writeShortestText(at, start.input[i][c]);
+      std::memcpy(at, ",,,\r\n", 5);
+      used(at + 5);
       flushIfFull();
     }
   }

@@ -48,7 +48,10 @@ using ExportSink = std::function<void(std::string_view)>;
 
 class ExportWriter : public ReportRendering {
  public:
-  explicit ExportWriter(ExportSink sink) : sink_(std::move(sink)), bytes_(kFirstCapacity) {}
+  explicit ExportWriter(ExportSink sink)
+      : sink_(std::move(sink)),
+        bytes_(std::make_unique_for_overwrite<char[]>(kFirstCapacity)),
+        capacity_(kFirstCapacity) {}
   // A writer that keeps its output itself and uses none of the helpers below.
   ExportWriter() = default;
   // Each run: startRun, the report's pieces, endRun. finish() once at the
@@ -62,10 +65,10 @@ class ExportWriter : public ReportRendering {
   // the buffer's room makes the buffer larger); used(end) keeps what was
   // written up to `end`.
   char* room(std::size_t n) {
-    if (size_ + n > bytes_.size()) makeRoom(n);
-    return bytes_.data() + size_;
+    if (size_ + n > capacity_) makeRoom(n);
+    return bytes_.get() + size_;
   }
-  void used(const char* end) { size_ = static_cast<std::size_t>(end - bytes_.data()); }
+  void used(const char* end) { size_ = static_cast<std::size_t>(end - bytes_.get()); }
   // Copies `text` to `at` and returns its end.
   static char* put(char* at, std::string_view text) {
     if (!text.empty()) std::memcpy(at, text.data(), text.size());  // its data may be null
@@ -90,7 +93,7 @@ class ExportWriter : public ReportRendering {
     if (size_ >= kPieceBytes) flush();
   }
   void flush() {
-    if (size_ > 0) sink_(std::string_view(bytes_.data(), size_));
+    if (size_ > 0) sink_(std::string_view(bytes_.get(), size_));
     size_ = 0;
   }
 
@@ -101,10 +104,15 @@ class ExportWriter : public ReportRendering {
   static constexpr std::size_t kFirstCapacity = kPieceBytes + 4096;
   void makeRoom(std::size_t n) {
     flush();
-    if (n > bytes_.size()) bytes_.resize(n);
+    if (n > capacity_) {
+      bytes_ = std::make_unique_for_overwrite<char[]>(n);
+      capacity_ = n;
+    }
   }
   ExportSink sink_;
-  std::vector<char> bytes_;  // the bytes not yet handed over are its first size_
+  // The bytes not yet handed over are the first size_ of the capacity_.
+  std::unique_ptr<char[]> bytes_;
+  std::size_t capacity_ = 0;
   std::size_t size_ = 0;
 };
 
