@@ -95,9 +95,8 @@ void JsonExport::field(const FieldRecord& record) {
   const FieldPlace& place = record.place;
   PlaceTexts& texts = places_(place, [this](const FieldPlace& p) { return placeTexts(p); });
   effects_.take(texts.effect, place.study, record.value);
-  char* at =
-      room(texts.beforeStudy.size() + texts.afterStudy.size() + record.text.size() + kNumbersRoom +
-           RecordPiece::kSlack);
+  char* at = room(texts.beforeStudy.size() + texts.afterStudy.size() + record.text.size() +
+                  kNumbersRoom + RecordPiece::kSlack);
   at = firstField_ ? putLiteral(at, "\n") : putLiteral(at, ",\n");
   firstField_ = false;
   at = texts.beforeStudy.put(at);  // {"section":…,"table":…,"study":
