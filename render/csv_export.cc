@@ -25,7 +25,7 @@ CsvExport::CsvExport(ExportSink sink) : ExportWriter(std::move(sink)) {
 void CsvExport::startRun(const ExportRunStart& start) {
   file_ = csvField(start.dataFile) + ",";
   places_.clear();  // their texts begin with the file
-  effects_.start(static_cast<int>(start.input.size()));
+  effects_.start(start.studies);
   // A cell's record: "file,input,,input,", its study, ",,name,name,", its
   // value, ",,,".
   const RecordPiece before(file_ + "input,,input,");
@@ -39,12 +39,13 @@ void CsvExport::startRun(const ExportRunStart& start) {
   const std::size_t recordRoom = before.size() + longest + RecordPiece::kSlack +
                                  RepeatedNumberText::kRoom + kShortestTextRoom + 8;
   RepeatedNumberText study;
-  for (std::size_t i = 0; i < start.input.size(); ++i) {
-    for (std::size_t c = 0; c < names.size() && c < start.input[i].size(); ++c) {
+  const float* cell = start.input.data();
+  for (int i = 1; i <= start.studies; ++i) {
+    for (const RecordPiece& name : names) {
       char* at = before.put(room(recordRoom));
-      at = study.put(at, static_cast<int>(i + 1));
-      at = names[c].put(at);
-      at = writeShortestText(at, start.input[i][c]);
+      at = study.put(at, i);
+      at = name.put(at);
+      at = writeShortestText(at, *cell++);
       std::memcpy(at, ",,,\r\n", 5);
       used(at + 5);
       flushIfFull();

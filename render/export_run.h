@@ -30,7 +30,9 @@ struct ExportRunStart {
   // The names of the loaded cells: "m1", "m2", "s1", "s2", "n1", "n2" (a five-item
   // record gives s1 = s2 = s) or "r", "n1", "n2".
   std::vector<std::string_view> inputColumns;
-  std::vector<std::vector<float>> input;  // one record per study, as loaded
+  int studies = 0;  // the studies loaded
+  // Their cells as loaded, study by study: inputColumns.size() for each.
+  std::vector<float> input;
 };
 
 // The fault that ended a run.

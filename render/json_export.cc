@@ -20,7 +20,7 @@ void JsonExport::startRun(const ExportRunStart& start) {
   append(firstRun_ ? "\n" : ",\n");
   firstRun_ = false;
   firstField_ = true;
-  effects_.start(static_cast<int>(start.input.size()));
+  effects_.start(start.studies);
   append("{\"file\":" + jsonString(start.dataFile) + ",\"analysis\":" + jsonString(start.analysis) +
          ",\n\"input\":{\"columns\":[");
   for (std::size_t c = 0; c < start.inputColumns.size(); ++c) {
@@ -28,11 +28,12 @@ void JsonExport::startRun(const ExportRunStart& start) {
     append(jsonString(start.inputColumns[c]));
   }
   append("],\"studies\":[");
-  for (std::size_t i = 0; i < start.input.size(); ++i) {
+  const std::size_t columns = start.inputColumns.size();
+  for (std::size_t i = 0; i < static_cast<std::size_t>(start.studies); ++i) {
     append(i ? ",\n[" : "\n[");
-    for (std::size_t c = 0; c < start.input[i].size(); ++c) {
+    for (std::size_t c = 0; c < columns; ++c) {
       if (c) append(',');
-      appendValue(start.input[i][c]);
+      appendValue(start.input[i * columns + c]);
     }
     append(']');
   }

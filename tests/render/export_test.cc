@@ -62,8 +62,9 @@ ExportedRun exportRun(CsvExport& csv, JsonExport& json, const ProgramConfig& con
   start.inputColumns = correlation
                            ? std::vector<std::string_view>{"r", "n1", "n2"}
                            : std::vector<std::string_view>{"m1", "m2", "s1", "s2", "n1", "n2"};
+  start.studies = static_cast<int>(rows.size());
   for (const auto& row : rows) {
-    start.input.emplace_back(row.begin() + (correlation ? 3 : 0), row.end());
+    start.input.insert(start.input.end(), row.begin() + (correlation ? 3 : 0), row.end());
   }
   csv.startRun(start);
   json.startRun(start);
@@ -235,7 +236,8 @@ TEST(Export, ARecordLongerThanTheBufferIsWrittenWhole) {
   start.dataFile = file;
   start.analysis = "directional";
   start.inputColumns = {"m1"};
-  start.input = {{1.5f}, {2.5f}};
+  start.studies = 2;
+  start.input = {1.5f, 2.5f};
   csv.startRun(start);
   csv.finish();
   const std::vector<std::string> lines = csvLines(bytes);
