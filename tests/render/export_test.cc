@@ -205,7 +205,8 @@ TEST(PlaceTextCache, KeepsEachPlaceOnceAndGrows) {
         place.columnLabel = &columns[static_cast<std::size_t>(c)];
         place.column = c;
         place.row = row;
-        ASSERT_EQ(cache(place, make).beforeStudy.text(), std::to_string(c) + "/" + std::string(row));
+        ASSERT_EQ(cache(place, make).beforeStudy.text(),
+                  std::to_string(c) + "/" + std::string(row));
       }
     }
   }
