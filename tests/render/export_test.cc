@@ -223,6 +223,46 @@ TEST(PlaceTextCache, KeepsEachPlaceOnceAndGrows) {
   EXPECT_EQ(made, 3 * 600 + 3);
 }
 
+// Rows that follow each other: a row of the same table and columns takes the
+// texts its column had in the row before; a row of other columns, or of
+// another label (even one written at the same address), has its own.
+TEST(PlaceTextCache, FollowingRowsTellTheirColumnsApart) {
+  static const std::vector<ColumnLabel> studyColumns{{"a", "a"}, {"b", "b"}};
+  static const std::vector<ColumnLabel> totalsColumns{{"sum a", "sumA"}, {"sum b", "sumB"}};
+  static const TableLayout layout{"section", "table", "合計", studyColumns};
+  PlaceTextCache cache;
+  int made = 0;
+  const auto make = [&made](const FieldPlace& place) {
+    ++made;
+    PlaceTexts texts;
+    texts.beforeStudy =
+        RecordPiece(std::string(place.columnLabel->label) + "/" + std::string(place.row));
+    return texts;
+  };
+  const auto text = [&](const std::vector<ColumnLabel>& columns, std::size_t column,
+                        std::string_view row) {
+    FieldPlace place;
+    place.layout = &layout;
+    place.columnLabel = &columns[column];
+    place.column = static_cast<int>(column);
+    place.row = row;
+    return std::string(cache(place, make).beforeStudy.text());
+  };
+  for (int study = 0; study < 3; ++study) {
+    EXPECT_EQ(text(studyColumns, 0, ""), "a/");
+    EXPECT_EQ(text(studyColumns, 1, ""), "b/");
+  }
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(text(totalsColumns, 0, ""), "sum a/");  // the same row, other columns
+  EXPECT_EQ(text(totalsColumns, 1, ""), "sum b/");
+  std::string label = "Σ";
+  EXPECT_EQ(text(totalsColumns, 0, label), "sum a/Σ");
+  label = "ρ";  // as long as "Σ", at the same address
+  EXPECT_EQ(text(totalsColumns, 0, label), "sum a/ρ");
+  EXPECT_EQ(text(studyColumns, 1, ""), "b/");
+  EXPECT_EQ(made, 6);
+}
+
 // A record longer than the writer's buffer (a file name of 2 MiB) is written
 // whole.
 TEST(Export, ARecordLongerThanTheBufferIsWrittenWhole) {
