@@ -46,8 +46,9 @@ void CsvExport::startRun(const ExportRunStart& start) {
       at = study.put(at, i);
       at = name.put(at);
       at = writeShortestText(at, *cell++);
-      std::memcpy(at, ",,,\r\n", 5);
-      used(at + 5);
+      constexpr std::string_view kEnd = ",,,\r\n";
+      std::memcpy(at, kEnd.data(), kEnd.size());
+      used(at + kEnd.size());
       flushIfFull();
     }
   }
