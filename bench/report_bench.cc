@@ -92,10 +92,9 @@ void exportOnce(int k, Speaker& speaker, Args&&... args) {
   start.dataFile = "generated.txt";
   start.analysis = "directional";
   start.inputColumns = {"m1", "m2", "s1", "s2", "n1", "n2"};
+  start.studies = k;
   for (int i = 1; i <= k; ++i) {
-    std::vector<float> record;
-    for (int column = 1; column <= 6; ++column) record.push_back(a->table.cell(i, column));
-    start.input.push_back(std::move(record));
+    for (int column = 1; column <= 6; ++column) start.input.push_back(a->table.cell(i, column));
   }
   writer.startRun(start);
   Report report(writer);

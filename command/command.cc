@@ -134,12 +134,11 @@ ExportRunStart runStart(const Analysis& a, const std::string& dataFile, Analysis
   start.inputColumns = correlation
                            ? std::vector<std::string_view>{"r", "n1", "n2"}
                            : std::vector<std::string_view>{"m1", "m2", "s1", "s2", "n1", "n2"};
+  const int first = correlation ? 4 : 1;
+  start.studies = a.k();
+  start.input.reserve(static_cast<std::size_t>(a.k() * (7 - first)));
   for (int i = 1; i <= a.k(); ++i) {
-    std::vector<float> record;
-    for (int column = correlation ? 4 : 1; column <= 6; ++column) {
-      record.push_back(a.table.cell(i, column));
-    }
-    start.input.push_back(std::move(record));
+    for (int column = first; column <= 6; ++column) start.input.push_back(a.table.cell(i, column));
   }
   return start;
 }

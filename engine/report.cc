@@ -13,12 +13,17 @@ namespace {
 constexpr std::size_t kFlushSize = 1 << 16;
 }  // namespace
 
-Report::Report() : limit_(std::numeric_limits<std::size_t>::max()) {}
+Report::Report() : limit_(std::numeric_limits<std::size_t>::max()) {
+  record_.text.assign(kFieldWidth, ' ');
+}
 
 Report::Report(std::unique_ptr<OutputFile> file)
-    : buffer_(kFlushSize + 1024, '\0'), limit_(kFlushSize), file_(std::move(file)) {}
+    : buffer_(kFlushSize + 1024, '\0'), limit_(kFlushSize), file_(std::move(file)) {
+  record_.text.assign(kFieldWidth, ' ');
+}
 
 Report::Report(ReportRendering& rendering) : keepBytes_(false), bytesOnly_(false) {
+  record_.text.assign(kFieldWidth, ' ');
   addRendering(rendering);
 }
 
@@ -68,37 +73,42 @@ void Report::formatAndEmit(float& value, float before) {
     fieldEmitted(kFieldWidth);
     return;
   }
-  char local[kFieldRoom];
-  char* const room = keepBytes_ ? space(kFieldRoom) : local;
+  char* const room = keepBytes_ ? space(kFieldRoom) : fieldRoom_.data();
   formatNumberInPlace(value, std::span<char, kFieldRoom>(room, kFieldRoom));
-  emitField(before, std::string_view(room, kFieldWidth));
+  emitField(before, room);
 }
 
-void Report::emitField(float value, std::string_view text) {
-  if (!renderings_.empty()) {
-    FieldPlace& place = record_.place;
-    if (rowOpen_ && static_cast<std::size_t>(fieldIndex_) < rowColumns_.size()) {
-      const ColumnLabel& column = rowColumns_[static_cast<std::size_t>(fieldIndex_)];
-      place.section = column.section.empty() ? table_->section : column.section;
-      place.label = column.label;
-      place.codeName = column.codeName;
-      place.column = fieldIndex_;
-      place.columnLabel = &column;
-    } else if (place.layout) {
-      place = FieldPlace{};  // no place: outside a row or past its columns
-    }
-    record_.value = value;
-    constexpr auto kWidth = static_cast<std::size_t>(kFieldWidth);
-    if (record_.text.size() == kWidth && text.size() == kWidth) {
-      std::memcpy(record_.text.data(), text.data(), kWidth);  // as wide as the last
-    } else {
-      record_.text.assign(text);
-    }
-    record_.line = line_;
-    record_.offset = column_;
-    for (ReportRendering* rendering : renderings_) rendering->field(record_);
+void Report::emitField(float value, const char* text) {
+  FieldPlace& place = record_.place;
+  if (rowOpen_ && static_cast<std::size_t>(fieldIndex_) < rowColumns_.size()) {
+    const ColumnLabel& column = rowColumns_[static_cast<std::size_t>(fieldIndex_)];
+    place.section = column.section.empty() ? table_->section : column.section;
+    place.label = column.label;
+    place.codeName = column.codeName;
+    place.column = fieldIndex_;
+    place.columnLabel = &column;
+  } else if (place.layout) {
+    place = FieldPlace{};  // no place: outside a row or past its columns
   }
-  fieldEmitted(text.size());
+  record_.value = value;
+  std::memcpy(record_.text.data(), text, kFieldWidth);  // always as wide
+  record_.line = line_;
+  record_.offset = column_;
+  if (keepBytes_ || renderings_.size() != 1) {
+    emitToAll();
+    return;
+  }
+  // A report for one rendering (an export): the field is counted first, so
+  // that the rendering's call is the last thing done.
+  column_ += kFieldWidth;
+  ++fieldIndex_;
+  renderings_.front()->field(record_);
+}
+
+// Out of line, so that emitField saves no registers for its loop.
+[[gnu::noinline]] void Report::emitToAll() {
+  for (ReportRendering* rendering : renderings_) rendering->field(record_);
+  fieldEmitted(kFieldWidth);
 }
 
 void Report::rule(std::string_view character, int count) {

@@ -11,6 +11,7 @@
 #ifndef ZELVANT_ENGINE_REPORT_H_
 #define ZELVANT_ENGINE_REPORT_H_
 
+#include <array>
 #include <memory>
 #include <span>
 #include <string>
@@ -133,7 +134,10 @@ class Report {
   void flushBuffer();
   void appendBytes(std::string_view text);  // ASCII bytes, kept as they are
   void writeAscii(std::string_view text);
-  void emitField(float value, std::string_view text);
+  // Gives the field of `text` (its kFieldWidth characters) and `value` to
+  // the renderings (there is one at least) and counts it.
+  void emitField(float value, const char* text);
+  void emitToAll();  // the field in record_ to every rendering, then counted
   // Formats the field of `value` (rounding it) where it goes and emits it;
   // `before` is the value the renderings get.
   void formatAndEmit(float& value, float before);
@@ -147,8 +151,11 @@ class Report {
   bool keepBytes_ = true;
   bool bytesOnly_ = true;  // keepBytes_ and no renderings: a field is its bytes alone
   std::vector<ReportRendering*> renderings_;
+  // Where a field is formatted when no Big5 bytes are kept.
+  std::array<char, kFieldRoom> fieldRoom_{};
   // What the renderings get of each field: its row's place members set when
-  // the row starts, the rest for each field.
+  // the row starts, the rest for each field (its text is always kFieldWidth
+  // characters).
   FieldRecord record_;
   const TableLayout* table_ = nullptr;
   std::span<const ColumnLabel> rowColumns_;

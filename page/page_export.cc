@@ -22,7 +22,7 @@ void PageExport::startRun(const ExportRunStart& start) {
   PageHeader header = content_.header;
   header.programKind = programKindText(start.analysis);
   header.dataFile = start.dataFile;
-  header.studyCount = static_cast<int>(start.input.size());
+  header.studyCount = start.studies;
   content_ = PageContent{};
   content_.header = std::move(header);
 }

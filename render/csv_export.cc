@@ -1,5 +1,8 @@
 #include "render/csv_export.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace zelvant {
 
 std::string csvField(std::string_view text) {
@@ -22,22 +25,30 @@ CsvExport::CsvExport(ExportSink sink) : ExportWriter(std::move(sink)) {
 void CsvExport::startRun(const ExportRunStart& start) {
   file_ = csvField(start.dataFile) + ",";
   places_.clear();  // their texts begin with the file
-  effects_.start(static_cast<int>(start.input.size()));
+  effects_.start(start.studies);
   // A cell's record: "file,input,,input,", its study, ",,name,name,", its
   // value, ",,,".
-  const std::string before = file_ + "input,,input,";
-  std::vector<std::string> names;
+  const RecordPiece before(file_ + "input,,input,");
+  std::vector<RecordPiece> names;
+  std::size_t longest = 0;
   for (const std::string_view name : start.inputColumns) {
     const std::string field = csvField(name);
-    names.push_back(",," + field + "," + field + ",");
+    names.emplace_back(",," + field + "," + field + ",");
+    longest = std::max(longest, names.back().size());
   }
-  for (std::size_t i = 0; i < start.input.size(); ++i) {
-    for (std::size_t c = 0; c < names.size() && c < start.input[i].size(); ++c) {
-      append(before);
-      appendNumber(static_cast<int>(i + 1));
-      append(names[c]);
-      appendNumber(start.input[i][c]);
-      append(",,,\r\n");
+  const std::size_t recordRoom = before.size() + longest + RecordPiece::kSlack +
+                                 RepeatedNumberText::kRoom + kShortestTextRoom + 8;
+  RepeatedNumberText study;
+  const float* cell = start.input.data();
+  for (int i = 1; i <= start.studies; ++i) {
+    for (const RecordPiece& name : names) {
+      char* at = before.put(room(recordRoom));
+      at = study.put(at, i);
+      at = name.put(at);
+      at = writeShortestText(at, *cell++);
+      constexpr std::string_view kEnd = ",,,\r\n";
+      std::memcpy(at, kEnd.data(), kEnd.size());
+      used(at + kEnd.size());
       flushIfFull();
     }
   }
@@ -45,9 +56,10 @@ void CsvExport::startRun(const ExportRunStart& start) {
 
 PlaceTexts CsvExport::placeTexts(const FieldPlace& place) {
   PlaceTexts texts;
-  texts.beforeStudy = file_ + "field," + fields_(place.section) + "," + fields_(place.table) + ",";
-  texts.afterStudy =
-      "," + fields_(place.row) + "," + fields_(place.label) + "," + fields_(place.codeName) + ",";
+  texts.beforeStudy =
+      RecordPiece(file_ + "field," + fields_(place.section) + "," + fields_(place.table) + ",");
+  texts.afterStudy = RecordPiece("," + fields_(place.row) + "," + fields_(place.label) + "," +
+                                 fields_(place.codeName) + ",");
   texts.effect = studyEffectPart(place.section, place.table, place.codeName);
   return texts;
 }
@@ -66,10 +78,10 @@ void CsvExport::field(const FieldRecord& record) {
   effects_.take(texts.effect, place.study, record.value);
   // file,field,section,table,study,row,label,code,value,text,line,column
   char* at = room(texts.beforeStudy.size() + texts.afterStudy.size() + 2 * record.text.size() + 2 +
-                  kNumbersRoom);
-  at = put(at, texts.beforeStudy);
+                  kNumbersRoom + RecordPiece::kSlack);
+  at = texts.beforeStudy.put(at);
   if (place.study > 0) at = study_.put(at, place.study);
-  at = put(at, texts.afterStudy);
+  at = texts.afterStudy.put(at);
   at = writeShortestText(at, record.value);
   *at++ = ',';
   // A printed field is 11 characters of blanks, digits, ".", "-", "+" and

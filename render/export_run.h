@@ -6,6 +6,7 @@
 #ifndef ZELVANT_RENDER_EXPORT_RUN_H_
 #define ZELVANT_RENDER_EXPORT_RUN_H_
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <functional>
@@ -29,7 +30,9 @@ struct ExportRunStart {
   // The names of the loaded cells: "m1", "m2", "s1", "s2", "n1", "n2" (a five-item
   // record gives s1 = s2 = s) or "r", "n1", "n2".
   std::vector<std::string_view> inputColumns;
-  std::vector<std::vector<float>> input;  // one record per study, as loaded
+  int studies = 0;  // the studies loaded
+  // Their cells as loaded, study by study: inputColumns.size() for each.
+  std::vector<float> input;
 };
 
 // The fault that ended a run.
@@ -47,7 +50,10 @@ using ExportSink = std::function<void(std::string_view)>;
 
 class ExportWriter : public ReportRendering {
  public:
-  explicit ExportWriter(ExportSink sink) : sink_(std::move(sink)), bytes_(kFirstCapacity) {}
+  explicit ExportWriter(ExportSink sink)
+      : sink_(std::move(sink)),
+        bytes_(std::make_unique_for_overwrite<char[]>(kFirstCapacity)),
+        capacity_(kFirstCapacity) {}
   // A writer that keeps its output itself and uses none of the helpers below.
   ExportWriter() = default;
   // Each run: startRun, the report's pieces, endRun. finish() once at the
@@ -61,10 +67,10 @@ class ExportWriter : public ReportRendering {
   // the buffer's room makes the buffer larger); used(end) keeps what was
   // written up to `end`.
   char* room(std::size_t n) {
-    if (size_ + n > bytes_.size()) makeRoom(n);
-    return bytes_.data() + size_;
+    if (size_ + n > capacity_) makeRoom(n);
+    return bytes_.get() + size_;
   }
-  void used(const char* end) { size_ = static_cast<std::size_t>(end - bytes_.data()); }
+  void used(const char* end) { size_ = static_cast<std::size_t>(end - bytes_.get()); }
   // Copies `text` to `at` and returns its end.
   static char* put(char* at, std::string_view text) {
     if (!text.empty()) std::memcpy(at, text.data(), text.size());  // its data may be null
@@ -89,7 +95,7 @@ class ExportWriter : public ReportRendering {
     if (size_ >= kPieceBytes) flush();
   }
   void flush() {
-    if (size_ > 0) sink_(std::string_view(bytes_.data(), size_));
+    if (size_ > 0) sink_(std::string_view(bytes_.get(), size_));
     size_ = 0;
   }
 
@@ -100,10 +106,46 @@ class ExportWriter : public ReportRendering {
   static constexpr std::size_t kFirstCapacity = kPieceBytes + 4096;
   void makeRoom(std::size_t n) {
     flush();
-    if (n > bytes_.size()) bytes_.resize(n);
+    if (n > capacity_) {
+      bytes_ = std::make_unique_for_overwrite<char[]>(n);
+      capacity_ = n;
+    }
   }
   ExportSink sink_;
-  std::vector<char> bytes_;  // the bytes not yet handed over are its first size_
+  // The bytes not yet handed over are the first size_ of the capacity_.
+  std::unique_ptr<char[]> bytes_;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
+};
+
+// A text that every record of a kind of place repeats (a place's members
+// before or after its study), copied in fixed 16-byte steps rather than by a
+// call: a text of up to 64 bytes (nearly every one) in four steps. It keeps
+// padding after its end for the steps to read, and put() needs kSlack bytes
+// of room beyond the text.
+class RecordPiece {
+ public:
+  static constexpr std::size_t kSlack = 64;
+  RecordPiece() : RecordPiece(std::string_view()) {}
+  explicit RecordPiece(std::string_view text) : bytes_(text), size_(text.size()) {
+    bytes_.resize(std::max(kShort, (size_ + kStep - 1) / kStep * kStep), '\0');
+  }
+  std::size_t size() const { return size_; }
+  std::string_view text() const { return std::string_view(bytes_.data(), size_); }
+  char* put(char* at) const {
+    const char* from = bytes_.data();
+    if (size_ <= kShort) {
+      for (std::size_t i = 0; i < kShort; i += kStep) std::memcpy(at + i, from + i, kStep);
+    } else {
+      for (std::size_t i = 0; i < size_; i += kStep) std::memcpy(at + i, from + i, kStep);
+    }
+    return at + size_;
+  }
+
+ private:
+  static constexpr std::size_t kStep = 16;
+  static constexpr std::size_t kShort = 64;
+  std::string bytes_;  // the text, then zeros up to a whole number of steps
   std::size_t size_ = 0;
 };
 

@@ -20,7 +20,7 @@ void JsonExport::startRun(const ExportRunStart& start) {
   append(firstRun_ ? "\n" : ",\n");
   firstRun_ = false;
   firstField_ = true;
-  effects_.start(static_cast<int>(start.input.size()));
+  effects_.start(start.studies);
   append("{\"file\":" + jsonString(start.dataFile) + ",\"analysis\":" + jsonString(start.analysis) +
          ",\n\"input\":{\"columns\":[");
   for (std::size_t c = 0; c < start.inputColumns.size(); ++c) {
@@ -28,11 +28,12 @@ void JsonExport::startRun(const ExportRunStart& start) {
     append(jsonString(start.inputColumns[c]));
   }
   append("],\"studies\":[");
-  for (std::size_t i = 0; i < start.input.size(); ++i) {
+  const std::size_t columns = start.inputColumns.size();
+  for (std::size_t i = 0; i < static_cast<std::size_t>(start.studies); ++i) {
     append(i ? ",\n[" : "\n[");
-    for (std::size_t c = 0; c < start.input[i].size(); ++c) {
+    for (std::size_t c = 0; c < columns; ++c) {
       if (c) append(',');
-      appendValue(start.input[i][c]);
+      appendValue(start.input[i * columns + c]);
     }
     append(']');
   }
@@ -60,10 +61,11 @@ void JsonExport::placeMembers(const FieldPlace& place) {
 
 PlaceTexts JsonExport::placeTexts(const FieldPlace& place) {
   PlaceTexts texts;
-  texts.beforeStudy = "{\"section\":" + strings_(place.section) +
-                      ",\"table\":" + strings_(place.table) + ",\"study\":";
-  texts.afterStudy = ",\"row\":" + strings_(place.row) + ",\"label\":" + strings_(place.label) +
-                     ",\"code\":" + strings_(place.codeName) + ",\"value\":";
+  texts.beforeStudy = RecordPiece("{\"section\":" + strings_(place.section) +
+                                  ",\"table\":" + strings_(place.table) + ",\"study\":");
+  texts.afterStudy =
+      RecordPiece(",\"row\":" + strings_(place.row) + ",\"label\":" + strings_(place.label) +
+                  ",\"code\":" + strings_(place.codeName) + ",\"value\":");
   texts.effect = studyEffectPart(place.section, place.table, place.codeName);
   return texts;
 }
@@ -94,13 +96,13 @@ void JsonExport::field(const FieldRecord& record) {
   const FieldPlace& place = record.place;
   PlaceTexts& texts = places_(place, [this](const FieldPlace& p) { return placeTexts(p); });
   effects_.take(texts.effect, place.study, record.value);
-  char* at =
-      room(texts.beforeStudy.size() + texts.afterStudy.size() + record.text.size() + kNumbersRoom);
+  char* at = room(texts.beforeStudy.size() + texts.afterStudy.size() + record.text.size() +
+                  kNumbersRoom + RecordPiece::kSlack);
   at = firstField_ ? putLiteral(at, "\n") : putLiteral(at, ",\n");
   firstField_ = false;
-  at = put(at, texts.beforeStudy);  // {"section":…,"table":…,"study":
+  at = texts.beforeStudy.put(at);  // {"section":…,"table":…,"study":
   at = place.study > 0 ? study_.put(at, place.study) : putLiteral(at, "null");
-  at = put(at, texts.afterStudy);  // ,"row":…,"label":…,"code":…,"value":
+  at = texts.afterStudy.put(at);  // ,"row":…,"label":…,"code":…,"value":
   at = std::isfinite(record.value) ? writeShortestText(at, record.value) : putLiteral(at, "null");
   // A printed field holds only blanks, digits, ".", "-", "+" and "E": nothing
   // to escape.

@@ -9,6 +9,20 @@ void PlaceTextCache::clear() {
   mask_ = kFirstSize - 1;
   used_ = 0;
   rows_.clear();
+  rowLayout_ = nullptr;
+  rowLabel_.clear();
+  row_.clear();
+}
+
+void PlaceTextCache::rememberInRow(const FieldPlace& place, PlaceTexts* texts) {
+  if (place.layout != rowLayout_ || place.row != rowLabel_) {
+    rowLayout_ = place.layout;
+    rowLabel_ = std::string(place.row);
+    row_.clear();
+  }
+  const auto column = static_cast<std::size_t>(place.column);
+  if (column >= row_.size()) row_.resize(column + 1);
+  row_[column] = RowColumn{place.columnLabel, texts};
 }
 
 PlaceTexts& PlaceTextCache::add(const FieldPlace& place, PlaceTexts texts) {

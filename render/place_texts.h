@@ -23,8 +23,8 @@
 namespace zelvant {
 
 struct PlaceTexts {
-  std::string beforeStudy;  // the record up to its study
-  std::string afterStudy;   // from after the study up to the value
+  RecordPiece beforeStudy;  // the record up to its study
+  RecordPiece afterStudy;   // from after the study up to the value
   StudyEffectPart effect = StudyEffectPart::none;
   RepeatedNumberText offset;  // a field's column in its line
 };
@@ -38,16 +38,14 @@ class PlaceTextCache {
   // until the next call.
   template <typename Make>
   PlaceTexts& operator()(const FieldPlace& place, Make&& make) {
-    if (place.layout && place.columnLabel) {
-      for (std::size_t i = firstSlot(place.layout, place.columnLabel, place.row); slots_[i].layout;
-           i = (i + 1) & mask_) {
-        const Slot& slot = slots_[i];
-        if (slot.column == place.columnLabel && slot.layout == place.layout &&
-            slot.row.size() == place.row.size() && (place.row.empty() || slot.row == place.row))
-          return *slot.texts;
-      }
-    }
-    return add(place, make(place));
+    // The fields of a row come column by column, and a table's rows mostly
+    // have the same columns: the texts of the last row's columns first.
+    const auto column = static_cast<std::size_t>(place.column);
+    if (place.layout == rowLayout_ && column < row_.size() && place.columnLabel &&
+        row_[column].column == place.columnLabel && place.row.size() == rowLabel_.size() &&
+        (place.row.empty() || place.row == rowLabel_))
+      return *row_[column].texts;
+    return lookUp(place, make);
   }
   // Forgets every place's texts (a new run whose texts differ).
   void clear();
@@ -69,6 +67,26 @@ class PlaceTextCache {
     h *= 0xFF51AFD7ED558CCDu;
     return static_cast<std::size_t>(h >> 40) & mask_;
   }
+  // The texts of `place` from all the places kept, or made and kept; they
+  // become those of its column in the last row.
+  template <typename Make>
+  PlaceTexts& lookUp(const FieldPlace& place, Make&& make) {
+    if (!place.layout || !place.columnLabel) return add(place, make(place));
+    PlaceTexts* texts = nullptr;
+    for (std::size_t i = firstSlot(place.layout, place.columnLabel, place.row); slots_[i].layout;
+         i = (i + 1) & mask_) {
+      const Slot& slot = slots_[i];
+      if (slot.column == place.columnLabel && slot.layout == place.layout &&
+          slot.row.size() == place.row.size() && (place.row.empty() || slot.row == place.row)) {
+        texts = slot.texts.get();
+        break;
+      }
+    }
+    if (!texts) texts = &add(place, make(place));
+    rememberInRow(place, texts);
+    return *texts;
+  }
+  void rememberInRow(const FieldPlace& place, PlaceTexts* texts);
   // Keeps `texts` for `place` (not yet kept), or only until the next call
   // for a place without declarations.
   PlaceTexts& add(const FieldPlace& place, PlaceTexts texts);
@@ -81,6 +99,14 @@ class PlaceTextCache {
   // static (a deque keeps them in place).
   std::deque<std::string> rows_;
   PlaceTexts scratch_;
+  // The last row: its table, its label and the texts of its columns so far.
+  struct RowColumn {
+    const ColumnLabel* column = nullptr;
+    PlaceTexts* texts = nullptr;
+  };
+  const TableLayout* rowLayout_ = nullptr;
+  std::string rowLabel_;
+  std::vector<RowColumn> row_;
 };
 
 }  // namespace zelvant

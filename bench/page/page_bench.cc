@@ -58,7 +58,7 @@ void BM_Page(benchmark::State& state) {
     ExportRunStart start;
     start.dataFile = "generated.txt";
     start.analysis = "directional";
-    start.input.resize(static_cast<std::size_t>(k));
+    start.studies = k;
     rendering.startRun(start);
     Report report(rendering);
     writeReportBody(*a, report);

@@ -62,8 +62,9 @@ ExportedRun exportRun(CsvExport& csv, JsonExport& json, const ProgramConfig& con
   start.inputColumns = correlation
                            ? std::vector<std::string_view>{"r", "n1", "n2"}
                            : std::vector<std::string_view>{"m1", "m2", "s1", "s2", "n1", "n2"};
+  start.studies = static_cast<int>(rows.size());
   for (const auto& row : rows) {
-    start.input.emplace_back(row.begin() + (correlation ? 3 : 0), row.end());
+    start.input.insert(start.input.end(), row.begin() + (correlation ? 3 : 0), row.end());
   }
   csv.startRun(start);
   json.startRun(start);
@@ -193,7 +194,7 @@ TEST(PlaceTextCache, KeepsEachPlaceOnceAndGrows) {
   const auto make = [&made](const FieldPlace& place) {
     ++made;
     PlaceTexts texts;
-    texts.beforeStudy = std::to_string(place.column) + "/" + std::string(place.row);
+    texts.beforeStudy = RecordPiece(std::to_string(place.column) + "/" + std::string(place.row));
     return texts;
   };
   for (int pass = 0; pass < 2; ++pass) {
@@ -204,7 +205,8 @@ TEST(PlaceTextCache, KeepsEachPlaceOnceAndGrows) {
         place.columnLabel = &columns[static_cast<std::size_t>(c)];
         place.column = c;
         place.row = row;
-        ASSERT_EQ(cache(place, make).beforeStudy, std::to_string(c) + "/" + std::string(row));
+        ASSERT_EQ(cache(place, make).beforeStudy.text(),
+                  std::to_string(c) + "/" + std::string(row));
       }
     }
   }
@@ -217,8 +219,48 @@ TEST(PlaceTextCache, KeepsEachPlaceOnceAndGrows) {
   FieldPlace first;
   first.layout = &layout;
   first.columnLabel = &columns[0];
-  EXPECT_EQ(cache(first, make).beforeStudy, "0/");
+  EXPECT_EQ(cache(first, make).beforeStudy.text(), "0/");
   EXPECT_EQ(made, 3 * 600 + 3);
+}
+
+// Rows that follow each other: a row of the same table and columns takes the
+// texts its column had in the row before; a row of other columns, or of
+// another label (even one written at the same address), has its own.
+TEST(PlaceTextCache, FollowingRowsTellTheirColumnsApart) {
+  static const std::vector<ColumnLabel> studyColumns{{"a", "a"}, {"b", "b"}};
+  static const std::vector<ColumnLabel> totalsColumns{{"sum a", "sumA"}, {"sum b", "sumB"}};
+  static const TableLayout layout{"section", "table", "合計", studyColumns};
+  PlaceTextCache cache;
+  int made = 0;
+  const auto make = [&made](const FieldPlace& place) {
+    ++made;
+    PlaceTexts texts;
+    texts.beforeStudy =
+        RecordPiece(std::string(place.columnLabel->label) + "/" + std::string(place.row));
+    return texts;
+  };
+  const auto text = [&](const std::vector<ColumnLabel>& columns, std::size_t column,
+                        std::string_view row) {
+    FieldPlace place;
+    place.layout = &layout;
+    place.columnLabel = &columns[column];
+    place.column = static_cast<int>(column);
+    place.row = row;
+    return std::string(cache(place, make).beforeStudy.text());
+  };
+  for (int study = 0; study < 3; ++study) {
+    EXPECT_EQ(text(studyColumns, 0, ""), "a/");
+    EXPECT_EQ(text(studyColumns, 1, ""), "b/");
+  }
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(text(totalsColumns, 0, ""), "sum a/");  // the same row, other columns
+  EXPECT_EQ(text(totalsColumns, 1, ""), "sum b/");
+  std::string label = "Σ";
+  EXPECT_EQ(text(totalsColumns, 0, label), "sum a/Σ");
+  label = "ρ";  // as long as "Σ", at the same address
+  EXPECT_EQ(text(totalsColumns, 0, label), "sum a/ρ");
+  EXPECT_EQ(text(studyColumns, 1, ""), "b/");
+  EXPECT_EQ(made, 6);
 }
 
 // A record longer than the writer's buffer (a file name of 2 MiB) is written
@@ -235,7 +277,8 @@ TEST(Export, ARecordLongerThanTheBufferIsWrittenWhole) {
   start.dataFile = file;
   start.analysis = "directional";
   start.inputColumns = {"m1"};
-  start.input = {{1.5f}, {2.5f}};
+  start.studies = 2;
+  start.input = {1.5f, 2.5f};
   csv.startRun(start);
   csv.finish();
   const std::vector<std::string> lines = csvLines(bytes);
