@@ -2,6 +2,7 @@
 
 #include <dragonbox/dragonbox.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -52,7 +53,7 @@ char* writeShortestText(char* at, float value) {
   at += bits >> 31;
   constexpr std::uint32_t kExponentBits = 0x7f800000;
   if ((bits & kExponentBits) == kExponentBits) {  // an infinity or a NaN
-    std::memcpy(at, (bits & 0x007fffff) == 0 ? "inf" : "nan", 3);
+    std::copy_n((bits & 0x007fffff) == 0 ? "inf" : "nan", 3, at);
     return at + 3;
   }
   const float magnitude = std::bit_cast<float>(bits & 0x7fffffff);
@@ -84,10 +85,12 @@ char* writeShortestText(char* at, float value) {
   if (decimal.significand < kNineDigits) {
     const std::uint64_t values = eightDigitValues(decimal.significand);
     // The leading zeros are the low bytes that are 0, the trailing zeros the
-    // high ones.
+    // high ones (the significand is not 0, so there are at most 7 of each;
+    // the "& 63" keeps the shift within the word, as the machine's shift does
+    // anyway).
     const int leadingZeros = std::countr_zero(values) / 8;
     const int trailingZeros = std::countl_zero(values) / 8;
-    const std::uint64_t digits = values >> (8 * leadingZeros);
+    const std::uint64_t digits = values >> ((8 * leadingZeros) & 63);
     lead = static_cast<char>('0' + (digits & 0xff));
     rest = (digits >> 8) | kZeroCharacters;
     count = 8 - leadingZeros - trailingZeros;
