@@ -67,15 +67,17 @@ char* writeShortestText(char* at, float value) {
   // magnitude = significand · 10^exponent, the significand with the fewest
   // digits that reads back to the value (the trailing zeros apart), at most 9
   // digits. The reading rounds to nearest, ties to even, as std::to_chars
-  // assumes; the static-boundary form of that policy chooses the interval's
-  // kind once by the significand's parity (faster code, the same digits).
+  // assumes. The plain form of that policy takes the interval's kind from the
+  // significand's parity without a branch; the static-boundary form branches
+  // on it, and the parity of the values of a run is as good as random (it
+  // executes a few instructions less but mispredicts more: slower).
   // Trailing zeros are left in: they are counted from the digits' word below.
   // A significand of 9 digits has none (it comes from Dragonbox's smaller
   // divisor, which it reaches only when no shorter one fits).
   const auto decimal = jkj::dragonbox::to_decimal(
       magnitude, jkj::dragonbox::policy::sign::ignore,
       jkj::dragonbox::policy::trailing_zero::ignore,
-      jkj::dragonbox::policy::decimal_to_binary_rounding::nearest_to_even_static_boundary);
+      jkj::dragonbox::policy::decimal_to_binary_rounding::nearest_to_even);
   // The digits: the first as a character, the others (up to 8) as the
   // characters of a word, followed by '0's.
   char lead = 0;
