@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -184,83 +185,78 @@ TEST(Export, AFaultFollowsTheFieldsComputedBeforeIt) {
   EXPECT_EQ(jsonFault["code"], "Qi");
 }
 
-// Texts for places of many columns: more than the cache holds at first, so
-// that it grows; each place keeps its own texts, each made once.
-TEST(PlaceTextCache, KeepsEachPlaceOnceAndGrows) {
-  static const std::vector<ColumnLabel> columns(600, ColumnLabel{"label", "code"});
-  static const TableLayout layout{"section", "table", "合計", columns};
-  PlaceTextCache cache;
-  int made = 0;
-  const auto make = [&made](const FieldPlace& place) {
-    ++made;
-    PlaceTexts texts;
-    texts.beforeStudy = RecordPiece(std::to_string(place.column) + "/" + std::string(place.row));
-    return texts;
-  };
-  for (int pass = 0; pass < 2; ++pass) {
-    for (const std::string_view row : {"", "Σ", "rci"}) {
-      for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
-        FieldPlace place;
-        place.layout = &layout;
-        place.columnLabel = &columns[static_cast<std::size_t>(c)];
-        place.column = c;
-        place.row = row;
-        ASSERT_EQ(cache(place, make).beforeStudy.text(),
-                  std::to_string(c) + "/" + std::string(row));
-      }
-    }
-  }
-  EXPECT_EQ(made, 3 * 600);
-  // A place without declarations is made each time.
-  cache(FieldPlace{}, make);
-  cache(FieldPlace{}, make);
-  EXPECT_EQ(made, 3 * 600 + 2);
-  cache.clear();
-  FieldPlace first;
-  first.layout = &layout;
-  first.columnLabel = &columns[0];
-  EXPECT_EQ(cache(first, make).beforeStudy.text(), "0/");
-  EXPECT_EQ(made, 3 * 600 + 3);
-}
-
-// Rows that follow each other: a row of the same table and columns takes the
-// texts its column had in the row before; a row of other columns, or of
-// another label (even one written at the same address), has its own.
-TEST(PlaceTextCache, FollowingRowsTellTheirColumnsApart) {
-  static const std::vector<ColumnLabel> studyColumns{{"a", "a"}, {"b", "b"}};
-  static const std::vector<ColumnLabel> totalsColumns{{"sum a", "sumA"}, {"sum b", "sumB"}};
-  static const TableLayout layout{"section", "table", "合計", studyColumns};
-  PlaceTextCache cache;
-  int made = 0;
-  const auto make = [&made](const FieldPlace& place) {
-    ++made;
-    PlaceTexts texts;
-    texts.beforeStudy =
-        RecordPiece(std::string(place.columnLabel->label) + "/" + std::string(place.row));
-    return texts;
-  };
-  const auto text = [&](const std::vector<ColumnLabel>& columns, std::size_t column,
-                        std::string_view row) {
+// A cache whose texts say which place they were made for ("3:label/Σ": the
+// column, its label and the row), counting how many it made.
+class PlaceTextCacheTest : public ::testing::Test {
+ protected:
+  std::string text(const TableLayout& layout, const std::vector<ColumnLabel>& columns,
+                   std::size_t column, std::string_view row) {
     FieldPlace place;
     place.layout = &layout;
     place.columnLabel = &columns[column];
     place.column = static_cast<int>(column);
     place.row = row;
-    return std::string(cache(place, make).beforeStudy.text());
-  };
-  for (int study = 0; study < 3; ++study) {
-    EXPECT_EQ(text(studyColumns, 0, ""), "a/");
-    EXPECT_EQ(text(studyColumns, 1, ""), "b/");
+    return std::string(cache_(place, make_).beforeStudy.text());
   }
-  EXPECT_EQ(made, 2);
-  EXPECT_EQ(text(totalsColumns, 0, ""), "sum a/");  // the same row, other columns
-  EXPECT_EQ(text(totalsColumns, 1, ""), "sum b/");
+  static std::string expected(std::size_t column, std::string_view label, std::string_view row) {
+    return std::to_string(column) + ":" + std::string(label) + "/" + std::string(row);
+  }
+
+  PlaceTextCache cache_;
+  int made_ = 0;
+  std::function<PlaceTexts(const FieldPlace&)> make_ = [this](const FieldPlace& place) {
+    ++made_;
+    PlaceTexts texts;
+    texts.beforeStudy = RecordPiece(
+        expected(static_cast<std::size_t>(place.column),
+                 place.columnLabel ? place.columnLabel->label : std::string_view(), place.row));
+    return texts;
+  };
+};
+
+// Texts for places of many columns: more than the cache holds at first, so
+// that it grows; each place keeps its own texts, each made once.
+TEST_F(PlaceTextCacheTest, KeepsEachPlaceOnceAndGrows) {
+  static const std::vector<ColumnLabel> columns(600, ColumnLabel{"label", "code"});
+  static const TableLayout layout{"section", "table", "合計", columns};
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const std::string_view row : {"", "Σ", "rci"}) {
+      for (std::size_t c = 0; c < columns.size(); ++c) {
+        ASSERT_EQ(text(layout, columns, c, row), expected(c, "label", row));
+      }
+    }
+  }
+  EXPECT_EQ(made_, 3 * 600);
+  // A place without declarations is made each time.
+  cache_(FieldPlace{}, make_);
+  cache_(FieldPlace{}, make_);
+  EXPECT_EQ(made_, 3 * 600 + 2);
+  cache_.clear();
+  EXPECT_EQ(text(layout, columns, 0, ""), expected(0, "label", ""));
+  EXPECT_EQ(made_, 3 * 600 + 3);
+}
+
+// Rows that follow each other: a row of the same table and columns takes the
+// texts its column had in the row before; a row of other columns, or of
+// another label (even one written at the same address), has its own.
+TEST_F(PlaceTextCacheTest, FollowingRowsTellTheirColumnsApart) {
+  static const std::vector<ColumnLabel> studyColumns{{"a", "a"}, {"b", "b"}};
+  static const std::vector<ColumnLabel> totalsColumns{{"sum a", "sumA"}, {"sum b", "sumB"}};
+  static const TableLayout layout{"section", "table", "合計", studyColumns};
+  for (int study = 0; study < 3; ++study) {
+    EXPECT_EQ(text(layout, studyColumns, 0, ""), expected(0, "a", ""));
+    EXPECT_EQ(text(layout, studyColumns, 1, ""), expected(1, "b", ""));
+  }
+  EXPECT_EQ(made_, 2);
+  // The same row, other columns.
+  EXPECT_EQ(text(layout, totalsColumns, 0, ""), expected(0, "sum a", ""));
+  EXPECT_EQ(text(layout, totalsColumns, 1, ""), expected(1, "sum b", ""));
   std::string label = "Σ";
-  EXPECT_EQ(text(totalsColumns, 0, label), "sum a/Σ");
+  EXPECT_EQ(text(layout, totalsColumns, 0, label), expected(0, "sum a", "Σ"));
   label = "ρ";  // as long as "Σ", at the same address
-  EXPECT_EQ(text(totalsColumns, 0, label), "sum a/ρ");
-  EXPECT_EQ(text(studyColumns, 1, ""), "b/");
-  EXPECT_EQ(made, 6);
+  EXPECT_EQ(text(layout, totalsColumns, 0, label), expected(0, "sum a", "ρ"));
+  EXPECT_EQ(text(layout, studyColumns, 1, ""), expected(1, "b", ""));
+  EXPECT_EQ(made_, 6);
 }
 
 // A record longer than the writer's buffer (a file name of 2 MiB) is written
