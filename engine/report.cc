@@ -100,8 +100,7 @@ void Report::emitField(float value, const char* text) {
   }
   // A report for one rendering (an export): the field is counted first, so
   // that the rendering's call is the last thing done.
-  column_ += kFieldWidth;
-  ++fieldIndex_;
+  fieldEmitted(kFieldWidth);
   renderings_.front()->field(record_);
 }
 

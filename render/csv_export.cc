@@ -40,7 +40,9 @@ void CsvExport::startRun(const ExportRunStart& start) {
                                  RepeatedNumberText::kRoom + kShortestTextRoom + 8;
   RepeatedNumberText study;
   const float* cell = start.input.data();
-  for (int i = 1; i <= start.studies; ++i) {
+  const int studies = std::min(
+      start.studies, names.empty() ? 0 : static_cast<int>(start.input.size() / names.size()));
+  for (int i = 1; i <= studies; ++i) {
     for (const RecordPiece& name : names) {
       char* at = before.put(room(recordRoom));
       at = study.put(at, i);

@@ -31,7 +31,9 @@ struct ExportRunStart {
   // record gives s1 = s2 = s) or "r", "n1", "n2".
   std::vector<std::string_view> inputColumns;
   int studies = 0;  // the studies loaded
-  // Their cells as loaded, study by study: inputColumns.size() for each.
+  // Their cells as loaded, study by study: inputColumns.size() for each (a
+  // rendering that shows no cells may be given none; the exports write the
+  // whole studies there are cells for).
   std::vector<float> input;
 };
 

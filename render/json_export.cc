@@ -1,5 +1,6 @@
 #include "render/json_export.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -29,7 +30,9 @@ void JsonExport::startRun(const ExportRunStart& start) {
   }
   append("],\"studies\":[");
   const std::size_t columns = start.inputColumns.size();
-  for (std::size_t i = 0; i < static_cast<std::size_t>(start.studies); ++i) {
+  const std::size_t studies = std::min(static_cast<std::size_t>(std::max(start.studies, 0)),
+                                       columns == 0 ? 0 : start.input.size() / columns);
+  for (std::size_t i = 0; i < studies; ++i) {
     append(i ? ",\n[" : "\n[");
     for (std::size_t c = 0; c < columns; ++c) {
       if (c) append(',');

@@ -20,7 +20,8 @@ namespace zelvant {
 inline constexpr std::size_t kShortestTextRoom = 32;
 
 // Writes the text at `at` (room for kShortestTextRoom characters) and returns
-// its end.
+// its end. The text is stored in whole 8-byte words, so bytes after its end,
+// within the room, may be overwritten too.
 char* writeShortestText(char* at, float value);
 std::string shortestText(float value);
 

@@ -51,11 +51,36 @@ struct ExportedRun {
   std::optional<RunTimeFault> fault;
 };
 
-ExportedRun exportRun(CsvExport& csv, JsonExport& json, const ProgramConfig& config,
-                      const Rows& rows, const std::string& file) {
+// How the report of a run ended.
+struct ReportEnd {
+  std::optional<RunTimeFault> fault;
+  int line = 0;
+  int offset = 0;
+};
+
+// Writes the report of `rows` for `renderings` alone (no Big5 bytes): the
+// first is the report's own rendering, the others are added to it.
+ReportEnd writeFor(const ProgramConfig& config, const Rows& rows,
+                   const std::vector<ReportRendering*>& renderings) {
   testing::StudyFixture fixture(config, rows);
   Memo memo(fixture.analysis().k());
   fixture.analysis().memo = &memo;
+  Report report(*renderings.front());
+  for (std::size_t i = 1; i < renderings.size(); ++i) report.addRendering(*renderings[i]);
+  ReportEnd end;
+  try {
+    writeReportBody(fixture.analysis(), report);
+  } catch (const RunTimeFault& error) {
+    end = ReportEnd{error, report.lineNumber(), report.columnNumber()};
+  }
+  return end;
+}
+
+// One run into both exports, each the report's one rendering as in `zelvant
+// export`; the fields they are checked against come from a run of the same
+// data through the report's path for several renderings.
+ExportedRun exportRun(CsvExport& csv, JsonExport& json, const ProgramConfig& config,
+                      const Rows& rows, const std::string& file) {
   const bool correlation = &config == &kZelvant4Config;
   ExportRunStart start;
   start.dataFile = file;
@@ -67,23 +92,21 @@ ExportedRun exportRun(CsvExport& csv, JsonExport& json, const ProgramConfig& con
   for (const auto& row : rows) {
     start.input.insert(start.input.end(), row.begin() + (correlation ? 3 : 0), row.end());
   }
-  csv.startRun(start);
-  json.startRun(start);
-  ExportedRun run{file, {}, std::nullopt};
-  FieldLog log;
-  Report report(csv);
-  report.addRendering(json);
-  report.addRendering(log);
   std::optional<ExportFault> fault;
-  try {
-    writeReportBody(fixture.analysis(), report);
-  } catch (const RunTimeFault& error) {
-    run.fault = error;
-    fault = ExportFault{std::string(messageText(error.error)), error.place, report.lineNumber(),
-                        report.columnNumber()};
+  for (ExportWriter* writer :
+       {static_cast<ExportWriter*>(&csv), static_cast<ExportWriter*>(&json)}) {
+    writer->startRun(start);
+    const ReportEnd end = writeFor(config, rows, {writer});
+    fault.reset();
+    if (end.fault) {
+      fault = ExportFault{std::string(messageText(end.fault->error)), end.fault->place, end.line,
+                          end.offset};
+    }
+    writer->endRun(fault);
   }
-  csv.endRun(fault);
-  json.endRun(fault);
+  FieldLog log;
+  ReportRendering nothing;
+  ExportedRun run{file, {}, writeFor(config, rows, {&log, &nothing}).fault};
   run.fields = log.fields();
   return run;
 }
@@ -185,8 +208,9 @@ TEST(Export, AFaultFollowsTheFieldsComputedBeforeIt) {
   EXPECT_EQ(jsonFault["code"], "Qi");
 }
 
-// A cache whose texts say which place they were made for ("3:label/Σ": the
-// column, its label and the row), counting how many it made.
+// A cache whose texts say which place they were made for ("3:label/Σ in
+// table": the column, its label, the row and the table), counting how many it
+// made.
 class PlaceTextCacheTest : public ::testing::Test {
  protected:
   std::string text(const TableLayout& layout, const std::vector<ColumnLabel>& columns,
@@ -198,8 +222,10 @@ class PlaceTextCacheTest : public ::testing::Test {
     place.row = row;
     return std::string(cache_(place, make_).beforeStudy.text());
   }
-  static std::string expected(std::size_t column, std::string_view label, std::string_view row) {
-    return std::to_string(column) + ":" + std::string(label) + "/" + std::string(row);
+  static std::string expected(std::size_t column, std::string_view label, std::string_view row,
+                              std::string_view table = "table") {
+    return std::to_string(column) + ":" + std::string(label) + "/" + std::string(row) + " in " +
+           std::string(table);
   }
 
   PlaceTextCache cache_;
@@ -207,9 +233,10 @@ class PlaceTextCacheTest : public ::testing::Test {
   std::function<PlaceTexts(const FieldPlace&)> make_ = [this](const FieldPlace& place) {
     ++made_;
     PlaceTexts texts;
-    texts.beforeStudy = RecordPiece(
-        expected(static_cast<std::size_t>(place.column),
-                 place.columnLabel ? place.columnLabel->label : std::string_view(), place.row));
+    texts.beforeStudy =
+        RecordPiece(expected(static_cast<std::size_t>(place.column),
+                             place.columnLabel ? place.columnLabel->label : std::string_view(),
+                             place.row, place.layout ? place.layout->name : std::string_view()));
     return texts;
   };
 };
@@ -256,7 +283,11 @@ TEST_F(PlaceTextCacheTest, FollowingRowsTellTheirColumnsApart) {
   label = "ρ";  // as long as "Σ", at the same address
   EXPECT_EQ(text(layout, totalsColumns, 0, label), expected(0, "sum a", "ρ"));
   EXPECT_EQ(text(layout, studyColumns, 1, ""), expected(1, "b", ""));
-  EXPECT_EQ(made_, 6);
+  // Another table over the same columns (as the size totals of several
+  // tables are), with the same row label.
+  static const TableLayout other{"section", "other", "合計", studyColumns};
+  EXPECT_EQ(text(other, studyColumns, 1, ""), expected(1, "b", "", "other"));
+  EXPECT_EQ(made_, 7);
 }
 
 // A record longer than the writer's buffer (a file name of 2 MiB) is written
