@@ -10,6 +10,8 @@
 #include "page/axis_scale.h"
 #include "page/html_text.h"
 #include "render/beyond_report.h"
+#include "text/html.h"
+#include "text/number.h"
 
 namespace zelvant::page {
 namespace {
@@ -34,8 +36,8 @@ std::optional<ShownValue> shownOf(const Value& v) {
 
 // The cell of a value: its text, or "not defined" with the reason.
 std::string cell(const Value& v, bool pValue = false) {
-  if (v.value) return escaped(pValue ? pText(*v.value) : text(*v.value));
-  return "<span class=\"undefined\">not defined: " + escaped(v.reason) + "</span>";
+  if (v.value) return text::escaped(pValue ? pText(*v.value) : text(*v.value));
+  return "<span class=\"undefined\">not defined: " + text::escaped(v.reason) + "</span>";
 }
 
 const Field* totalField(std::span<const Field> fields, std::string_view codeName) {
@@ -53,7 +55,7 @@ struct PanelRow {
 
 std::string interval(const Value& lower, const Value& upper) {
   if (!lower.value || !upper.value) return cell(lower.value ? upper : lower);
-  return escaped(text(*lower.value)) + " to " + escaped(text(*upper.value));
+  return text::escaped(text(*lower.value)) + " to " + text::escaped(text(*upper.value));
 }
 
 }  // namespace
@@ -91,7 +93,7 @@ void addRandomEffects(ForestPlot& hedgesOlkin, const Results& results) {
 PagePanel heterogeneityPanel(std::span<const Field> fields, const Results& r) {
   const Field* q = totalField(fields, "hedges_olkin::Q");
   const std::vector<PanelRow> rows = {
-      {"Q", q ? escaped(trimmedField(q->text)) : cell(r.qDf),
+      {"Q", q ? text::escaped(trimmedField(q->text)) : cell(r.qDf),
        "homogeneity statistic of the report's Hedges & Olkin totals"},
       {"df", cell(r.qDf), "degrees of freedom of Q: k − 1"},
       {"p", cell(r.qPValue, true),
@@ -129,9 +131,9 @@ PagePanel heterogeneityPanel(std::span<const Field> fields, const Results& r) {
       "<th>what it is</th></tr></thead><tbody>";
   for (const PanelRow& row : rows) {
     out += "<tr><th scope=\"row\">";
-    appendEscaped(out, row.label);
+    text::appendEscaped(out, row.label);
     out += "</th><td class=\"num\">" + row.value + "</td><td class=\"explain\">";
-    appendEscaped(out, row.explanation);
+    text::appendEscaped(out, row.explanation);
     out += "</td></tr>";
   }
   out += "</tbody></table></div>";
@@ -189,48 +191,55 @@ PagePanel funnelPanel(std::span<const Field> fields, const Results& r) {
       "<figure class=\"funnel\" style=\"margin:1rem 0\"><div class=\"plot-frame\"><svg "
       "xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" "
       "viewBox=\"0 0 " +
-      coordinate(F::kWidth) + " " + coordinate(F::kHeight) + "\" width=\"" + coordinate(F::kWidth) +
-      "\" height=\"" + coordinate(F::kHeight) +
+      text::coordinate(F::kWidth) + " " + text::coordinate(F::kHeight) + "\" width=\"" +
+      text::coordinate(F::kWidth) + "\" height=\"" + text::coordinate(F::kHeight) +
       "\"><title>di of each study against its standard error</title>";
   // The pseudo 95 % limits and the pooled estimate.
   out +=
       "<polyline class=\"funnel-limits\" fill=\"none\" stroke=\"#555\" stroke-dasharray=\"5 3\" "
       "points=\"" +
-      coordinate(x(pooled - 1.959964 * seBottom)) + "," + coordinate(y(seBottom)) + " " +
-      coordinate(x(pooled)) + "," + coordinate(y(0.0)) + " " +
-      coordinate(x(pooled + 1.959964 * seBottom)) + "," + coordinate(y(seBottom)) + "\"/>";
-  out += "<line class=\"funnel-pooled\" stroke=\"#000\" x1=\"" + coordinate(x(pooled)) +
-         "\" x2=\"" + coordinate(x(pooled)) + "\" y1=\"" + coordinate(y(0.0)) + "\" y2=\"" +
-         coordinate(y(seBottom)) + "\" data-value=\"" + escaped(trimmedField(dPlus->text)) + "\"/>";
+      text::coordinate(x(pooled - 1.959964 * seBottom)) + "," + text::coordinate(y(seBottom)) +
+      " " + text::coordinate(x(pooled)) + "," + text::coordinate(y(0.0)) + " " +
+      text::coordinate(x(pooled + 1.959964 * seBottom)) + "," + text::coordinate(y(seBottom)) +
+      "\"/>";
+  out += "<line class=\"funnel-pooled\" stroke=\"#000\" x1=\"" + text::coordinate(x(pooled)) +
+         "\" x2=\"" + text::coordinate(x(pooled)) + "\" y1=\"" + text::coordinate(y(0.0)) +
+         "\" y2=\"" + text::coordinate(y(seBottom)) + "\" data-value=\"" +
+         text::escaped(trimmedField(dPlus->text)) + "\"/>";
   // Axes with their ticks.
   out += "<g class=\"axis\" font-size=\"11\">";
-  out += "<line stroke=\"#000\" x1=\"" + coordinate(F::kLeft) + "\" x2=\"" + coordinate(F::kRight) +
-         "\" y1=\"" + coordinate(F::kBottom) + "\" y2=\"" + coordinate(F::kBottom) + "\"/>";
+  out += "<line stroke=\"#000\" x1=\"" + text::coordinate(F::kLeft) + "\" x2=\"" +
+         text::coordinate(F::kRight) + "\" y1=\"" + text::coordinate(F::kBottom) + "\" y2=\"" +
+         text::coordinate(F::kBottom) + "\"/>";
   for (const double tick : xAxis.ticks) {
-    out += "<line class=\"tick\" data-value=\"" + shortestDoubleText(tick) +
-           "\" stroke=\"#000\" x1=\"" + coordinate(x(tick)) + "\" x2=\"" + coordinate(x(tick)) +
-           "\" y1=\"" + coordinate(F::kBottom) + "\" y2=\"" + coordinate(F::kBottom + 5) +
-           "\"/><text class=\"tick-label\" text-anchor=\"middle\" x=\"" + coordinate(x(tick)) +
-           "\" y=\"" + coordinate(F::kBottom + 18) + "\">" + escaped(xAxis.tickLabel(tick)) +
-           "</text>";
+    out += "<line class=\"tick\" data-value=\"" + text::shortestDoubleText(tick) +
+           "\" stroke=\"#000\" x1=\"" + text::coordinate(x(tick)) + "\" x2=\"" +
+           text::coordinate(x(tick)) + "\" y1=\"" + text::coordinate(F::kBottom) + "\" y2=\"" +
+           text::coordinate(F::kBottom + 5) +
+           "\"/><text class=\"tick-label\" text-anchor=\"middle\" x=\"" +
+           text::coordinate(x(tick)) + "\" y=\"" + text::coordinate(F::kBottom + 18) + "\">" +
+           text::escaped(xAxis.tickLabel(tick)) + "</text>";
   }
-  out += "<line stroke=\"#000\" x1=\"" + coordinate(F::kLeft) + "\" x2=\"" + coordinate(F::kLeft) +
-         "\" y1=\"" + coordinate(F::kTop) + "\" y2=\"" + coordinate(F::kBottom) + "\"/>";
+  out += "<line stroke=\"#000\" x1=\"" + text::coordinate(F::kLeft) + "\" x2=\"" +
+         text::coordinate(F::kLeft) + "\" y1=\"" + text::coordinate(F::kTop) + "\" y2=\"" +
+         text::coordinate(F::kBottom) + "\"/>";
   for (const double tick : yAxis.ticks) {
-    out += "<line class=\"tick\" stroke=\"#000\" x1=\"" + coordinate(F::kLeft - 5) + "\" x2=\"" +
-           coordinate(F::kLeft) + "\" y1=\"" + coordinate(y(tick)) + "\" y2=\"" +
-           coordinate(y(tick)) + "\"/><text class=\"tick-label\" text-anchor=\"end\" x=\"" +
-           coordinate(F::kLeft - 8) + "\" y=\"" + coordinate(y(tick) + 4) + "\">" +
-           escaped(yAxis.tickLabel(tick)) + "</text>";
+    out += "<line class=\"tick\" stroke=\"#000\" x1=\"" + text::coordinate(F::kLeft - 5) +
+           "\" x2=\"" + text::coordinate(F::kLeft) + "\" y1=\"" + text::coordinate(y(tick)) +
+           "\" y2=\"" + text::coordinate(y(tick)) +
+           "\"/><text class=\"tick-label\" text-anchor=\"end\" x=\"" +
+           text::coordinate(F::kLeft - 8) + "\" y=\"" + text::coordinate(y(tick) + 4) + "\">" +
+           text::escaped(yAxis.tickLabel(tick)) + "</text>";
   }
-  out += "<text text-anchor=\"middle\" x=\"" + coordinate((F::kLeft + F::kRight) / 2) + "\" y=\"" +
-         coordinate(F::kBottom + 36) + "\">di</text>";
+  out += "<text text-anchor=\"middle\" x=\"" + text::coordinate((F::kLeft + F::kRight) / 2) +
+         "\" y=\"" + text::coordinate(F::kBottom + 36) + "\">di</text>";
   out += "<text text-anchor=\"middle\" transform=\"translate(14 " +
-         coordinate((F::kTop + F::kBottom) / 2) + ") rotate(-90)\">standard error √σdi^2</text>";
+         text::coordinate((F::kTop + F::kBottom) / 2) +
+         ") rotate(-90)\">standard error √σdi^2</text>";
   out += "</g><g class=\"funnel-studies\" fill=\"none\" stroke=\"#000\">";
   for (const Point& p : points) {
     out += "<circle class=\"funnel-study\" data-study=\"" + std::to_string(p.study) + "\" cx=\"" +
-           coordinate(x(p.d)) + "\" cy=\"" + coordinate(y(p.se)) + "\" r=\"3.5\"/>";
+           text::coordinate(x(p.d)) + "\" cy=\"" + text::coordinate(y(p.se)) + "\" r=\"3.5\"/>";
   }
   out +=
       "</g></svg></div><figcaption>Each circle is a study (di against its standard error, larger "
@@ -241,11 +250,12 @@ PagePanel funnelPanel(std::span<const Field> fields, const Results& r) {
       "<p class=\"egger\">Egger's regression test (di on its standard error, weights "
       "1/σdi^2; the test of the slope): ";
   if (r.eggerT.value && r.eggerP.value && r.eggerDf.value) {
-    out += "t = " + escaped(text(*r.eggerT.value)) + ", df = " + escaped(text(*r.eggerDf.value)) +
-           ", p = " + escaped(pText(*r.eggerP.value)) + " (two-sided).";
+    out += "t = " + text::escaped(text(*r.eggerT.value)) +
+           ", df = " + text::escaped(text(*r.eggerDf.value)) +
+           ", p = " + text::escaped(pText(*r.eggerP.value)) + " (two-sided).";
   } else {
     out += "<span class=\"undefined\">not defined: " +
-           escaped(r.eggerT.value ? r.eggerP.reason : r.eggerT.reason) + "</span>";
+           text::escaped(r.eggerT.value ? r.eggerP.reason : r.eggerT.reason) + "</span>";
   }
   out += "</p>";
   return panel;

@@ -5,7 +5,8 @@
 #include <string_view>
 
 #include "page/axis_scale.h"
-#include "page/html_text.h"
+#include "text/html.h"
+#include "text/number.h"
 
 namespace zelvant::page {
 namespace {
@@ -82,7 +83,7 @@ class Svg {
       out_ += ' ';
       out_ += key;
       out_ += "=\"";
-      appendEscaped(out_, value);
+      text::appendEscaped(out_, value);
       out_ += '"';
     }
     if (!hasContent) {
@@ -90,7 +91,7 @@ class Svg {
       return;
     }
     out_ += '>';
-    appendEscaped(out_, content);
+    text::appendEscaped(out_, content);
     out_ += "</";
     out_ += name;
     out_ += '>';
@@ -117,9 +118,9 @@ void interval(Svg& svg, const Layout& layout, std::string_view cls, const std::s
   out += cls;
   out += '"';
   if (!study.empty()) out += " data-study=\"" + study + '"';
-  out += " x1=\"" + coordinate(layout.clippedX(lower)) + "\" x2=\"" +
-         coordinate(layout.clippedX(upper)) + "\" y1=\"" + coordinate(y) + "\" y2=\"" +
-         coordinate(y) + '"';
+  out += " x1=\"" + text::coordinate(layout.clippedX(lower)) + "\" x2=\"" +
+         text::coordinate(layout.clippedX(upper)) + "\" y1=\"" + text::coordinate(y) + "\" y2=\"" +
+         text::coordinate(y) + '"';
   if (clippedLow) out += " marker-start=\"url(#" + markerId + ")\" data-clipped-low=\"true\"";
   if (clippedHigh) out += " marker-end=\"url(#" + markerId + ")\" data-clipped-high=\"true\"";
   out += "/>";
@@ -128,15 +129,16 @@ void interval(Svg& svg, const Layout& layout, std::string_view cls, const std::s
 void valueTexts(Svg& svg, double y, const std::string& study, const std::optional<ShownValue>& e,
                 const std::optional<ShownValue>& lo, const std::optional<ShownValue>& hi,
                 std::string_view prefix) {
-  const std::string baseline = coordinate(y + 4.0);
+  const std::string baseline = text::coordinate(y + 4.0);
   const auto column = [&](double x, std::string_view cls, const std::optional<ShownValue>& v) {
     if (!v) return;
     std::string classes = std::string(prefix) + std::string(cls);
     if (study.empty()) {
-      svg.text({{"class", classes}, {"x", coordinate(x)}, {"y", baseline}}, v->text);
+      svg.text({{"class", classes}, {"x", text::coordinate(x)}, {"y", baseline}}, v->text);
     } else {
-      svg.text({{"class", classes}, {"data-study", study}, {"x", coordinate(x)}, {"y", baseline}},
-               v->text);
+      svg.text(
+          {{"class", classes}, {"data-study", study}, {"x", text::coordinate(x)}, {"y", baseline}},
+          v->text);
     }
   };
   column(kEstimateColumn, "estimate", e);
@@ -168,15 +170,15 @@ void studyRows(Svg& svg, const ForestPlot& plot, const Layout& layout, const std
                                                         static_cast<double>(heaviest));
       svg.element("rect", {{"class", "study-square"},
                            {"data-study", study},
-                           {"x", coordinate(cx - side / 2.0)},
-                           {"y", coordinate(cy - side / 2.0)},
-                           {"width", coordinate(side)},
-                           {"height", coordinate(side)}});
+                           {"x", text::coordinate(cx - side / 2.0)},
+                           {"y", text::coordinate(cy - side / 2.0)},
+                           {"width", text::coordinate(side)},
+                           {"height", text::coordinate(side)}});
     } else {
       svg.element("circle", {{"class", "study-point"},
                              {"data-study", study},
-                             {"cx", coordinate(cx)},
-                             {"cy", coordinate(cy)},
+                             {"cx", text::coordinate(cx)},
+                             {"cy", text::coordinate(cy)},
                              {"r", "3"},
                              {"fill", "#fff"},
                              {"stroke-width", "1.2"}});
@@ -189,8 +191,8 @@ void studyRows(Svg& svg, const ForestPlot& plot, const Layout& layout, const std
     const std::string study = studyText(row.study);
     svg.text({{"class", "study-number"},
               {"data-study", study},
-              {"x", coordinate(kStudyColumn)},
-              {"y", coordinate(y + 4.0)}},
+              {"x", text::coordinate(kStudyColumn)},
+              {"y", text::coordinate(y + 4.0)}},
              study);
     valueTexts(svg, y, study, row.estimate, row.lower, row.upper, "study-");
   }
@@ -205,7 +207,9 @@ void pooledRows(Svg& svg, const ForestPlot& plot, const Layout& layout,
     const double y = layout.pooledY(i);
     const bool fixed = row.style == PooledStyle::fixedEffect;
     out += std::string("<g class=\"pooled ") + (fixed ? "fixed-effect" : "random-effects") + "\">";
-    svg.text({{"class", "pooled-label"}, {"x", coordinate(kStudyColumn)}, {"y", coordinate(y + 4)}},
+    svg.text({{"class", "pooled-label"},
+              {"x", text::coordinate(kStudyColumn)},
+              {"y", text::coordinate(y + 4)}},
              row.label);
     if (row.predictionLower && row.predictionUpper) {
       out += "<g stroke=\"#222\" stroke-width=\"1\">";
@@ -223,14 +227,15 @@ void pooledRows(Svg& svg, const ForestPlot& plot, const Layout& layout,
         right = layout.clippedX(static_cast<double>(row.upper->value));
       }
       const double half = 7.0;
-      svg.element("polygon", {{"class", "pooled-diamond"},
-                              {"points", coordinate(left) + ',' + coordinate(y) + ' ' +
-                                             coordinate(cx) + ',' + coordinate(y - half) + ' ' +
-                                             coordinate(right) + ',' + coordinate(y) + ' ' +
-                                             coordinate(cx) + ',' + coordinate(y + half)},
-                              {"fill", fixed ? "#000" : "#fff"},
-                              {"stroke", "#000"},
-                              {"stroke-width", "1.2"}});
+      svg.element("polygon",
+                  {{"class", "pooled-diamond"},
+                   {"points", text::coordinate(left) + ',' + text::coordinate(y) + ' ' +
+                                  text::coordinate(cx) + ',' + text::coordinate(y - half) + ' ' +
+                                  text::coordinate(right) + ',' + text::coordinate(y) + ' ' +
+                                  text::coordinate(cx) + ',' + text::coordinate(y + half)},
+                   {"fill", fixed ? "#000" : "#fff"},
+                   {"stroke", "#000"},
+                   {"stroke-width", "1.2"}});
       if (row.lower && row.upper) {
         const bool low = static_cast<double>(row.lower->value) < layout.axis.low;
         const bool high = static_cast<double>(row.upper->value) > layout.axis.high;
@@ -254,19 +259,19 @@ void pooledRows(Svg& svg, const ForestPlot& plot, const Layout& layout,
 void verticalLines(Svg& svg, const ForestPlot& plot, const Layout& layout, double top,
                    double bottom) {
   svg.element("line", {{"class", "zero-line"},
-                       {"x1", coordinate(layout.x(0.0))},
-                       {"x2", coordinate(layout.x(0.0))},
-                       {"y1", coordinate(top)},
-                       {"y2", coordinate(bottom)},
+                       {"x1", text::coordinate(layout.x(0.0))},
+                       {"x2", text::coordinate(layout.x(0.0))},
+                       {"y1", text::coordinate(top)},
+                       {"y2", text::coordinate(bottom)},
                        {"stroke", "#555"},
                        {"stroke-width", "1"}});
   if (!plot.pooled.empty() && plot.pooled.front().estimate) {
     const double x = layout.x(static_cast<double>(plot.pooled.front().estimate->value));
     svg.element("line", {{"class", "pooled-line"},
-                         {"x1", coordinate(x)},
-                         {"x2", coordinate(x)},
-                         {"y1", coordinate(top)},
-                         {"y2", coordinate(bottom)},
+                         {"x1", text::coordinate(x)},
+                         {"x2", text::coordinate(x)},
+                         {"y1", text::coordinate(top)},
+                         {"y2", text::coordinate(bottom)},
                          {"stroke", "#000"},
                          {"stroke-width", "1"},
                          {"stroke-dasharray", "5 3"}});
@@ -277,29 +282,29 @@ void axis(Svg& svg, const ForestPlot& plot, const Layout& layout) {
   std::string& out = svg.out();
   out += "<g class=\"axis\" stroke=\"#000\" font-size=\"11\">";
   svg.element("line", {{"class", "axis-line"},
-                       {"x1", coordinate(G::kAxisLeft)},
-                       {"x2", coordinate(G::kAxisRight)},
-                       {"y1", coordinate(layout.axisY)},
-                       {"y2", coordinate(layout.axisY)}});
+                       {"x1", text::coordinate(G::kAxisLeft)},
+                       {"x2", text::coordinate(G::kAxisRight)},
+                       {"y1", text::coordinate(layout.axisY)},
+                       {"y2", text::coordinate(layout.axisY)}});
   for (double tick : layout.axis.ticks) {
-    const std::string x = coordinate(layout.x(tick));
+    const std::string x = text::coordinate(layout.x(tick));
     const std::string label = layout.axis.tickLabel(tick);
     svg.element("line", {{"class", "tick"},
                          {"data-value", label},
                          {"x1", x},
                          {"x2", x},
-                         {"y1", coordinate(layout.axisY)},
-                         {"y2", coordinate(layout.axisY + 5.0)}});
+                         {"y1", text::coordinate(layout.axisY)},
+                         {"y2", text::coordinate(layout.axisY + 5.0)}});
     svg.text({{"class", "tick-label"},
               {"x", x},
-              {"y", coordinate(layout.axisY + 18.0)},
+              {"y", text::coordinate(layout.axisY + 18.0)},
               {"text-anchor", "middle"},
               {"stroke", "none"}},
              label);
   }
   svg.text({{"class", "axis-label"},
-            {"x", coordinate((G::kAxisLeft + G::kAxisRight) / 2.0)},
-            {"y", coordinate(layout.axisY + 38.0)},
+            {"x", text::coordinate((G::kAxisLeft + G::kAxisRight) / 2.0)},
+            {"y", text::coordinate(layout.axisY + 38.0)},
             {"text-anchor", "middle"},
             {"stroke", "none"}},
            plot.axisLabel);
@@ -309,8 +314,8 @@ void axis(Svg& svg, const ForestPlot& plot, const Layout& layout) {
 // The opening tag of one part of the drawing.
 std::string svgStart(std::string_view cls, double height) {
   return "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"forest " + std::string(cls) +
-         "\" width=\"" + coordinate(G::kWidth) + "\" height=\"" + coordinate(height) +
-         "\" viewBox=\"0 0 " + coordinate(G::kWidth) + ' ' + coordinate(height) +
+         "\" width=\"" + text::coordinate(G::kWidth) + "\" height=\"" + text::coordinate(height) +
+         "\" viewBox=\"0 0 " + text::coordinate(G::kWidth) + ' ' + text::coordinate(height) +
          "\" font-family=\"DejaVu Sans Mono, Liberation Mono, monospace\">";
 }
 
@@ -326,26 +331,30 @@ std::string renderForestPlot(const ForestPlot& plot) {
   }
   Svg svg;
   std::string& out = svg.out();
-  out += "<figure class=\"plot\" id=\"" + escaped(plot.id) + "\"><figcaption>";
-  appendEscaped(out, plot.title);
+  out += "<figure class=\"plot\" id=\"" + text::escaped(plot.id) + "\"><figcaption>";
+  text::appendEscaped(out, plot.title);
   out += "</figcaption><div class=\"plot-frame\" role=\"img\" aria-label=\"";
-  appendEscaped(out, plot.title);
+  text::appendEscaped(out, plot.title);
   out += "\">";
 
   // The headings, with the markers and the stripes every part uses.
   out += svgStart("forest-head", G::kTop);
-  out += "<defs><marker id=\"" + escaped(markerId) +
+  out += "<defs><marker id=\"" + text::escaped(markerId) +
          "\" viewBox=\"0 0 10 10\" refX=\"9\" refY=\"5\" markerWidth=\"8\" markerHeight=\"8\" "
          "markerUnits=\"userSpaceOnUse\" orient=\"auto-start-reverse\"><path d=\"M0,0L10,5L0,10z\" "
          "fill=\"#000\"/></marker><pattern id=\"" +
-         escaped(stripesId) + "\" width=\"8\" height=\"" + coordinate(2 * G::kRowHeight) +
+         text::escaped(stripesId) + "\" width=\"8\" height=\"" +
+         text::coordinate(2 * G::kRowHeight) +
          "\" patternUnits=\"userSpaceOnUse\"><rect width=\"8\" height=\"" +
-         coordinate(G::kRowHeight) + "\" fill=\"#f1f1f1\"/></pattern></defs>";
+         text::coordinate(G::kRowHeight) + "\" fill=\"#f1f1f1\"/></pattern></defs>";
   out += "<g class=\"headings\" font-size=\"11\" font-weight=\"bold\" text-anchor=\"end\">";
-  svg.text({{"x", coordinate(kStudyColumn)}, {"y", coordinate(kHeadingY)}}, "Study");
-  svg.text({{"x", coordinate(kEstimateColumn)}, {"y", coordinate(kHeadingY)}}, plot.estimateLabel);
-  svg.text({{"x", coordinate(kLowerColumn)}, {"y", coordinate(kHeadingY)}}, "95 % lower");
-  svg.text({{"x", coordinate(kUpperColumn)}, {"y", coordinate(kHeadingY)}}, "95 % upper");
+  svg.text({{"x", text::coordinate(kStudyColumn)}, {"y", text::coordinate(kHeadingY)}}, "Study");
+  svg.text({{"x", text::coordinate(kEstimateColumn)}, {"y", text::coordinate(kHeadingY)}},
+           plot.estimateLabel);
+  svg.text({{"x", text::coordinate(kLowerColumn)}, {"y", text::coordinate(kHeadingY)}},
+           "95 % lower");
+  svg.text({{"x", text::coordinate(kUpperColumn)}, {"y", text::coordinate(kHeadingY)}},
+           "95 % upper");
   out += "</g>";
   verticalLines(svg, plot, layout, G::kTop - 4.0, G::kTop);
   out += "</svg>";
@@ -354,14 +363,14 @@ std::string renderForestPlot(const ForestPlot& plot) {
   for (size_t begin = 0; begin < plot.rows.size(); begin += G::kChunkRows) {
     const size_t end = std::min(plot.rows.size(), begin + G::kChunkRows);
     const double height = static_cast<double>(end - begin) * G::kRowHeight;
-    out += "<div class=\"plot-rows\" style=\"contain-intrinsic-size:auto " + coordinate(height) +
-           "px\">";
+    out += "<div class=\"plot-rows\" style=\"contain-intrinsic-size:auto " +
+           text::coordinate(height) + "px\">";
     out += svgStart("forest-rows", height);
     svg.element("rect", {{"class", "stripes"},
                          {"x", "0"},
                          {"y", "0"},
-                         {"width", coordinate(G::kWidth)},
-                         {"height", coordinate(height)},
+                         {"width", text::coordinate(G::kWidth)},
+                         {"height", text::coordinate(height)},
                          {"fill", "url(#" + stripesId + ")"}});
     verticalLines(svg, plot, layout, 0.0, height);
     out += "<g text-anchor=\"end\">";

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <utility>
 
-#include "page/html_text.h"
 #include "page/result_tables.h"
+#include "text/html.h"
 
 namespace zelvant::page {
 namespace {
@@ -77,15 +77,15 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kMessages
 
 void definition(std::string& out, std::string_view term, std::string_view value) {
   out += "<dt>";
-  appendEscaped(out, term);
+  text::appendEscaped(out, term);
   out += "</dt><dd>";
-  appendEscaped(out, value);
+  text::appendEscaped(out, value);
   out += "</dd>";
 }
 
 void header(std::string& out, const PageHeader& h) {
   out += "<header><h1>Meta-analysis of ";
-  appendEscaped(out, h.dataFile);
+  text::appendEscaped(out, h.dataFile);
   out += "</h1><dl class=\"run\">";
   definition(out, "Program", h.programKind);
   definition(out, "Data file", h.dataFile);
@@ -115,17 +115,17 @@ void faultNotice(std::string& out, const FaultPlace& f) {
   out +=
       "<section class=\"fault\" id=\"fault\" role=\"alert\"><strong>\u2716 The run ended early: ";
   out += "<span lang=\"zh-Hant\">";
-  appendEscaped(out, f.message);
+  text::appendEscaped(out, f.message);
   out += "</span>";
   const std::string_view english = messageInEnglish(f.message);
   if (!english.empty()) {
     out += " (";
-    appendEscaped(out, english);
+    text::appendEscaped(out, english);
     out += ')';
   }
   out += "</strong><p>The fault happened ";
   const std::string place = faultPlace(f);
-  appendEscaped(out, place.empty() ? std::string("before the first value") : place);
+  text::appendEscaped(out, place.empty() ? std::string("before the first value") : place);
   out +=
       ". The page shows every value computed before it; the values after it were never "
       "computed, as in the report file, which ends at the same place.</p></section>";
@@ -134,13 +134,13 @@ void faultNotice(std::string& out, const FaultPlace& f) {
 void contents(std::string& out, const PageContent& c) {
   out += "<nav><strong>Contents</strong><ul>";
   for (const ForestPlot& plot : c.plots) {
-    out += "<li><a href=\"#" + escaped(plot.id) + "\">";
-    appendEscaped(out, plot.title);
+    out += "<li><a href=\"#" + text::escaped(plot.id) + "\">";
+    text::appendEscaped(out, plot.title);
     out += "</a></li>";
   }
   for (const PagePanel& panel : c.panels) {
-    out += "<li><a href=\"#" + escaped(panel.id) + "\">";
-    appendEscaped(out, panel.title);
+    out += "<li><a href=\"#" + text::escaped(panel.id) + "\">";
+    text::appendEscaped(out, panel.title);
     out += "</a></li>";
   }
   out += "<li><a href=\"#results\">The report's tables</a></li></ul></nav>";
@@ -148,16 +148,16 @@ void contents(std::string& out, const PageContent& c) {
 
 void legend(std::string& out, const ForestPlot& plot) {
   out += "<p class=\"legend\">\u25a0 ";
-  appendEscaped(out, plot.estimateLabel);
+  text::appendEscaped(out, plot.estimateLabel);
   out += " of a study, the square's area proportional to ";
-  appendEscaped(out, plot.weightLabel.empty() ? std::string("its weight") : plot.weightLabel);
+  text::appendEscaped(out, plot.weightLabel.empty() ? std::string("its weight") : plot.weightLabel);
   out += "; \u2014 its 95 % bounds; ";
   for (const PooledRow& row : plot.pooled) {
     out += row.style == PooledStyle::fixedEffect ? "\u25c6 " : "\u25c7 ";
-    appendEscaped(out, row.label);
+    text::appendEscaped(out, row.label);
     if (!row.description.empty()) {
       out += " (";
-      appendEscaped(out, row.description);
+      text::appendEscaped(out, row.description);
       out += ')';
     }
     out += " spanning its 95 % bounds; ";
@@ -183,9 +183,9 @@ std::string renderPage(const PageContent& c) {
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
       "<meta name=\"generator\" content=\"zelvant ";
-  appendEscaped(out, c.header.version);
+  text::appendEscaped(out, c.header.version);
   out += "\"><title>";
-  appendEscaped(out, c.header.dataFile);
+  text::appendEscaped(out, c.header.dataFile);
   out += " \u2014 meta-analysis</title><style>";
   out += kStyle;
   out += "</style></head><body>";
@@ -195,8 +195,8 @@ std::string renderPage(const PageContent& c) {
   out += "<main>";
   for (const ForestPlot& plot : c.plots) {
     if (plot.rows.empty() && plot.pooled.empty()) {
-      out += "<figure class=\"plot\" id=\"" + escaped(plot.id) + "\"><figcaption>";
-      appendEscaped(out, plot.title);
+      out += "<figure class=\"plot\" id=\"" + text::escaped(plot.id) + "\"><figcaption>";
+      text::appendEscaped(out, plot.title);
       out +=
           "</figcaption><p class=\"plot-missing\">Not drawn: the run ended before its values "
           "were computed.</p></figure>";
@@ -211,8 +211,8 @@ std::string renderPage(const PageContent& c) {
     out += close;
   }
   for (const PagePanel& panel : c.panels) {
-    out += "<section class=\"panel\" id=\"" + escaped(panel.id) + "\"><h2>";
-    appendEscaped(out, panel.title);
+    out += "<section class=\"panel\" id=\"" + text::escaped(panel.id) + "\"><h2>";
+    text::appendEscaped(out, panel.title);
     out += "</h2>";
     out += panel.html;
     out += "</section>";
@@ -220,7 +220,7 @@ std::string renderPage(const PageContent& c) {
   out += "<div id=\"results\">";
   out += renderResultTables(c.fields, c.fault);
   out += "</div></main><footer>Written by zelvant ";
-  appendEscaped(out, c.header.version);
+  text::appendEscaped(out, c.header.version);
   out +=
       ". Every value is the one the report prints, from the same single-precision evaluation; "
       "hover over a label or see the glossary under each table for its meaning.</footer>"

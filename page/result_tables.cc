@@ -6,6 +6,7 @@
 
 #include "page/glossary.h"
 #include "page/html_text.h"
+#include "text/html.h"
 
 namespace zelvant::page {
 namespace {
@@ -108,11 +109,11 @@ void labelWithTitle(std::string& out, const Field& f, std::string_view element,
   const std::string_view explanation = explainLabel(f.codeName, f.label);
   if (!explanation.empty()) {
     out += " title=\"";
-    appendEscaped(out, explanation);
+    text::appendEscaped(out, explanation);
     out += '"';
   }
   out += '>';
-  appendEscaped(out, f.label);
+  text::appendEscaped(out, f.label);
   out += "</";
   out += element;
   out += '>';
@@ -138,9 +139,9 @@ void glossary(std::string& out, const Table& table) {
   out += "<dl class=\"glossary\">";
   for (const auto& [label, text] : entries) {
     out += "<dt>";
-    appendEscaped(out, label);
+    text::appendEscaped(out, label);
     out += "</dt><dd>";
-    appendEscaped(out, text);
+    text::appendEscaped(out, text);
     out += "</dd>";
   }
   out += "</dl>";
@@ -163,20 +164,20 @@ bool readsAsList(const Table& table) {
 void renderList(std::string& out, const Table& table, const std::string& id,
                 const std::optional<FaultPlace>& fault, bool markFault) {
   out += "<div class=\"table-wrap\"><table class=\"results list\" id=\"" + id + "\"><caption>";
-  appendEscaped(out, tableCaption(table.name));
+  text::appendEscaped(out, tableCaption(table.name));
   out += "</caption><tbody>";
   for (const Field* f : table.rows.front().cells) {
     out += "<tr>";
     labelWithTitle(out, *f, "th", " scope=\"row\"");
     out += "<td>";
-    appendEscaped(out, trimmedField(f->text));
+    text::appendEscaped(out, trimmedField(f->text));
     out += "</td></tr>";
   }
   if (markFault) {
     out += "<tr><th scope=\"row\">";
-    appendEscaped(out, fault->label);
+    text::appendEscaped(out, fault->label);
     out += "</th><td class=\"fault-cell\">\u2716 ";
-    appendEscaped(out, fault->message);
+    text::appendEscaped(out, fault->message);
     out += "</td></tr>";
   }
   out += "</tbody></table></div>";
@@ -192,7 +193,7 @@ void renderTable(std::string& out, const Section& section, const Table& table,
   }
   const std::vector<const Field*> headings = columnHeadings(table);
   out += "<div class=\"table-wrap\"><table class=\"results\" id=\"" + id + "\"><caption>";
-  appendEscaped(out, tableCaption(table.name));
+  text::appendEscaped(out, tableCaption(table.name));
   out += "</caption><thead><tr><th scope=\"col\">Study</th>";
   for (const Field* heading : headings) {
     if (heading == nullptr) {
@@ -208,7 +209,7 @@ void renderTable(std::string& out, const Section& section, const Table& table,
   for (size_t r = 0; r < table.rows.size(); ++r) {
     const Row& row = table.rows[r];
     out += "<tr><th>";
-    appendEscaped(out, rowHeading(*row.first));
+    text::appendEscaped(out, rowHeading(*row.first));
     for (size_t c = 0; c < row.cells.size(); ++c) {
       const Field& f = *row.cells[c];
       out += "<td>";
@@ -216,12 +217,12 @@ void renderTable(std::string& out, const Section& section, const Table& table,
         labelWithTitle(out, f, "span", " class=\"cell-label\"");
         out += ' ';
       }
-      appendEscaped(out, trimmedField(f.text));
+      text::appendEscaped(out, trimmedField(f.text));
     }
     for (size_t c = row.cells.size(); c < headings.size(); ++c) out += "<td class=\"missing\">";
     if (markFault && r + 1 == table.rows.size()) {
       out += "<td class=\"fault-cell\">\u2716 ";
-      appendEscaped(out, fault->message);
+      text::appendEscaped(out, fault->message);
     } else if (markFault) {
       out += "<td>";
     }
@@ -244,31 +245,31 @@ void renderBox(std::string& out, const Table& table, const std::string& id,
   }
   const bool markFault = lastTable && fault && fault->table == table.name;
   out += "<div class=\"table-wrap\"><table class=\"results box\" id=\"" + id + "\"><caption>";
-  appendEscaped(out, tableCaption(table.name));
+  text::appendEscaped(out, tableCaption(table.name));
   out += "</caption><thead><tr><th scope=\"col\"></th>";
   for (std::string_view column : columns) {
     out += "<th scope=\"col\">";
-    appendEscaped(out, column);
+    text::appendEscaped(out, column);
     out += "</th>";
   }
   out += "</tr></thead><tbody>";
   for (const Row& row : table.rows) {
     for (size_t start = 0; start < row.cells.size(); start += columns.size()) {
       out += "<tr><th scope=\"row\">";
-      if (start == 0) appendEscaped(out, rowHeading(*row.first));
+      if (start == 0) text::appendEscaped(out, rowHeading(*row.first));
       out += "</th>";
       const size_t end = std::min(row.cells.size(), start + columns.size());
       for (size_t c = start; c < end; ++c) {
         out += "<td>";
         labelWithTitle(out, *row.cells[c], "span", " class=\"cell-label\"");
         out += ' ';
-        appendEscaped(out, trimmedField(row.cells[c]->text));
+        text::appendEscaped(out, trimmedField(row.cells[c]->text));
         out += "</td>";
       }
       const bool lastLine = end == row.cells.size() && &row == &table.rows.back();
       if (markFault && lastLine) {
         out += "<td class=\"fault-cell\">\u2716 ";
-        appendEscaped(out, fault->message);
+        text::appendEscaped(out, fault->message);
         out += "</td>";
       }
       out += "</tr>";
@@ -308,7 +309,7 @@ std::string renderResultTables(std::span<const Field> fields,
   for (size_t s = 0; s < sections.size(); ++s) {
     const Section& section = sections[s];
     out += "<section class=\"report-section\" id=\"section-" + std::to_string(s + 1) + "\"><h2>";
-    appendEscaped(out, sectionHeading(section.name));
+    text::appendEscaped(out, sectionHeading(section.name));
     out += "</h2>";
     for (size_t t = 0; t < section.tables.size(); ++t) {
       const bool lastTable = s + 1 == sections.size() && t + 1 == section.tables.size();

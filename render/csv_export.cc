@@ -3,27 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
-namespace zelvant {
+#include "text/number.h"
 
-std::string csvField(std::string_view text) {
-  const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos ||
-                      (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-  if (!quoted) return std::string(text);
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-  return out;
-}
+namespace zelvant {
 
 CsvExport::CsvExport(ExportSink sink) : ExportWriter(std::move(sink)) {
   append("file,record,section,table,study,row,label,code,value,text,line,column\r\n");
 }
 
 void CsvExport::startRun(const ExportRunStart& start) {
-  file_ = csvField(start.dataFile) + ",";
+  file_ = text::csvField(start.dataFile) + ",";
   places_.clear();  // their texts begin with the file
   effects_.start(start.studies);
   // A cell's record: "file,input,,input,", its study, ",,name,name,", its
@@ -32,7 +21,7 @@ void CsvExport::startRun(const ExportRunStart& start) {
   std::vector<RecordPiece> names;
   std::size_t longest = 0;
   for (const std::string_view name : start.inputColumns) {
-    const std::string field = csvField(name);
+    const std::string field = text::csvField(name);
     names.emplace_back(",," + field + "," + field + ",");
     longest = std::max(longest, names.back().size());
   }
@@ -93,7 +82,7 @@ void CsvExport::field(const FieldRecord& record) {
     at = putFieldText(at, record.text);
     *at++ = '"';
   } else {
-    at = put(at, csvField(record.text));
+    at = put(at, text::csvField(record.text));
   }
   *at++ = ',';
   at = line_.put(at, record.line);
@@ -109,15 +98,15 @@ void CsvExport::endRun(const std::optional<ExportFault>& fault) {
   if (fault) writeFault(*fault);
   const heterogeneity::Results results = effects_.results();
   for (const BeyondReportValue& extra : beyondReportValues(results)) {
-    const std::string code = csvField(extra.code);
-    append(file_ + "extra," + csvField(kBeyondReportSection) + "," + csvField(extra.table) + ",,," +
-           code + "," + code + ",");
+    const std::string code = text::csvField(extra.code);
+    append(file_ + "extra," + text::csvField(kBeyondReportSection) + "," +
+           text::csvField(extra.table) + ",,," + code + "," + code + ",");
     if (extra.value->value) {
-      append(shortestDoubleText(*extra.value->value));
+      append(text::shortestDoubleText(*extra.value->value));
       append(',');
     } else {
       append(',');
-      append(csvField(extra.value->reason));
+      append(text::csvField(extra.value->reason));
     }
     append(",,\r\n");
   }
@@ -141,7 +130,7 @@ void CsvExport::writeFault(const ExportFault& fault) {
   append(fields_(place.codeName));
   append(',');
   append(',');
-  append(csvField(fault.message));
+  append(text::csvField(fault.message));
   append(',');
   appendNumber(fault.line);
   append(',');

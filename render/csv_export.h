@@ -21,11 +21,9 @@
 #include "render/export_run.h"
 #include "render/place_texts.h"
 #include "render/text_cache.h"
+#include "text/csv.h"
 
 namespace zelvant {
-
-// `text` as one CSV field.
-std::string csvField(std::string_view text);
 
 class CsvExport : public ExportWriter {
  public:
@@ -44,7 +42,7 @@ class CsvExport : public ExportWriter {
 
   std::string file_;  // the data file's CSV field, with its comma
   StudyEffectsCollector effects_;
-  TextCache<csvField> fields_;
+  TextCache<text::csvField> fields_;
   PlaceTextCache places_;  // of this run (their texts begin with the file)
   RepeatedNumberText study_;
   RepeatedNumberText line_;

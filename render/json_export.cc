@@ -3,18 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <nlohmann/json.hpp>
+
+#include "text/number.h"
 
 namespace zelvant {
 
-std::string jsonString(std::string_view text) {
-  // Invalid UTF-8 (a file name of other bytes) is replaced, never refused.
-  return nlohmann::json(std::string(text))
-      .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 JsonExport::JsonExport(ExportSink sink, std::string_view version) : ExportWriter(std::move(sink)) {
-  append("{\"version\":" + jsonString(version) + ",\"runs\":[");
+  append("{\"version\":" + text::jsonString(version) + ",\"runs\":[");
 }
 
 void JsonExport::startRun(const ExportRunStart& start) {
@@ -22,11 +17,11 @@ void JsonExport::startRun(const ExportRunStart& start) {
   firstRun_ = false;
   firstField_ = true;
   effects_.start(start.studies);
-  append("{\"file\":" + jsonString(start.dataFile) + ",\"analysis\":" + jsonString(start.analysis) +
-         ",\n\"input\":{\"columns\":[");
+  append("{\"file\":" + text::jsonString(start.dataFile) +
+         ",\"analysis\":" + text::jsonString(start.analysis) + ",\n\"input\":{\"columns\":[");
   for (std::size_t c = 0; c < start.inputColumns.size(); ++c) {
     if (c) append(',');
-    append(jsonString(start.inputColumns[c]));
+    append(text::jsonString(start.inputColumns[c]));
   }
   append("],\"studies\":[");
   const std::size_t columns = start.inputColumns.size();
@@ -125,7 +120,7 @@ void JsonExport::endRun(const std::optional<ExportFault>& fault) {
   if (!fault) {
     append("null");
   } else {
-    append("{\"message\":" + jsonString(fault->message) + ",");
+    append("{\"message\":" + text::jsonString(fault->message) + ",");
     placeMembers(fault->place.value_or(FieldPlace{}));
     append(",\"line\":" + std::to_string(fault->line) +
            ",\"column\":" + std::to_string(fault->offset) + "}");
@@ -136,11 +131,11 @@ void JsonExport::endRun(const std::optional<ExportFault>& fault) {
   for (const BeyondReportValue& extra : beyondReportValues(results)) {
     append(first ? "\n{" : ",\n{");
     first = false;
-    append("\"table\":" + jsonString(extra.table) + ",\"code\":" + jsonString(extra.code) +
-           ",\"value\":");
-    append(extra.value->value ? shortestDoubleText(*extra.value->value) : "null");
+    append("\"table\":" + text::jsonString(extra.table) +
+           ",\"code\":" + text::jsonString(extra.code) + ",\"value\":");
+    append(extra.value->value ? text::shortestDoubleText(*extra.value->value) : "null");
     append(",\"reason\":");
-    append(extra.value->value ? "null" : jsonString(extra.value->reason));
+    append(extra.value->value ? "null" : text::jsonString(extra.value->reason));
     append('}');
   }
   append("]}");

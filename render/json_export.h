@@ -21,11 +21,9 @@
 #include "render/export_run.h"
 #include "render/place_texts.h"
 #include "render/text_cache.h"
+#include "text/json.h"
 
 namespace zelvant {
-
-// `text` as a JSON string (quotes and escapes included).
-std::string jsonString(std::string_view text);
 
 class JsonExport : public ExportWriter {
  public:
@@ -47,7 +45,7 @@ class JsonExport : public ExportWriter {
   RepeatedNumberText study_;
   RepeatedNumberText line_;
 
-  TextCache<jsonString> strings_;  // the JSON strings of the places' texts
+  TextCache<text::jsonString> strings_;  // the JSON strings of the places' texts
   StudyEffectsCollector effects_;
   bool firstRun_ = true;
   bool firstField_ = true;

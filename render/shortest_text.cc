@@ -138,9 +138,4 @@ std::string shortestText(float value) {
   return std::string(buffer, writeShortestText(buffer, value));
 }
 
-std::string shortestDoubleText(double value) {
-  char buffer[kShortestTextRoom];
-  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
-}
-
 }  // namespace zelvant

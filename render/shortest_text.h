@@ -25,10 +25,6 @@ inline constexpr std::size_t kShortestTextRoom = 32;
 char* writeShortestText(char* at, float value);
 std::string shortestText(float value);
 
-// The same for a double (std::to_chars itself: the few values beyond the
-// report are doubles).
-std::string shortestDoubleText(double value);
-
 }  // namespace zelvant
 
 #endif  // ZELVANT_RENDER_SHORTEST_TEXT_H_

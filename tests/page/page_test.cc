@@ -11,8 +11,8 @@
 
 #include "page/forest_data.h"
 #include "page/glossary.h"
-#include "page/html_text.h"
 #include "page/result_tables.h"
+#include "text/html.h"
 
 namespace zelvant::page {
 namespace {
@@ -100,7 +100,7 @@ TEST(ResultTables, OneColumnPerFieldHeadedByItsLabelWithItsExplanation) {
   const std::string html = renderResultTables(fields, std::nullopt);
   EXPECT_THAT(html, HasSubstr("<h2>Hedges&amp;Olkin(1985)</h2>"));
   EXPECT_THAT(html, HasSubstr("<caption>The per-study table</caption>"));
-  const std::string explanation = escaped(explainLabel("di", "di"));
+  const std::string explanation = text::escaped(explainLabel("di", "di"));
   ASSERT_FALSE(explanation.empty());
   EXPECT_THAT(html, HasSubstr("<th scope=\"col\" title=\"" + explanation + "\">di</th>"));
   EXPECT_THAT(html, HasSubstr("<dt>di</dt><dd>" + explanation + "</dd>"));

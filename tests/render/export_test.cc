@@ -23,6 +23,7 @@
 #include "render/json_export.h"
 #include "render/place_texts.h"
 #include "tests/support/study_fixture.h"
+#include "text/csv.h"
 
 namespace zelvant {
 namespace {
@@ -114,7 +115,7 @@ ExportedRun exportRun(CsvExport& csv, JsonExport& json, const ProgramConfig& con
 // The CSV row and the JSON object of every field of `run`, in order.
 void expectFieldRecords(const ExportedRun& run, const std::vector<std::string>& csv,
                         const nlohmann::json& json) {
-  const std::string file = csvField(run.file) + ",";
+  const std::string file = text::csvField(run.file) + ",";
   std::vector<std::string> rows;
   for (const std::string& line : csv) {
     if (line.starts_with(file + "field,")) rows.push_back(line);
@@ -125,11 +126,11 @@ void expectFieldRecords(const ExportedRun& run, const std::vector<std::string>& 
     const FieldRecord& f = run.fields[i];
     const FieldPlace& p = f.place;
     const std::string study = p.study > 0 ? std::to_string(p.study) : "";
-    EXPECT_EQ(rows[i], file + "field," + csvField(p.section) + "," + csvField(p.table) + "," +
-                           study + "," + csvField(p.row) + "," + csvField(p.label) + "," +
-                           csvField(p.codeName) + "," + toCharsText(f.value) + "," +
-                           csvField(f.text) + "," + std::to_string(f.line) + "," +
-                           std::to_string(f.offset))
+    EXPECT_EQ(rows[i], file + "field," + text::csvField(p.section) + "," + text::csvField(p.table) +
+                           "," + study + "," + text::csvField(p.row) + "," +
+                           text::csvField(p.label) + "," + text::csvField(p.codeName) + "," +
+                           toCharsText(f.value) + "," + text::csvField(f.text) + "," +
+                           std::to_string(f.line) + "," + std::to_string(f.offset))
         << run.file << " field " << i;
     const nlohmann::json& j = json["fields"][i];
     const nlohmann::json expectedStudy =

@@ -16,7 +16,6 @@
 #include "engine/report_writer.h"
 #include "engine/run_time_error.h"
 #include "platform/big5.h"
-#include "render/csv_export.h"
 #include "render/field_log.h"
 #include "render/utf8_text.h"
 #include "tests/support/study_fixture.h"
@@ -200,19 +199,6 @@ TEST(TerminalText, WidensWhatIsNarrowInUtf8AndContinuesLinesToTheRight) {
       {"plain", "plain"},
   };
   for (const auto& [given, expected] : cases) EXPECT_EQ(terminalText(given), expected) << given;
-}
-
-TEST(CsvField, QuotesWhatWouldOtherwiseReadDifferently) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"plain", "plain"},
-      {"", ""},
-      {"a,b", "\"a,b\""},
-      {"say \"hi\"", "\"say \"\"hi\"\"\""},
-      {"two\nlines", "\"two\nlines\""},
-      {"   1.5", "\"   1.5\""},
-      {"σdi^2", "σdi^2"},
-  };
-  for (const auto& [given, expected] : cases) EXPECT_EQ(csvField(given), expected) << given;
 }
 
 TEST(FaultPlace, NamesTheSectionTheStudyOrTotalsRowAndTheLabel) {

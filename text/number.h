@@ -1,0 +1,23 @@
+// Number texts of the double-precision values: the shortest text that reads
+// back to the same double, and the coordinates of a drawing.
+#ifndef ZELVANT_TEXT_NUMBER_H_
+#define ZELVANT_TEXT_NUMBER_H_
+
+#include <string>
+
+namespace zelvant::text {
+
+// The shortest decimal text that reads back to exactly `value`, as
+// std::to_chars writes a double without a format: fixed ("0.1", "-2.5",
+// "275113") or scientific ("1e+22", "4.9406564584124654e-324"), whichever is
+// shorter, fixed when both are as long. Zero is "0" or "-0", an infinity or a
+// NaN "inf", "-inf", "nan" or "-nan".
+std::string shortestDoubleText(double value);
+
+// A coordinate of a drawing in CSS pixels with two decimals and no trailing
+// zeros ("12.5", "-3", "0.25").
+std::string coordinate(double pixels);
+
+}  // namespace zelvant::text
+
+#endif  // ZELVANT_TEXT_NUMBER_H_
