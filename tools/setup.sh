@@ -14,8 +14,10 @@ set -euo pipefail
 # Compiling and linking the programs: add here every library their sources
 # include (Boost.Math for the distributions of the engine, CLI11 for the
 # command line of the zelvant command, nlohmann-json for its JSON export,
-# Dragonbox for the export's shortest number texts).
-build_packages=(g++ cmake ninja-build libboost-dev libcli11-dev nlohmann-json3-dev libdragonbox-dev)
+# Dragonbox for the export's shortest number texts, Eigen for the linear
+# algebra of the modern models).
+build_packages=(g++ cmake ninja-build libboost-dev libcli11-dev nlohmann-json3-dev libdragonbox-dev
+                libeigen3-dev)
 # Everything else: unit tests and benchmarks, the terminal and process tests,
 # the fuzzing compiler, the analyzers (which list the sources with git), the
 # page checks (headless Chromium, a strict HTML5 parser, a font).
