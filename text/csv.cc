@@ -1,6 +1,6 @@
 #include "text/csv.h"
 
-namespace zelvant::text {
+namespace text {
 
 std::string csvField(std::string_view text) {
   const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos ||
@@ -15,4 +15,4 @@ std::string csvField(std::string_view text) {
   return out;
 }
 
-}  // namespace zelvant::text
+}  // namespace text

@@ -1,6 +1,6 @@
 #include "text/html.h"
 
-namespace zelvant::text {
+namespace text {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -89,4 +89,4 @@ std::string escaped(std::string_view text) {
   return out;
 }
 
-}  // namespace zelvant::text
+}  // namespace text

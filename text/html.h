@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace zelvant::text {
+namespace text {
 
 // Appends `text` to `out` with &, <, >, " and ' written as character
 // references, so it is safe as element content and as a quoted attribute
@@ -15,6 +15,6 @@ namespace zelvant::text {
 void appendEscaped(std::string& out, std::string_view text);
 std::string escaped(std::string_view text);
 
-}  // namespace zelvant::text
+}  // namespace text
 
 #endif  // ZELVANT_TEXT_HTML_H_

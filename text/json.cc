@@ -2,11 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-namespace zelvant::text {
+namespace text {
 
 std::string jsonString(std::string_view text) {
   return nlohmann::json(std::string(text))
       .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-}  // namespace zelvant::text
+}  // namespace text

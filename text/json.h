@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-namespace zelvant::text {
+namespace text {
 
 // `text` as a JSON string (quotes and escapes included). Bytes that are not
 // UTF-8 (a file name of other bytes) are replaced by U+FFFD, never refused.
 std::string jsonString(std::string_view text);
 
-}  // namespace zelvant::text
+}  // namespace text
 
 #endif  // ZELVANT_TEXT_JSON_H_

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace zelvant::text {
+namespace text {
 
 std::string shortestDoubleText(double value) {
   char buffer[32];
@@ -21,4 +21,4 @@ std::string coordinate(double pixels) {
   return text;
 }
 
-}  // namespace zelvant::text
+}  // namespace text

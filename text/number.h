@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace zelvant::text {
+namespace text {
 
 // The shortest decimal text that reads back to exactly `value`, as
 // std::to_chars writes a double without a format: fixed ("0.1", "-2.5",
@@ -18,6 +18,6 @@ std::string shortestDoubleText(double value);
 // zeros ("12.5", "-3", "0.25").
 std::string coordinate(double pixels);
 
-}  // namespace zelvant::text
+}  // namespace text
 
 #endif  // ZELVANT_TEXT_NUMBER_H_

@@ -15,7 +15,7 @@
 #include "text/json.h"
 #include "text/number.h"
 
-namespace zelvant::text {
+namespace text {
 namespace {
 
 TEST(HtmlText, EscapesMarkupAndReplacesBytesThatBreakADocument) {
@@ -140,4 +140,4 @@ TEST(ShortestDoubleText, EqualsToCharsAcrossTheDoubles) {
 }
 
 }  // namespace
-}  // namespace zelvant::text
+}  // namespace text
