@@ -96,11 +96,14 @@ std::unique_ptr<Console> quietConsole(ConsoleEncoding encoding, const std::strin
 }
 
 // A progress line on standard error, on a terminal only, once the run has
-// taken a second.
+// taken a second (or the delay its environment sets).
 class Progress {
  public:
   explicit Progress(std::size_t files)
-      : files_(files), shown_(standardErrorIsTerminal()), start_(monotonicSeconds()) {}
+      : files_(files),
+        shown_(standardErrorIsTerminal()),
+        delay_(progressDelaySeconds()),
+        start_(monotonicSeconds()) {}
   ~Progress() {
     if (drawn_) writeStandardError("\r\x1b[K");
   }
@@ -108,7 +111,7 @@ class Progress {
   Progress& operator=(const Progress&) = delete;
 
   void starting(std::size_t index, const std::string& dataFile) {
-    if (!shown_ || monotonicSeconds() - start_ < 1.0) return;
+    if (!shown_ || monotonicSeconds() - start_ < delay_) return;
     writeStandardError("\r\x1b[Kzelvant: " + std::to_string(index + 1) + "/" +
                        std::to_string(files_) + " " + dataFile);
     drawn_ = true;
@@ -122,6 +125,7 @@ class Progress {
   std::size_t files_;
   bool shown_;
   bool drawn_ = false;
+  double delay_;
   double start_;
 };
 

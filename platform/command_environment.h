@@ -1,6 +1,6 @@
 // What the zelvant command needs of its environment beyond the file system
 // seam: the kind of a path, standard error and whether it is a terminal, and
-// a monotonic clock for its progress line.
+// a monotonic clock and the delay of its progress line.
 #ifndef ZELVANT_PLATFORM_COMMAND_ENVIRONMENT_H_
 #define ZELVANT_PLATFORM_COMMAND_ENVIRONMENT_H_
 
@@ -23,6 +23,11 @@ bool standardErrorIsTerminal();
 
 // Seconds on a monotonic clock.
 double monotonicSeconds();
+
+// The seconds a run takes before its progress line is drawn: the value of
+// ZELVANT_PROGRESS_AFTER when it is a number of seconds (0 or more, written
+// with a point), else 1. Tests set it to see the line of a short run.
+double progressDelaySeconds();
 
 }  // namespace zelvant
 

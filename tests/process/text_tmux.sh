@@ -3,7 +3,8 @@
 # columns): after each line of the text the terminal reports where its cursor
 # stands, and every line must end in the column where the Big5 report's line
 # ends, for each bundled example. The text itself is shown by zelvant in the
-# pane, and no progress line appears there for a short run.
+# pane, and the progress line of a run of several files is drawn and cleared
+# there (the delay before it is the test's: ZELVANT_PROGRESS_AFTER).
 source "$(dirname "$0")/lib.sh"
 
 if ! command -v tmux >/dev/null; then
@@ -60,41 +61,51 @@ $(paste -d'|' "$work/$name.expected" "$work/$name.columns" | awk -F'|' '$1 != $2
   expect_eq "$name: lines" "$(wc -l <"$work/$name.expected")" "$(wc -l <"$work/$name.columns")"
 done
 
+# Runs a command line in the pane and waits for its end; what the terminal
+# received meanwhile, every byte, is left in $work/received.
+run_in_pane() {  # run_in_pane what command-line
+  rm -f "$work/received"
+  tm pipe-pane -t text -o "cat >>$work/received"
+  tm send-keys -t text "clear; $2; echo EN''D" Enter
+  local deadline=$((SECONDS + 60))
+  until [[ -f $work/received ]] && grep -aq $'END\r$' "$work/received"; do
+    ((SECONDS < deadline)) || { fail "$1: no END from the terminal within 60 s"; break; }
+    sleep 0.05
+  done
+  tm pipe-pane -t text
+}
+# Whether the terminal received a progress line "zelvant: N/TOTAL NAME".
+drew_progress() { grep -aq "zelvant: [0-9]*/$1 " "$work/received"; }
+
 # Run in the terminal itself, the text is what the pane shows, and a short
 # run draws no progress line.
-tm send-keys -t text "clear; $ZELVANT_BIN/zelvant text $work/two-studies/two-studies.txt | tail -n 3; echo END" Enter
-deadline=$((SECONDS + 20))
-until tm capture-pane -p -t text | grep -q '^END'; do
-  ((SECONDS < deadline)) || { fail "zelvant text did not finish in the terminal"; break; }
-  sleep 0.1
-done
+run_in_pane "one short run" "$ZELVANT_BIN/zelvant text $work/two-studies/two-studies.txt | tail -n 3"
 shown=$(tm capture-pane -p -t text | sed 's/ *$//' | grep -B3 '^END' | head -n 3)
 expect_eq "shown in the terminal" "$(tail -n 3 "$work/two-studies.txt" | sed 's/ *$//')" "$shown"
-tm capture-pane -p -t text | grep -q 'zelvant: 1/1' && fail "a progress line for a short run"
+drew_progress 1 && fail "a progress line for a short run: $(cat -v "$work/received")"
 
-# A run of many files that takes more than a second shows a progress line on
-# the terminal, which is gone at the end; in a pipe there is none.
+# The progress line is drawn as each file starts once the run has taken the
+# delay (here none), and cleared before the end; the terminal shows it no
+# more. With a delay no run reaches it draws nothing; in a pipe there is none.
 mkdir "$work/many" "$work/many-out"
-python3 - "$work/many" <<'PY'
-import random, sys
-random.seed(7)
-rows = "".join("%.3f,%.3f,%.3f,%.3f,%d,%d\r\n" % (random.uniform(10, 20), random.uniform(10, 20),
-               random.uniform(1, 6), random.uniform(1, 6), random.randint(5, 200),
-               random.randint(5, 200)) for _ in range(2730))
-for i in range(80):
-    open("%s/s%02d.txt" % (sys.argv[1], i), "w").write(rows)
-PY
-tm send-keys -t text "clear; $ZELVANT_BIN/zelvant report $work/many/*.txt -o $work/many-out/; echo END" Enter
-deadline=$((SECONDS + 120))
-seen=0
-until tm capture-pane -p -t text | grep -q '^END'; do
-  tm capture-pane -p -t text | grep -Eq 'zelvant: [0-9]+/80 .*s[0-9]+\.txt' && seen=1
-  ((SECONDS < deadline)) || { fail "the run of many files did not finish"; break; }
-  sleep 0.05
+for name in two-studies stroke-units; do
+  for copy in 1 2; do cp "$ZELVANT_SOURCE_DIR/examples/$name.txt" "$work/many/$name-$copy.txt"; done
 done
-((seen)) || fail "no progress line on the terminal"
-tm capture-pane -p -t text | grep -q 'zelvant: [0-9]*/80' && fail "the progress line stayed"
-expect_eq "many files: reports" 80 "$(ls "$work/many-out" | wc -l)"
-"$ZELVANT_BIN/zelvant" report "$work"/many/*.txt -o "$work/many-out/" 2>"$work/many.err"
+run="$ZELVANT_BIN/zelvant report $work/many/*.txt -o $work/many-out/"
+run_in_pane "delay 0" "ZELVANT_PROGRESS_AFTER=0 $run"
+lines=$(tr '\r' '\n' <"$work/received" | grep -ao 'zelvant: [0-9]*/4 .*' || true)
+expect_eq "delay 0: a progress line as each file starts" "zelvant: 1/4 $work/many/stroke-units-1.txt
+zelvant: 2/4 $work/many/stroke-units-2.txt
+zelvant: 3/4 $work/many/two-studies-1.txt
+zelvant: 4/4 $work/many/two-studies-2.txt" "$(sed 's/\x1b\[K//g' <<<"$lines")"
+# The last line is cleared (a return and an erase of the line) before END.
+tail=$(python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); i = d.rfind(b"zelvant: 4/4"); print(repr(d[i:d.find(b"END", i)]))' "$work/received")
+[[ $tail == *"two-studies-2.txt\\r\\x1b[K"* ]] || fail "delay 0: the progress line is not cleared at the end: $tail"
+tm capture-pane -p -t text | grep -q 'zelvant: [0-9]*/4' && fail "delay 0: the progress line stayed on the screen"
+expect_eq "delay 0: reports" 4 "$(ls "$work/many-out" | wc -l)"
+run_in_pane "delay 1000" "ZELVANT_PROGRESS_AFTER=1000 $run"
+drew_progress 4 && fail "delay 1000: a progress line: $(cat -v "$work/received")"
+ZELVANT_PROGRESS_AFTER=0 "$ZELVANT_BIN/zelvant" report "$work"/many/*.txt -o "$work/many-out/" \
+  2>"$work/many.err"
 expect_eq "no progress line in a pipe" "" "$(cat "$work/many.err")"
 finish
