@@ -126,12 +126,16 @@ Good Bye!" "$out"
 
 # A file name that the system cannot pass with the environment (the limit of
 # arguments and environment together is 128 KiB under a 512 KiB stack): its
-# own message, not one that blames the program.
+# own message, not one that blames the program. The launcher's environment is
+# the test's alone (BIG and a few short variables, whatever the caller's is),
+# and the stack is limited only once it is: under the limit, the launcher
+# starts with about 2.5 KiB to spare and the 4000-byte name does not fit.
 big=$(head -c 128500 /dev/zero | tr '\0' e)
 name=$(head -c 4000 /dev/zero | tr '\0' n)
 status=0
-out=$( (ulimit -s 512 && printf '%s\n1\n\n' "$name" |
-  env -i BIG="$big" ZELVANT_SOUND=off timeout 10 "$ZELVANT_BIN/main" 2>&1)) || status=$?
+out=$(printf '%s\n1\n\n' "$name" |
+  env -i PATH=/usr/bin:/bin BIG="$big" ZELVANT_SOUND=off \
+  bash -c 'ulimit -s 512 && exec timeout 10 "$1"' limited "$ZELVANT_BIN/main" 2>&1) || status=$?
 expect_eq "exit status when the name cannot be passed" 1 "$status"
 expect_eq "a name the system cannot pass" "$choice
 檔案名稱太長,系統無法傳給程式:zelvant2
