@@ -33,7 +33,8 @@ bench_packages=(valgrind bsdutils hyperfine)
 # sources to build with it, and Wine to run the programs and their tests.
 windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64)
 
-case ${1:-test} in
+purpose=${1:-test}
+case $purpose in
   build) packages=("${build_packages[@]}") ;;
   test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
   bench) packages=("${build_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}") ;;
@@ -44,18 +45,32 @@ case ${1:-test} in
     ;;
 esac
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
+# Prints those of the packages named that are not installed, one a line.
+not_installed() {
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+  done
+}
+mapfile -t missing < <(not_installed "${packages[@]}")
 ((${#missing[@]})) || exit 0
 
 sudo_cmd=()
 if [[ $(id -u) -ne 0 ]]; then
   if ! command -v sudo >/dev/null; then
+    # tools/test.sh asks for the Windows packages in a step of their own, which
+    # goes on without them: the list to install names them too, or a user who
+    # installs exactly it has the Windows build skipped.
+    also=()
+    if [[ $purpose == test || $purpose == bench ]]; then
+      mapfile -t also < <(not_installed "${windows_packages[@]}")
+    fi
     echo "missing packages: ${missing[*]}" >&2
+    if ((${#also[@]})); then
+      echo "and for the Windows build and its tests under Wine: ${also[*]}" >&2
+    fi
     echo "not root and no sudo: install them as root with" >&2
-    echo "  apt-get install ${missing[*]}" >&2
+    echo "  apt-get install ${missing[*]}${also[*]:+ ${also[*]}}" >&2
     exit 1
   fi
   sudo_cmd=(sudo)

@@ -3,7 +3,8 @@
 # id, dpkg-query, sudo and apt-get on a PATH that holds nothing else: the build
 # purpose asks only for the compiler, CMake and Ninja, the test purpose for the
 # rest too (git included); without root and without sudo it names the missing
-# packages and stops before any install.
+# packages, for the test purpose the Windows ones too, and stops before any
+# install.
 source "$(dirname "$0")/lib.sh"
 
 setup=$ZELVANT_SOURCE_DIR/tools/setup.sh
@@ -15,7 +16,8 @@ printf '#!/bin/bash\necho "not-installed"\n' >"$fake/dpkg-query"
 printf '#!/bin/bash\necho "${FAKE_UID:-0}"\n' >"$fake/id"
 printf '#!/bin/bash\necho "apt-get $*" >>"%s/calls"\n' "$work" >"$fake/apt-get"
 printf '#!/bin/bash\necho "sudo $1" >>"%s/calls"\n"$@"\n' "$work" >"$fake/sudo"
-chmod +x "$fake"/*
+# Only the stand-ins: chmod would follow the links to the system's programs.
+chmod +x "$fake/dpkg-query" "$fake/id" "$fake/apt-get" "$fake/sudo"
 
 run_setup() {  # run_setup uid purpose: status, output in $work/out
   rm -f "$work/calls"
@@ -45,6 +47,15 @@ expect_eq "no root, no sudo: status" 1 "$(run_setup 1000 build)"
 [[ -f $work/calls ]] && fail "no root, no sudo: apt-get was called"
 grep -qF "missing packages: $build" "$work/out" || fail "no root, no sudo: [$(cat "$work/out")]"
 grep -q 'command not found' "$work/out" && fail "no root, no sudo: a shell error"
+windows="g++-mingw-w64-x86-64-posix googletest wine wine64"
+grep -q "$windows" "$work/out" && fail "no root, no sudo: build names the Windows packages"
+# The test purpose's list to install has the Windows packages too, which
+# tools/test.sh asks for in a step that goes on without them.
+expect_eq "no root, no sudo, test: status" 1 "$(run_setup 1000 test)"
+line=$(grep '^  apt-get install ' "$work/out" | sed 's/^  apt-get install //')
+[[ $line == "$build "*" $windows" ]] || fail "no root, no sudo, test: the line to install is [$line]"
+grep -qF "and for the Windows build and its tests under Wine: $windows" "$work/out" ||
+  fail "no root, no sudo, test: [$(cat "$work/out")]"
 
 expect_eq "unknown purpose" 2 "$(run_setup 0 everything)"
 finish
