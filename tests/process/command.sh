@@ -112,13 +112,31 @@ chmod a-w readonly
 cmp -s out/TWO-STUDIES.prn "$ZELVANT_SOURCE_DIR/tests/golden/TWO-STUDIES.prn" || fail "read-only: report"
 "$zelvant" text readonly/two-studies.txt >out/two.txt || fail "read-only: text"
 expect_eq "read-only: directory untouched" "two-studies.txt" "$(ls -A readonly)"
-if (($(id -u) != 0)); then
-  status=0
-  "$zelvant" report readonly/two-studies.txt 2>err || status=$?
+# The report beside the data: refused, with a message that names the report;
+# a user whom the mode does not stop (a superuser) has it written there.
+status=0
+"$zelvant" report readonly/two-studies.txt 2>err || status=$?
+if (: >readonly/.writable) 2>/dev/null; then
+  rm readonly/.writable
+  expect_eq "read-only, for a user it does not stop: status" 0 "$status"
+  cmp -s readonly/TWO-STUDIES.prn "$ZELVANT_SOURCE_DIR/tests/golden/TWO-STUDIES.prn" ||
+    fail "read-only, for a user it does not stop: report"
+  rm -f readonly/TWO-STUDIES.prn
+else
   expect_eq "read-only: report beside the data" 1 "$status"
-  expect_eq "read-only: message" "zelvant: readonly/two-studies.txt: 路徑或檔案存取錯誤" "$(cat err)"
+  expect_eq "read-only: message" "zelvant: readonly/TWO-STUDIES.prn: 路徑或檔案存取錯誤" "$(cat err)"
+  expect_eq "read-only: nothing written" "two-studies.txt" "$(ls -A readonly)"
 fi
 chmod u+w readonly
+# The same refusal for every user: the report's name is taken by a directory.
+mkdir -p taken/TWO-STUDIES.prn && cp "$ZELVANT_SOURCE_DIR/examples/two-studies.txt" taken/
+status=0
+"$zelvant" report taken/two-studies.txt 2>err || status=$?
+expect_eq "name taken by a directory: status" 1 "$status"
+expect_eq "name taken by a directory: message" "zelvant: taken/TWO-STUDIES.prn: 路徑或檔案存取錯誤" \
+  "$(cat err)"
+expect_eq "name taken by a directory: nothing written" "TWO-STUDIES.prn two-studies.txt" \
+  "$(LC_ALL=C ls -A taken | tr '\n' ' ' | sed 's/ $//')"
 
 # Several data files: each analysed in turn; a rejected one does not stop the
 # others, and the status tells.
