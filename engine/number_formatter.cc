@@ -34,6 +34,8 @@ static_assert(static_cast<double>(1e-5f) < 1e-5 &&
               static_cast<double>(std::bit_cast<float>(kDirectLow)) > 1e-5);
 constexpr std::uint32_t kWholeLow = std::bit_cast<std::uint32_t>(1e7f);
 constexpr std::uint32_t kWholeHigh = std::bit_cast<std::uint32_t>(18446744073709551616.0f);
+// From here on the patterns of a magnitude are the infinity and the NaNs.
+constexpr std::uint32_t kInfinityBits = 0x7F800000;
 
 // Whether low <= bits < high.
 constexpr bool inRange(std::uint32_t bits, std::uint32_t low, std::uint32_t high) {
@@ -195,8 +197,10 @@ int writeTextEndingAt(float v, char* end, int mantissaLimit) {
     return 2;
   } else if (inRange(bits, kWholeLow, kWholeHigh)) {
     leading = wholeLeadingDigits(magnitude);
-  } else {
+  } else if (bits < kInfinityBits) {
     leading = exactLeadingDigits(magnitude);
+  } else {
+    throw FieldOverflow{};  // an infinity or NaN has no digits
   }
   return writeTextEndingAt(v < 0.0f, roundToSevenDigits(leading), end, mantissaLimit);
 }

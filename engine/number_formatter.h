@@ -22,7 +22,9 @@ inline constexpr int kFieldWidth = 11;
 
 // What formatNumber would throw for a number text that does not fit its field
 // and cannot be cut (no float gives one); the driver clears the screen, writes
-// the formatter's message, beeps and ends the run.
+// the formatter's message, beeps and ends the run. The number text of an
+// infinity or a NaN throws it too: it has no digits (no report reaches one:
+// the computation that overflows ends the run before its value is printed).
 struct FieldOverflow {};
 
 // The number text of v (2 to 13 characters): a sign character ("-" for a
@@ -34,7 +36,8 @@ struct FieldOverflow {};
 // before the point (.05).
 //
 // Writes the text into the first characters of `text` (the rest of it may be
-// overwritten) and returns its length.
+// overwritten) and returns its length. Throws FieldOverflow for an infinity
+// or a NaN, and so does formatNumber.
 int writeNumberText(float v, std::span<char, kNumberTextMaxLength> text);
 // The same text as a string.
 std::string numberText(float v);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,15 +23,27 @@ using F = FunnelGeometry;
 
 constexpr std::string_view kHedgesOlkin = "Hedges&Olkin(1985)";
 
+// Whether a (finite) double result has a single-precision value, which the
+// report's number form needs.
+bool fitsSingle(double v) { return std::isfinite(static_cast<float>(v)); }
+
 // A double result shown as the report shows a number (six decimals, at most
-// seven significant digits); a p-value keeps its digits however small.
+// seven significant digits); a p-value keeps its digits however small. A
+// result beyond the single range has no such form: its shortest double text.
 std::string text(double v) {
+  if (!fitsSingle(v)) return text::shortestDoubleText(v);
   return std::string(trimmedField(formatWithoutStoring(static_cast<float>(v))));
 }
-std::string pText(double p) { return std::string(trimmedField(numberText(static_cast<float>(p)))); }
+std::string pText(double p) {
+  const bool singleKeepsItsDigits =
+      p == 0.0 || std::fabs(p) >= static_cast<double>(std::numeric_limits<float>::min());
+  if (!fitsSingle(p) || !singleKeepsItsDigits) return text::shortestDoubleText(p);
+  return std::string(trimmedField(numberText(static_cast<float>(p))));
+}
 
+// A value to draw: none when it is not defined or beyond the single range.
 std::optional<ShownValue> shownOf(const Value& v) {
-  if (!v.value) return std::nullopt;
+  if (!v.value || !fitsSingle(*v.value)) return std::nullopt;
   return ShownValue{static_cast<float>(*v.value), text(*v.value)};
 }
 
@@ -77,7 +90,7 @@ heterogeneity::Results beyondReportResults(std::span<const Field> fields, int st
 }
 
 void addRandomEffects(ForestPlot& hedgesOlkin, const Results& results) {
-  if (!results.randomEffectsDReml.value) return;
+  if (!shownOf(results.randomEffectsDReml)) return;
   PooledRow row;
   row.label = "RE";
   row.description = "random effects (REML), 95 % prediction interval as a thin line";

@@ -13,6 +13,16 @@ constexpr const char* kTooFewForEgger = "研究少於3筆,無法檢定漏斗圖�
 constexpr const char* kEqualStandardErrors = "各研究的標準誤相同,無法迴歸";
 constexpr const char* kPerfectFit = "迴歸的殘差為0,無法檢定";
 constexpr const char* kNotConverged = "REML在100次迭代內未收斂";
+constexpr const char* kNotPositiveVariance = "有研究的σdi^2不是正數或di不是有限數值,無法計算";
+constexpr const char* kNotFinite = "數值超出雙精度範圍或除數為0,無法計算";
+
+// The distributions answer a value out of their domain with NaN (which the
+// results then leave undefined), never with an exception.
+using NoThrow = boost::math::policies::policy<
+    boost::math::policies::domain_error<boost::math::policies::ignore_error>,
+    boost::math::policies::overflow_error<boost::math::policies::ignore_error>,
+    boost::math::policies::evaluation_error<boost::math::policies::ignore_error>,
+    boost::math::policies::pole_error<boost::math::policies::ignore_error>>;
 
 Value of(double v) { return Value{v, {}}; }
 Value undefined(const char* reason) { return Value{std::nullopt, reason}; }
@@ -157,15 +167,17 @@ void setEgger(const std::vector<StudyEffect>& studies, Results& r) {
     return;
   }
   const double t = slope / std::sqrt(sigma2 / sxx);
-  const boost::math::students_t distribution(df);
+  const boost::math::students_t_distribution<double, NoThrow> distribution(df);
   r.eggerT = of(t);
   r.eggerDf = of(df);
   r.eggerP = of(2.0 * boost::math::cdf(boost::math::complement(distribution, std::fabs(t))));
 }
 
-}  // namespace
+bool usable(const StudyEffect& s) {
+  return std::isfinite(s.d) && std::isfinite(s.variance) && s.variance > 0.0f;
+}
 
-Results analyse(const std::vector<StudyEffect>& studies) {
+Results compute(const std::vector<StudyEffect>& studies) {
   Results r;
   r.k = static_cast<int>(studies.size());
   setEgger(studies, r);
@@ -186,12 +198,23 @@ Results analyse(const std::vector<StudyEffect>& studies) {
   r.q = of(q);
   r.qDf = of(df);
   r.qPValue = of(boost::math::cdf(
-      boost::math::complement(boost::math::chi_squared_distribution<double>(df), q)));
+      boost::math::complement(boost::math::chi_squared_distribution<double, NoThrow>(df), q)));
   r.iSquared = of(q > 0.0 ? std::fmax(0.0, (q - df) / q) * 100.0 : 0.0);
 
   // DerSimonian–Laird.
   const double c = fixed.sumW - fixed.sumW2 / fixed.sumW;
   const double tau2Dl = std::fmax(0.0, (q - df) / c);
+  if (!std::isfinite(tau2Dl)) {
+    // Weights too far apart for double precision (c cancels to 0): neither
+    // estimate of τ² nor anything pooled with it is defined.
+    for (Value* v :
+         {&r.tauSquaredDl, &r.randomEffectsDDl, &r.randomEffectsSeDl, &r.randomEffectsLowerDl,
+          &r.randomEffectsUpperDl, &r.tauSquaredReml, &r.iSquaredReml, &r.randomEffectsDReml,
+          &r.randomEffectsSeReml, &r.randomEffectsLowerReml, &r.randomEffectsUpperReml,
+          &r.predictionLowerReml, &r.predictionUpperReml, &r.remlIterationCount})
+      *v = undefined(kNotFinite);
+    return r;
+  }
   r.tauSquaredDl = of(tau2Dl);
   setEstimate(studies, tau2Dl, r.randomEffectsDDl, r.randomEffectsSeDl, r.randomEffectsLowerDl,
               r.randomEffectsUpperDl);
@@ -217,6 +240,27 @@ Results analyse(const std::vector<StudyEffect>& studies) {
   const double halfWidth = kNormalQuantile975 * std::sqrt(se * se + tau2);
   r.predictionLowerReml = of(*r.randomEffectsDReml.value - halfWidth);
   r.predictionUpperReml = of(*r.randomEffectsDReml.value + halfWidth);
+  return r;
+}
+
+}  // namespace
+
+Results analyse(const std::vector<StudyEffect>& studies) {
+  for (const StudyEffect& s : studies) {
+    if (!usable(s)) {
+      Results none = undefinedResults(kNotPositiveVariance);
+      none.k = static_cast<int>(studies.size());
+      return none;
+    }
+  }
+  Results r = compute(studies);
+  // An overflow or a vanishing divisor of some step gives an infinity or NaN:
+  // that value is not defined, whatever the step.
+  if (r.q.value && !std::isfinite(*r.q.value)) r.q = undefined(kNotFinite);
+  for (const Member& member : kMembers) {
+    Value& v = r.*member.value;
+    if (v.value && !std::isfinite(*v.value)) v = undefined(kNotFinite);
+  }
   return r;
 }
 

@@ -70,8 +70,11 @@ struct Results {
   Value eggerT, eggerDf, eggerP;
 };
 
-// Computes every value. REQUIRES: every variance > 0 and finite, every d finite
-// (the report's own checks ensure this for a table it completed).
+// Computes every value. Every value it gives is finite: with a study whose d
+// is not finite or whose variance is not a positive finite number (group
+// sizes below 1 give a negative one, and the report does not stop at it) no
+// value is defined; a value whose computation overflows double precision or
+// divides by zero is not defined either; each says why.
 Results analyse(const std::vector<StudyEffect>& studies);
 
 // Results of which no value is defined, each for `reason`.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -204,6 +205,50 @@ TEST(Heterogeneity, RemlWithoutConvergenceIsReportedNotHidden) {
   // The moment estimate and Egger's test do not depend on it.
   EXPECT_TRUE(r.tauSquaredDl.value.has_value());
   EXPECT_TRUE(r.eggerP.value.has_value());
+}
+
+// Study tables that the report prints although their values break the
+// model: every value is then finite or not defined with its reason, and
+// nothing throws.
+struct DegenerateCase {
+  const char* what;
+  std::vector<StudyEffect> studies;
+  bool anyDefined;  // whether some value is still defined
+};
+
+TEST(Heterogeneity, DegenerateTablesGiveFiniteValuesOrReasons) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<DegenerateCase> cases = {
+      // Group sizes 16 and −5202.4 give a negative σdi^2 (the chi-square of a
+      // negative Q used to throw out of the program).
+      {"negative variance", {{-0.024503542f, 0.062307723f}, {2.566416f, -0.58263046f}}, false},
+      {"zero variance", {{0.1f, 0.0f}, {0.5f, 0.04f}, {0.9f, 0.09f}}, false},
+      {"infinite variance", {{0.1f, inf}, {0.5f, 0.04f}}, false},
+      {"NaN effect", {{nan, 0.01f}, {0.5f, 0.04f}}, false},
+      // A mean of 1e9 beside one of 11: the weights are 17 orders apart, Σw −
+      // Σw²/Σw cancels to 0 and τ² (DL) was infinite.
+      {"weights beyond double precision",
+       {{957746496.0f, 2.293196e+16f}, {0.3949299f, 0.11889481f}},
+       true},
+  };
+  for (const DegenerateCase& c : cases) {
+    Results r;
+    ASSERT_NO_THROW(r = analyse(c.studies)) << c.what;
+    bool anyDefined = false;
+    for (const NamedValue& named : namedValues(r)) {
+      if (named.value->value) {
+        anyDefined = true;
+        EXPECT_TRUE(std::isfinite(*named.value->value)) << c.what << ": " << named.name;
+      } else {
+        EXPECT_FALSE(named.value->reason.empty()) << c.what << ": " << named.name;
+      }
+    }
+    if (r.q.value) {
+      EXPECT_TRUE(std::isfinite(*r.q.value)) << c.what;
+    }
+    EXPECT_EQ(anyDefined, c.anyDefined) << c.what;
+  }
 }
 
 }  // namespace

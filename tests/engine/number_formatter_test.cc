@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <span>
 #include <string>
@@ -201,6 +202,22 @@ TEST(NumberText, BufferFormsWriteOnlyIntoTheirSpans) {
     EXPECT_EQ(inPlace, stored);
     EXPECT_EQ(room[kFieldRoom], '#');
   }
+}
+
+// No report prints an infinity or a NaN (the computation that overflows ends
+// the run first), but the page and the exports format values of their own:
+// such a value is the formatter's overflow, never a read beyond its digits.
+TEST(FormatNumber, AnInfinityOrANanIsTheFieldOverflow) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const float v :
+       {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), nan, -nan,
+        std::bit_cast<float>(std::uint32_t{0x7F800001})}) {
+    EXPECT_THROW(numberText(v), FieldOverflow) << v;
+    EXPECT_THROW(formatWithoutStoring(v), FieldOverflow) << v;
+  }
+  // The largest float is still a number: 3.402823E+38, cut to its field.
+  float largest = std::numeric_limits<float>::max();
+  EXPECT_EQ(formatNumber(largest), " 3.4028E+38");
 }
 
 }  // namespace

@@ -102,5 +102,47 @@ TEST(BeyondReportPanels, TwoStudiesHaveNoEggerTest) {
   EXPECT_THAT(c.panels[1].html, HasSubstr("3"));
 }
 
+// A study with means of 1e9 and 0 (its di 9.6e8, σdi^2 2.3e16) beside an
+// ordinary one: the weights are too far apart for τ², which is not defined,
+// and the page shows the rest (it was killed by the formatter before).
+TEST(BeyondReportPanels, ValuesBeyondThePrecisionAreNotDefinedAndThePageRenders) {
+  std::vector<Field> fields;
+  const float d[] = {957746496.0f, 0.3949299f};
+  const float v[] = {2.293196e+16f, 0.11889481f};
+  for (int i = 0; i < 2; ++i) {
+    fields.push_back({kHo, "studies", i + 1, "", "di", "di", 0, d[i], "x"});
+    fields.push_back({kHo, "studies", i + 1, "", "σdi^2", "sigmaDiSquared", 1, v[i], "x"});
+  }
+  PageContent c;
+  c.header = {"two groups, directional test (zelvant2)", "x.txt", 2, "2026-12-23 10:00:00",
+              "1.2.3"};
+  c.fields = fields;
+  c.plots = {hedgesOlkinForest(c.fields)};
+  addBeyondReport(c);
+  EXPECT_THAT(c.panels[0].html, HasSubstr("<th scope=\"row\">τ² (DL)</th><td class=\"num\"><span "
+                                          "class=\"undefined\">not defined: "));
+  EXPECT_THAT(renderPage(c), HasSubstr("id=\"heterogeneity\""));
+}
+
+// A result that double precision holds but single precision does not has no
+// report form: the panel shows its shortest double text, and the forest plot
+// draws no random-effects row it cannot place.
+TEST(BeyondReportPanels, AResultBeyondTheSingleRangeIsShownAsADouble) {
+  PageContent c = content(threeStudies());
+  heterogeneity::Results r = beyondReportResults(c.fields, 3);
+  r.tauSquaredDl.value = 1e300;
+  r.randomEffectsDReml.value = -1e300;
+  r.qPValue.value = 1e-300;
+  r.eggerT.value = 1e40;
+  const PagePanel panel = heterogeneityPanel(c.fields, r);
+  EXPECT_THAT(panel.html, HasSubstr("<td class=\"num\">1e+300</td>"));
+  EXPECT_THAT(panel.html, HasSubstr("<td class=\"num\">-1e+300</td>"));
+  EXPECT_THAT(panel.html, HasSubstr("<td class=\"num\">1e-300</td>"));
+  EXPECT_THAT(funnelPanel(c.fields, r).html, HasSubstr("t = 1e+40,"));
+  ForestPlot plot = hedgesOlkinForest(c.fields);
+  addRandomEffects(plot, r);
+  EXPECT_EQ(plot.pooled.size(), 1u);  // the fixed effect alone
+}
+
 }  // namespace
 }  // namespace zelvant::page
