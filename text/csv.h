@@ -8,7 +8,9 @@
 namespace text {
 
 // `text` as one CSV field: in double quotes (a quote inside doubled) when it
-// holds a comma, a quote, a line end or a leading or trailing blank.
+// holds a comma, a quote, a line end or a leading or trailing blank. A CSV is
+// UTF-8 text: a byte that does not start a well-formed UTF-8 sequence (a file
+// name in another encoding) is replaced by U+FFFD, as in JSON and HTML.
 std::string csvField(std::string_view text);
 
 }  // namespace text

@@ -58,6 +58,15 @@ TEST(CsvField, QuotesWhatWouldOtherwiseReadDifferently) {
       {"   1.5", "\"   1.5\""},
       {"1.5 ", "\"1.5 \""},
       {"σdi^2", "σdi^2"},
+      // A file name in Big5 or Latin-1: each byte that starts no UTF-8
+      // character is U+FFFD, a truncated or overlong sequence too.
+      {"\xb8\xea\xae\xc6.txt", "\uFFFD\uFFFD\uFFFD\uFFFD.txt"},
+      {"caf\xe9,1.txt", "\"caf\uFFFD,1.txt\""},
+      {"\xe4\xb8", "\uFFFD\uFFFD"},
+      {"\xc0\xaf", "\uFFFD\uFFFD"},
+      {"\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD"},
+      {"\xf4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"\xf0\x9f\x98\x80 ok", "\xf0\x9f\x98\x80 ok"},
   };
   for (const auto& [given, expected] : cases) EXPECT_EQ(csvField(given), expected) << given;
 }
