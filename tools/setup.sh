@@ -15,9 +15,10 @@ set -euo pipefail
 # include (Boost.Math for the distributions of the engine, CLI11 for the
 # command line of the zelvant command, nlohmann-json for its JSON export,
 # Dragonbox for the export's shortest number texts, Eigen for the linear
-# algebra of the modern models).
+# algebra of the modern models, fast_float for the numbers of a table's cells,
+# libzip and pugixml for reading xlsx workbooks).
 build_packages=(g++ cmake ninja-build libboost-dev libcli11-dev nlohmann-json3-dev libdragonbox-dev
-                libeigen3-dev)
+                libeigen3-dev libfast-float-dev libzip-dev libpugixml-dev)
 # Everything else: unit tests and benchmarks, the terminal and process tests,
 # the fuzzing compiler, the analyzers (which list the sources with git), the
 # page checks (headless Chromium, a strict HTML5 parser, a font).

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "sheet/table.h"
+
+namespace sheet {
+
+// The first sheet of an .xlsx workbook held in memory, or the one the options
+// name (its name compared without case of ASCII letters). Numbers, shared and
+// inline strings, formula results and booleans ("TRUE", "FALSE"); a date is its
+// serial number. The header is the sheet's first row with a filled cell, its
+// last filled cell the last column; cells stand where their references ("C7")
+// put them, and a row's line is its row number in the sheet.
+ReadResult readXlsx(std::string_view bytes, const ReadOptions& options);
+
+// Where the parts of a sheet lie in the archive, from xl/workbook.xml and
+// xl/_rels/workbook.xml.rels: for a reader that unzips by itself.
+struct XlsxParts {
+  std::string sheetPath;          // e.g. "xl/worksheets/sheet1.xml"
+  std::string sharedStringsPath;  // e.g. "xl/sharedStrings.xml"; empty when the workbook has none
+  Error error;
+};
+XlsxParts locateXlsxParts(std::string_view workbookXml, std::string_view workbookRelsXml,
+                          std::string_view sheetName);
+
+// The table of one sheet from its already unzipped XML texts (the shared
+// strings' may be empty); readXlsx reads through it.
+ReadResult readXlsxParts(std::string_view sharedStringsXml, std::string_view sheetXml,
+                         const ReadOptions& options);
+
+// Whether this build reads xlsx at all (not the Windows cross build).
+bool xlsxSupported();
+
+}  // namespace sheet
