@@ -50,7 +50,8 @@ std::optional<ShownValue> shownOf(const Value& v) {
 // The cell of a value: its text, or "not defined" with the reason.
 std::string cell(const Value& v, bool pValue = false) {
   if (v.value) return text::escaped(pValue ? pText(*v.value) : text(*v.value));
-  return "<span class=\"undefined\">not defined: " + text::escaped(v.reason) + "</span>";
+  return "<span class=\"undefined\">not defined: " + text::escaped(reasonText(v.reason)) +
+         "</span>";
 }
 
 const Field* totalField(std::span<const Field> fields, std::string_view codeName) {
@@ -268,7 +269,8 @@ PagePanel funnelPanel(std::span<const Field> fields, const Results& r) {
            ", p = " + text::escaped(pText(*r.eggerP.value)) + " (two-sided).";
   } else {
     out += "<span class=\"undefined\">not defined: " +
-           text::escaped(r.eggerT.value ? r.eggerP.reason : r.eggerT.reason) + "</span>";
+           text::escaped(reasonText(r.eggerT.value ? r.eggerP.reason : r.eggerT.reason)) +
+           "</span>";
   }
   out += "</p>";
   return panel;

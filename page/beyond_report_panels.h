@@ -13,9 +13,9 @@
 
 #include <span>
 
-#include "engine/heterogeneity/heterogeneity.h"
 #include "page/forest_plot.h"
 #include "page/page_content.h"
+#include "render/beyond_report.h"
 
 namespace zelvant::page {
 

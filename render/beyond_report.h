@@ -2,7 +2,9 @@
 // heterogeneity, random-effects pooling, the prediction interval and Egger's
 // test, from each study's di and σdi^2 exactly as the report's Hedges & Olkin
 // study table holds them. The collector takes them from the printed fields as
-// they pass, so nothing is computed again.
+// they pass, so nothing is computed again, and hands them to the statistics
+// (meta/heterogeneity.h) widened to double; the reasons of values that are
+// not defined are worded here.
 #ifndef ZELVANT_RENDER_BEYOND_REPORT_H_
 #define ZELVANT_RENDER_BEYOND_REPORT_H_
 
@@ -10,10 +12,12 @@
 #include <vector>
 
 #include "engine/field_place.h"
-#include "engine/heterogeneity/heterogeneity.h"
+#include "meta/heterogeneity.h"
 #include "render/shortest_text.h"
 
 namespace zelvant {
+
+namespace heterogeneity = meta::heterogeneity;
 
 // The section of these values in the export and on the page.
 inline constexpr std::string_view kBeyondReportSection = "beyond the report";
@@ -57,7 +61,11 @@ class StudyEffectsCollector {
   heterogeneity::Results results() const;
 
  private:
-  std::vector<heterogeneity::StudyEffect> effects_;
+  struct Effect {  // as the report's fields hold them
+    float d = 0;
+    float variance = 0;
+  };
+  std::vector<Effect> effects_;
   std::vector<unsigned char> seen_;  // bit 1: di, bit 2: σdi^2
 };
 
@@ -68,6 +76,9 @@ struct BeyondReportValue {
   const heterogeneity::Value* value;
 };
 std::vector<BeyondReportValue> beyondReportValues(const heterogeneity::Results& results);
+
+// Why a value is not defined, as the renderings show it.
+std::string_view reasonText(heterogeneity::Reason reason);
 
 }  // namespace zelvant
 

@@ -106,7 +106,7 @@ void CsvExport::endRun(const std::optional<ExportFault>& fault) {
       append(',');
     } else {
       append(',');
-      append(text::csvField(extra.value->reason));
+      append(text::csvField(reasonText(extra.value->reason)));
     }
     append(",,\r\n");
   }

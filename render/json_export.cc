@@ -135,7 +135,7 @@ void JsonExport::endRun(const std::optional<ExportFault>& fault) {
            ",\"code\":" + text::jsonString(extra.code) + ",\"value\":");
     append(extra.value->value ? text::shortestDoubleText(*extra.value->value) : "null");
     append(",\"reason\":");
-    append(extra.value->value ? "null" : text::jsonString(extra.value->reason));
+    append(extra.value->value ? "null" : text::jsonString(reasonText(extra.value->reason)));
     append('}');
   }
   append("]}");

@@ -1,13 +1,15 @@
 # Reference values of the heterogeneity, random-effects and funnel-asymmetry
 # results, computed independently with R's metafor package from the same
 # per-study di and σdi^2 that the report's Hedges & Olkin section holds
-# (NAME.effects.csv: the engine's single-precision values written as the
-# shortest text that reads back to the same float).
+# (NAME.effects.csv: the engine's single-precision values widened to double
+# and written as the shortest text that reads back to the same double, so R
+# reads exactly the doubles the statistics take).
 #
 #   Rscript tests/reference/heterogeneity.R      (from the source tree)
 #
 # writes NAME.metafor.csv beside each NAME.effects.csv: one line per code
-# name with the value as R prints it to 15 significant digits.
+# name with the value to 17 significant digits (it reads back to the same
+# double).
 suppressPackageStartupMessages(library(metafor))
 here <- "tests/reference"
 control <- list(threshold = 1e-10, maxiter = 1000)
@@ -43,7 +45,7 @@ for (input in list.files(here, pattern = "\\.effects\\.csv$", full.names = TRUE)
     values <- c(values, eggerT = egger$zval, eggerDf = egger$dfs, eggerP = egger$pval)
   }
   output <- sub("\\.effects\\.csv$", ".metafor.csv", input)
-  write.csv(data.frame(name = names(values), value = sprintf("%.15g", values)), output,
+  write.csv(data.frame(name = names(values), value = sprintf("%.17g", values)), output,
             row.names = FALSE, quote = FALSE)
 }
 cat("metafor", as.character(packageVersion("metafor")), "on", R.version.string, "\n")

@@ -1,8 +1,10 @@
-#include "engine/heterogeneity/heterogeneity.h"
+// The heterogeneity, random-effects and funnel-asymmetry results against
+// metafor (tests/reference/heterogeneity.R) and at the edges where a value is
+// not defined.
+#include "meta/heterogeneity.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -12,14 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "config/programs.h"
-#include "engine/hedges_olkin/study_statistics.h"
-#include "engine/loader.h"
-#include "engine/per_study.h"
-#include "tests/support/fakes.h"
-#include "tests/support/report_checks.h"
+#include "meta/distributions.h"
 
-namespace zelvant::heterogeneity {
+namespace meta::heterogeneity {
 namespace {
 
 std::string sourcePath(const std::string& relative) {
@@ -42,78 +39,64 @@ std::vector<std::vector<std::string>> readCsv(const std::string& path) {
   return rows;
 }
 
-// The per-study di and σdi^2 of a data file as the report's Hedges & Olkin
-// section computes them.
-std::vector<StudyEffect> engineEffects(const ProgramConfig& config, const std::string& dataFile) {
-  testing::FakePlatform platform;
-  const auto analysis = loadStudyTableFromBytes(config, testing::sourceFile(dataFile),
-                                                platform.console.console(), platform.speaker);
-  std::vector<StudyEffect> effects;
-  for (int i = 1; i <= analysis->k(); ++i)
-    effects.push_back(
-        {di(*analysis, i).value(), hedges_olkin::sigmaDiSquared(*analysis, i).value()});
-  return effects;
-}
+double number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
-struct ReferenceCase {
-  const char* name;  // tests/reference/NAME.effects.csv and NAME.metafor.csv
-  const ProgramConfig* config;
-  const char* dataFile;
-};
+// The closed-form values agree to rounding; those that follow the REML
+// estimate as far as the two scorings' stopping rule (a step below 1e-10 in
+// τ²) lets them.
+constexpr double kTolerance = 1e-12;
+constexpr double kRemlValueTolerance = 1e-9;
 
-class AgainstMetafor : public ::testing::TestWithParam<ReferenceCase> {};
+class AgainstMetafor : public ::testing::TestWithParam<const char*> {};
 
-// The committed effects are the engine's own values, bit for bit, so the
-// reference values stay tied to what the report computes; every result agrees
-// with the independent implementation to 1e-4 (relative for p-values).
+// tests/reference/NAME.effects.csv holds each study's di and σdi^2 as the
+// report computes them, in double text that reads back exactly
+// (tests/render/beyond_report_test.cc ties them to the engine); metafor read
+// the same doubles. Every result agrees to its tolerance, relative to the
+// value's size where it is above 1 (to a p-value's own size).
 TEST_P(AgainstMetafor, EveryValueAgrees) {
-  const ReferenceCase& c = GetParam();
-  const std::string base = sourcePath(std::string("tests/reference/") + c.name);
-  const std::vector<StudyEffect> effects = engineEffects(*c.config, c.dataFile);
-  const auto committed = readCsv(base + ".effects.csv");
-  ASSERT_EQ(committed.size(), effects.size());
-  for (std::size_t i = 0; i < effects.size(); ++i) {
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(effects[i].d),
-              std::bit_cast<std::uint32_t>(std::strtof(committed[i][1].c_str(), nullptr)))
-        << "di of study " << i + 1;
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(effects[i].variance),
-              std::bit_cast<std::uint32_t>(std::strtof(committed[i][2].c_str(), nullptr)))
-        << "σdi^2 of study " << i + 1;
-  }
+  const std::string base = sourcePath(std::string("tests/reference/") + GetParam());
+  std::vector<StudyEffect> effects;
+  for (const auto& row : readCsv(base + ".effects.csv"))
+    effects.push_back({number(row[1]), number(row[2])});
+  ASSERT_GE(effects.size(), 3U);
 
   const Results results = analyse(effects);
   EXPECT_TRUE(results.remlConverged);
   std::map<std::string, double> reference;
-  for (const auto& row : readCsv(base + ".metafor.csv")) reference[row[0]] = std::stod(row[1]);
+  for (const auto& row : readCsv(base + ".metafor.csv")) reference[row[0]] = number(row[1]);
   int compared = 0;
   for (const NamedValue& named : namedValues(results)) {
     const auto expected = reference.find(named.name);
     if (expected == reference.end()) continue;
-    ASSERT_TRUE(named.value->value.has_value()) << named.name << ": " << named.value->reason;
+    ASSERT_TRUE(named.value->value.has_value()) << named.name;
     const double actual = *named.value->value;
     const bool pValue =
         std::string(named.name).back() == 'P' || std::string(named.name) == "qPValue";
-    const double tolerance = pValue ? 1e-4 * std::fabs(expected->second) : 1e-4;
-    EXPECT_NEAR(actual, expected->second, tolerance) << named.name;
+    const double scale =
+        pValue ? std::fabs(expected->second) : std::fmax(1.0, std::fabs(expected->second));
+    const double tolerance = std::string(named.name).find("Reml") != std::string::npos
+                                 ? kRemlValueTolerance
+                                 : kTolerance;
+    EXPECT_NEAR(actual, expected->second, tolerance * scale) << named.name;
     ++compared;
   }
   EXPECT_EQ(compared, static_cast<int>(reference.size()));
   EXPECT_EQ(compared, 19);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RealData, AgainstMetafor,
-    ::testing::Values(
-        ReferenceCase{"stroke-units-directional", &kZelvant2Config, "examples/stroke-units.txt"},
-        ReferenceCase{"stroke-units-non-directional", &kZelvant5Config,
-                      "examples/stroke-units.txt"},
-        ReferenceCase{"adherence-r-correlations", &kZelvant4Config, "examples/adherence-r.txt"}),
-    [](const ::testing::TestParamInfo<ReferenceCase>& param) {
-      std::string name = param.param.name;
-      for (char& ch : name)
-        if (ch == '-') ch = '_';
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(RealData, AgainstMetafor,
+                         ::testing::Values("stroke-units-directional",
+                                           "stroke-units-non-directional",
+                                           "adherence-r-correlations"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                           std::string name = param.param;
+                           for (char& ch : name)
+                             if (ch == '-') ch = '_';
+                           return name;
+                         });
+
+Results analyseAll(const std::vector<StudyEffect>& studies) { return analyse(studies); }
 
 bool allDefined(const Results& r) {
   for (const NamedValue& named : namedValues(r))
@@ -123,19 +106,19 @@ bool allDefined(const Results& r) {
 
 TEST(Heterogeneity, FewerThanTwoStudiesDefineNothingAndSayWhy) {
   for (const std::vector<StudyEffect>& studies :
-       {std::vector<StudyEffect>{}, std::vector<StudyEffect>{{0.5f, 0.1f}}}) {
+       {std::vector<StudyEffect>{}, std::vector<StudyEffect>{{0.5, 0.1}}}) {
     const Results r = analyse(studies);
     for (const NamedValue& named : namedValues(r)) {
       if (std::string(named.name) == "remlIterations") continue;
       EXPECT_FALSE(named.value->value.has_value()) << named.name;
-      EXPECT_FALSE(named.value->reason.empty()) << named.name;
+      EXPECT_EQ(named.value->reason, Reason::tooFewStudies) << named.name;
     }
   }
 }
 
 TEST(Heterogeneity, TwoStudiesPoolButEggerNeedsThree) {
   // The two-study example: di .4789 and .3949, σdi^2 .2057 and .1189.
-  const Results r = analyse({{0.478873f, 0.205732f}, {0.394894f, 0.118896f}});
+  const Results r = analyseAll({{0.478873, 0.205732}, {0.394894, 0.118896}});
   ASSERT_TRUE(r.qDf.value && r.tauSquaredDl.value && r.tauSquaredReml.value);
   EXPECT_EQ(*r.qDf.value, 1.0);
   // Q = .0217 is far below its df: no between-study variance, I² 0, and the
@@ -145,17 +128,19 @@ TEST(Heterogeneity, TwoStudiesPoolButEggerNeedsThree) {
   EXPECT_EQ(*r.tauSquaredReml.value, 0.0);
   EXPECT_NEAR(*r.randomEffectsDDl.value, 0.4257, 5e-5);
   EXPECT_NEAR(*r.randomEffectsSeReml.value, 0.2745, 5e-5);
-  EXPECT_NEAR(*r.predictionUpperReml.value - *r.randomEffectsDReml.value, 1.959964 * 0.2745, 1e-4);
+  EXPECT_NEAR(*r.predictionUpperReml.value - *r.randomEffectsDReml.value,
+              normalQuantile(0.975) * 0.2745, 1e-4);
   EXPECT_NEAR(*r.qPValue.value, 0.8829, 1e-4);  // upper tail of chi-square(1) at .0217
   EXPECT_FALSE(r.eggerT.value);
   EXPECT_FALSE(r.eggerP.value);
-  EXPECT_FALSE(r.eggerT.reason.empty());
+  EXPECT_EQ(r.eggerT.reason, Reason::tooFewForEgger);
+  EXPECT_EQ(r.eggerP.reason, Reason::tooFewForEgger);
 }
 
 TEST(Heterogeneity, EqualStandardErrorsLeaveEggerUndefined) {
-  const Results r = analyse({{0.1f, 0.04f}, {0.5f, 0.04f}, {0.9f, 0.04f}});
+  const Results r = analyseAll({{0.1, 0.04}, {0.5, 0.04}, {0.9, 0.04}});
   EXPECT_FALSE(r.eggerT.value);
-  EXPECT_FALSE(r.eggerT.reason.empty());
+  EXPECT_EQ(r.eggerT.reason, Reason::equalStandardErrors);
   // Q = (.16 + 0 + .16) / .04 = 8 on 2 df: I² = 75 %, τ²(DL) = (8 − 2) / (75 − 25) = .12.
   EXPECT_NEAR(*r.iSquared.value, 75.0, 1e-4);
   EXPECT_NEAR(*r.tauSquaredDl.value, 0.12, 1e-6);
@@ -165,7 +150,7 @@ TEST(Heterogeneity, EqualStandardErrorsLeaveEggerUndefined) {
 }
 
 TEST(Heterogeneity, IdenticalEffectsHaveNoHeterogeneity) {
-  const Results r = analyse({{0.3f, 0.01f}, {0.3f, 0.02f}, {0.3f, 0.05f}, {0.3f, 0.1f}});
+  const Results r = analyseAll({{0.3, 0.01}, {0.3, 0.02}, {0.3, 0.05}, {0.3, 0.1}});
   EXPECT_EQ(*r.iSquared.value, 0.0);
   EXPECT_EQ(*r.tauSquaredReml.value, 0.0);
   EXPECT_NEAR(*r.randomEffectsDReml.value, 0.3, 1e-7);
@@ -175,12 +160,12 @@ TEST(Heterogeneity, IdenticalEffectsHaveNoHeterogeneity) {
 // Sets whose scoring needs many steps from the DL start. The reference values
 // are metafor's (REML, threshold 1e-10).
 TEST(Heterogeneity, RemlNeedsManyStepsAndStillAgrees) {
-  const Results r = analyse({{0.739752531f, 8.7836132f},
-                             {-1.05289507f, 0.00607401505f},
-                             {1.36807013f, 0.000693036476f},
-                             {0.136419773f, 1.08950758f},
-                             {1.42086887f, 1.63879049f},
-                             {-2.00756335f, 7.28614283f}});
+  const Results r = analyseAll({{0.739752531, 8.7836132},
+                                {-1.05289507, 0.00607401505},
+                                {1.36807013, 0.000693036476},
+                                {0.136419773, 1.08950758},
+                                {1.42086887, 1.63879049},
+                                {-2.00756335, 7.28614283}});
   ASSERT_TRUE(r.remlConverged);
   EXPECT_GT(r.remlIterations, 40);
   EXPECT_TRUE(allDefined(r));
@@ -191,16 +176,16 @@ TEST(Heterogeneity, RemlNeedsManyStepsAndStillAgrees) {
 
 TEST(Heterogeneity, RemlWithoutConvergenceIsReportedNotHidden) {
   // metafor, too, stops with "did not converge" after 100 steps here.
-  const Results r = analyse({{-0.240259647f, 16.3674221f},
-                             {1.58323669f, 0.0352261588f},
-                             {-1.47666836f, 0.741313875f},
-                             {0.548322916f, 4.70142174f},
-                             {-0.427228928f, 14.8047514f}});
+  const Results r = analyseAll({{-0.240259647, 16.3674221},
+                                {1.58323669, 0.0352261588},
+                                {-1.47666836, 0.741313875},
+                                {0.548322916, 4.70142174},
+                                {-0.427228928, 14.8047514}});
   EXPECT_FALSE(r.remlConverged);
   EXPECT_EQ(r.remlIterations, kRemlMaxIterations);
   for (const Value* v : {&r.tauSquaredReml, &r.randomEffectsDReml, &r.predictionLowerReml}) {
     EXPECT_FALSE(v->value.has_value());
-    EXPECT_NE(v->reason.find("100"), std::string::npos) << v->reason;
+    EXPECT_EQ(v->reason, Reason::notConverged);
   }
   // The moment estimate and Egger's test do not depend on it.
   EXPECT_TRUE(r.tauSquaredDl.value.has_value());
@@ -217,19 +202,19 @@ struct DegenerateCase {
 };
 
 TEST(Heterogeneity, DegenerateTablesGiveFiniteValuesOrReasons) {
-  const float inf = std::numeric_limits<float>::infinity();
-  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
   const std::vector<DegenerateCase> cases = {
       // Group sizes 16 and −5202.4 give a negative σdi^2 (the chi-square of a
       // negative Q used to throw out of the program).
-      {"negative variance", {{-0.024503542f, 0.062307723f}, {2.566416f, -0.58263046f}}, false},
-      {"zero variance", {{0.1f, 0.0f}, {0.5f, 0.04f}, {0.9f, 0.09f}}, false},
-      {"infinite variance", {{0.1f, inf}, {0.5f, 0.04f}}, false},
-      {"NaN effect", {{nan, 0.01f}, {0.5f, 0.04f}}, false},
+      {"negative variance", {{-0.024503542, 0.062307723}, {2.566416, -0.58263046}}, false},
+      {"zero variance", {{0.1, 0.0}, {0.5, 0.04}, {0.9, 0.09}}, false},
+      {"infinite variance", {{0.1, inf}, {0.5, 0.04}}, false},
+      {"NaN effect", {{nan, 0.01}, {0.5, 0.04}}, false},
       // A mean of 1e9 beside one of 11: the weights are 17 orders apart, Σw −
       // Σw²/Σw cancels to 0 and τ² (DL) was infinite.
       {"weights beyond double precision",
-       {{957746496.0f, 2.293196e+16f}, {0.3949299f, 0.11889481f}},
+       {{957746496.0, 2.293196e+16}, {0.3949299, 0.11889481}},
        true},
   };
   for (const DegenerateCase& c : cases) {
@@ -241,7 +226,7 @@ TEST(Heterogeneity, DegenerateTablesGiveFiniteValuesOrReasons) {
         anyDefined = true;
         EXPECT_TRUE(std::isfinite(*named.value->value)) << c.what << ": " << named.name;
       } else {
-        EXPECT_FALSE(named.value->reason.empty()) << c.what << ": " << named.name;
+        EXPECT_NE(named.value->reason, Reason::none) << c.what << ": " << named.name;
       }
     }
     if (r.q.value) {
@@ -252,4 +237,4 @@ TEST(Heterogeneity, DegenerateTablesGiveFiniteValuesOrReasons) {
 }
 
 }  // namespace
-}  // namespace zelvant::heterogeneity
+}  // namespace meta::heterogeneity

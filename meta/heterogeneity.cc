@@ -1,31 +1,15 @@
-#include "engine/heterogeneity/heterogeneity.h"
+#include "meta/heterogeneity.h"
 
-#include <boost/math/distributions/chi_squared.hpp>
-#include <boost/math/distributions/students_t.hpp>
 #include <cmath>
 #include <cstddef>
 
-namespace zelvant::heterogeneity {
+#include "meta/distributions.h"
+
+namespace meta::heterogeneity {
 namespace {
 
-constexpr const char* kTooFewStudies = "研究少於2筆,無法計算";
-constexpr const char* kTooFewForEgger = "研究少於3筆,無法檢定漏斗圖的不對稱";
-constexpr const char* kEqualStandardErrors = "各研究的標準誤相同,無法迴歸";
-constexpr const char* kPerfectFit = "迴歸的殘差為0,無法檢定";
-constexpr const char* kNotConverged = "REML在100次迭代內未收斂";
-constexpr const char* kNotPositiveVariance = "有研究的σdi^2不是正數或di不是有限數值,無法計算";
-constexpr const char* kNotFinite = "數值超出雙精度範圍或除數為0,無法計算";
-
-// The distributions answer a value out of their domain with NaN (which the
-// results then leave undefined), never with an exception.
-using NoThrow = boost::math::policies::policy<
-    boost::math::policies::domain_error<boost::math::policies::ignore_error>,
-    boost::math::policies::overflow_error<boost::math::policies::ignore_error>,
-    boost::math::policies::evaluation_error<boost::math::policies::ignore_error>,
-    boost::math::policies::pole_error<boost::math::policies::ignore_error>>;
-
-Value of(double v) { return Value{v, {}}; }
-Value undefined(const char* reason) { return Value{std::nullopt, reason}; }
+Value of(double v) { return Value{v, Reason::none}; }
+Value undefined(Reason reason) { return Value{std::nullopt, reason}; }
 
 // Every exported value, in export order.
 struct Member {
@@ -64,44 +48,51 @@ struct Pooled {
   double sumW3 = 0;
 };
 
-Pooled pool(const std::vector<StudyEffect>& studies, double tau2) {
+Pooled pool(std::span<const StudyEffect> studies, double tau2) {
   Pooled p;
   double sumWd = 0;
   for (const StudyEffect& s : studies) {
-    const double w = 1.0 / (static_cast<double>(s.variance) + tau2);
+    const double w = 1.0 / (s.variance + tau2);
     p.sumW += w;
     p.sumW2 += w * w;
     p.sumW3 += w * w * w;
-    sumWd += w * static_cast<double>(s.d);
+    sumWd += w * s.d;
   }
   p.mean = sumWd / p.sumW;
   return p;
 }
 
+// The normal quantile of .975, the half-width of a 95 % interval in standard
+// errors.
+double normalQuantile975() {
+  static const double z = normalQuantile(0.975);
+  return z;
+}
+
 // The random-effects estimate with its standard error and 95 % bounds.
-void setEstimate(const std::vector<StudyEffect>& studies, double tau2, Value& d, Value& se,
+void setEstimate(std::span<const StudyEffect> studies, double tau2, Value& d, Value& se,
                  Value& lower, Value& upper) {
   const Pooled p = pool(studies, tau2);
   const double standardError = std::sqrt(1.0 / p.sumW);
   d = of(p.mean);
   se = of(standardError);
-  lower = of(p.mean - kNormalQuantile975 * standardError);
-  upper = of(p.mean + kNormalQuantile975 * standardError);
+  lower = of(p.mean - normalQuantile975() * standardError);
+  upper = of(p.mean + normalQuantile975() * standardError);
 }
 
 // Fisher scoring of the restricted likelihood of tau2 for the model with an
 // intercept only: with W = diag(wi), P = W − w wᵀ / Σw,
 //   step = (yᵀPPy − tr P) / tr PP.
 // Returns the estimate, or nothing when it does not converge.
-std::optional<double> remlTauSquared(const std::vector<StudyEffect>& studies, double start,
+std::optional<double> remlTauSquared(std::span<const StudyEffect> studies, double start,
                                      int& iterations) {
   double tau2 = start;
   for (iterations = 0; iterations < kRemlMaxIterations;) {
     const Pooled p = pool(studies, tau2);
     double yPPy = 0;
     for (const StudyEffect& s : studies) {
-      const double w = 1.0 / (static_cast<double>(s.variance) + tau2);
-      const double residual = static_cast<double>(s.d) - p.mean;
+      const double w = 1.0 / (s.variance + tau2);
+      const double residual = s.d - p.mean;
       yPPy += w * w * residual * residual;
     }
     const double traceP = p.sumW - p.sumW2 / p.sumW;
@@ -122,67 +113,66 @@ std::optional<double> remlTauSquared(const std::vector<StudyEffect>& studies, do
   return std::nullopt;
 }
 
-void setEgger(const std::vector<StudyEffect>& studies, Results& r) {
+void setEgger(std::span<const StudyEffect> studies, Results& r) {
   const std::size_t k = studies.size();
   if (k < 3) {
-    r.eggerT = r.eggerDf = r.eggerP = undefined(kTooFewForEgger);
+    r.eggerT = r.eggerDf = r.eggerP = undefined(Reason::tooFewForEgger);
     return;
   }
   // Weighted least squares of d on se, weights 1 / variance, about the
   // weighted means (centred sums keep the normal equations well conditioned).
   double sumW = 0, sumWx = 0, sumWy = 0;
   for (const StudyEffect& s : studies) {
-    const double w = 1.0 / static_cast<double>(s.variance);
+    const double w = 1.0 / s.variance;
     sumW += w;
-    sumWx += w * std::sqrt(static_cast<double>(s.variance));
-    sumWy += w * static_cast<double>(s.d);
+    sumWx += w * std::sqrt(s.variance);
+    sumWy += w * s.d;
   }
   const double meanX = sumWx / sumW;
   const double meanY = sumWy / sumW;
   double sxx = 0, sxy = 0;
   for (const StudyEffect& s : studies) {
-    const double w = 1.0 / static_cast<double>(s.variance);
-    const double dx = std::sqrt(static_cast<double>(s.variance)) - meanX;
+    const double w = 1.0 / s.variance;
+    const double dx = std::sqrt(s.variance) - meanX;
     sxx += w * dx * dx;
-    sxy += w * dx * (static_cast<double>(s.d) - meanY);
+    sxy += w * dx * (s.d - meanY);
   }
   if (!(sxx > 0.0) || sxx <= 1e-14 * meanX * meanX * sumW) {
-    r.eggerT = r.eggerDf = r.eggerP = undefined(kEqualStandardErrors);
+    r.eggerT = r.eggerDf = r.eggerP = undefined(Reason::equalStandardErrors);
     return;
   }
   const double slope = sxy / sxx;
   const double intercept = meanY - slope * meanX;
   double rss = 0;
   for (const StudyEffect& s : studies) {
-    const double w = 1.0 / static_cast<double>(s.variance);
-    const double fitted = intercept + slope * std::sqrt(static_cast<double>(s.variance));
-    const double e = static_cast<double>(s.d) - fitted;
+    const double w = 1.0 / s.variance;
+    const double fitted = intercept + slope * std::sqrt(s.variance);
+    const double e = s.d - fitted;
     rss += w * e * e;
   }
   const double df = static_cast<double>(k - 2);
   const double sigma2 = rss / df;
   if (!(sigma2 > 0.0)) {
     r.eggerDf = of(df);
-    r.eggerT = r.eggerP = undefined(kPerfectFit);
+    r.eggerT = r.eggerP = undefined(Reason::perfectFit);
     return;
   }
   const double t = slope / std::sqrt(sigma2 / sxx);
-  const boost::math::students_t_distribution<double, NoThrow> distribution(df);
   r.eggerT = of(t);
   r.eggerDf = of(df);
-  r.eggerP = of(2.0 * boost::math::cdf(boost::math::complement(distribution, std::fabs(t))));
+  r.eggerP = of(studentTTwoSidedP(t, df));
 }
 
 bool usable(const StudyEffect& s) {
-  return std::isfinite(s.d) && std::isfinite(s.variance) && s.variance > 0.0f;
+  return std::isfinite(s.d) && std::isfinite(s.variance) && s.variance > 0.0;
 }
 
-Results compute(const std::vector<StudyEffect>& studies) {
+Results compute(std::span<const StudyEffect> studies) {
   Results r;
   r.k = static_cast<int>(studies.size());
   setEgger(studies, r);
   if (r.k < 2) {
-    Results none = undefinedResults(kTooFewStudies);
+    Results none = undefinedResults(Reason::tooFewStudies);
     none.k = r.k;
     return none;
   }
@@ -191,14 +181,13 @@ Results compute(const std::vector<StudyEffect>& studies) {
   const Pooled fixed = pool(studies, 0.0);
   double q = 0;
   for (const StudyEffect& s : studies) {
-    const double deviation = static_cast<double>(s.d) - fixed.mean;
-    q += deviation * deviation / static_cast<double>(s.variance);
+    const double deviation = s.d - fixed.mean;
+    q += deviation * deviation / s.variance;
   }
   const double df = static_cast<double>(r.k - 1);
   r.q = of(q);
   r.qDf = of(df);
-  r.qPValue = of(boost::math::cdf(
-      boost::math::complement(boost::math::chi_squared_distribution<double, NoThrow>(df), q)));
+  r.qPValue = of(chiSquaredUpperP(q, df));
   r.iSquared = of(q > 0.0 ? std::fmax(0.0, (q - df) / q) * 100.0 : 0.0);
 
   // DerSimonian–Laird.
@@ -212,7 +201,7 @@ Results compute(const std::vector<StudyEffect>& studies) {
           &r.randomEffectsUpperDl, &r.tauSquaredReml, &r.iSquaredReml, &r.randomEffectsDReml,
           &r.randomEffectsSeReml, &r.randomEffectsLowerReml, &r.randomEffectsUpperReml,
           &r.predictionLowerReml, &r.predictionUpperReml, &r.remlIterationCount})
-      *v = undefined(kNotFinite);
+      *v = undefined(Reason::notFinite);
     return r;
   }
   r.tauSquaredDl = of(tau2Dl);
@@ -227,7 +216,7 @@ Results compute(const std::vector<StudyEffect>& studies) {
     for (Value* v : {&r.tauSquaredReml, &r.iSquaredReml, &r.randomEffectsDReml,
                      &r.randomEffectsSeReml, &r.randomEffectsLowerReml, &r.randomEffectsUpperReml,
                      &r.predictionLowerReml, &r.predictionUpperReml})
-      *v = undefined(kNotConverged);
+      *v = undefined(Reason::notConverged);
     return r;
   }
   const double tau2 = *tau2Reml;
@@ -237,7 +226,7 @@ Results compute(const std::vector<StudyEffect>& studies) {
   setEstimate(studies, tau2, r.randomEffectsDReml, r.randomEffectsSeReml, r.randomEffectsLowerReml,
               r.randomEffectsUpperReml);
   const double se = *r.randomEffectsSeReml.value;
-  const double halfWidth = kNormalQuantile975 * std::sqrt(se * se + tau2);
+  const double halfWidth = normalQuantile975() * std::sqrt(se * se + tau2);
   r.predictionLowerReml = of(*r.randomEffectsDReml.value - halfWidth);
   r.predictionUpperReml = of(*r.randomEffectsDReml.value + halfWidth);
   return r;
@@ -245,10 +234,10 @@ Results compute(const std::vector<StudyEffect>& studies) {
 
 }  // namespace
 
-Results analyse(const std::vector<StudyEffect>& studies) {
+Results analyse(std::span<const StudyEffect> studies) {
   for (const StudyEffect& s : studies) {
     if (!usable(s)) {
-      Results none = undefinedResults(kNotPositiveVariance);
+      Results none = undefinedResults(Reason::notPositiveVariance);
       none.k = static_cast<int>(studies.size());
       return none;
     }
@@ -256,17 +245,17 @@ Results analyse(const std::vector<StudyEffect>& studies) {
   Results r = compute(studies);
   // An overflow or a vanishing divisor of some step gives an infinity or NaN:
   // that value is not defined, whatever the step.
-  if (r.q.value && !std::isfinite(*r.q.value)) r.q = undefined(kNotFinite);
+  if (r.q.value && !std::isfinite(*r.q.value)) r.q = undefined(Reason::notFinite);
   for (const Member& member : kMembers) {
     Value& v = r.*member.value;
-    if (v.value && !std::isfinite(*v.value)) v = undefined(kNotFinite);
+    if (v.value && !std::isfinite(*v.value)) v = undefined(Reason::notFinite);
   }
   return r;
 }
 
-Results undefinedResults(const std::string& reason) {
+Results undefinedResults(Reason reason) {
   Results r;
-  for (const Member& member : kMembers) r.*member.value = undefined(reason.c_str());
+  for (const Member& member : kMembers) r.*member.value = undefined(reason);
   return r;
 }
 
@@ -276,4 +265,4 @@ std::vector<NamedValue> namedValues(const Results& r) {
   return named;
 }
 
-}  // namespace zelvant::heterogeneity
+}  // namespace meta::heterogeneity

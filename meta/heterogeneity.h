@@ -2,9 +2,10 @@
 // funnel asymmetry: the values today's readers compare with other packages,
 // beyond the fixed-effect analysis of the report.
 //
-// Every value is computed in double precision from the per-study `di` and
-// `σdi^2` exactly as the Hedges & Olkin section holds them (single precision,
-// before the rounding of their printed fields). Nothing here feeds the report.
+// Every value is computed in double precision from each study's effect size
+// and its variance (the renderings of the legacy report hand in the Hedges &
+// Olkin section's di and σdi^2, widened from single precision). Nothing here
+// feeds the report.
 //
 //   Q, qDf, qPValue          Q = Σ wi (di − d)², wi = 1 / σdi^2, d the
 //                            inverse-variance mean; df = k − 1; the upper
@@ -13,7 +14,8 @@
 //   …Dl                      DerSimonian–Laird: τ² = max(0, (Q − df) / c),
 //                            c = Σw − Σw² / Σw; the random-effects mean with
 //                            weights 1 / (σdi^2 + τ²), its standard error and
-//                            95 % bounds (± 1.959964 · se).
+//                            95 % bounds (± z · se, z the normal quantile of
+//                            .975, computed).
 //   …Reml                    restricted maximum likelihood: Fisher scoring
 //                            from the DL estimate, steps halved to stay ≥ 0,
 //                            at most kRemlMaxIterations steps, converged when
@@ -21,7 +23,7 @@
 //                            iSquaredReml = 100 · τ² / (τ² + s²) with the
 //                            typical within-study variance
 //                            s² = (k − 1) Σw / ((Σw)² − Σw²); the prediction
-//                            interval is the estimate ± 1.959964 · √(se² + τ²).
+//                            interval is the estimate ± z · √(se² + τ²).
 //   egger…                   Egger's regression test: the weighted least
 //                            squares regression of di on its standard error
 //                            √σdi^2 with weights 1 / σdi^2; t of the slope,
@@ -29,31 +31,43 @@
 //
 // A value that is not defined for the data (fewer than 2 studies; Egger's test
 // with fewer than 3 studies or equal standard errors; REML without
-// convergence) has no value and a reason instead; nothing here throws for a
-// data set.
-#ifndef ZELVANT_ENGINE_HETEROGENEITY_HETEROGENEITY_H_
-#define ZELVANT_ENGINE_HETEROGENEITY_HETEROGENEITY_H_
+// convergence) has no value and a reason code instead, which the renderings
+// word; nothing here throws for a data set. The p-values and the quantile
+// come from meta/distributions.h.
+#pragma once
 
 #include <optional>
-#include <string>
+#include <span>
 #include <vector>
 
-namespace zelvant::heterogeneity {
+namespace meta::heterogeneity {
 
 inline constexpr int kRemlMaxIterations = 100;
 inline constexpr double kRemlTolerance = 1e-10;
-inline constexpr double kNormalQuantile975 = 1.959964;
 
-// One study's effect size and its variance, as the report computed them.
+// One study's effect size and its variance.
 struct StudyEffect {
-  float d;         // di
-  float variance;  // σdi^2
+  double d;         // di
+  double variance;  // σdi^2
+};
+
+// Why a value is not defined for the data.
+enum class Reason : unsigned char {
+  none,                 // the value is defined
+  tooFewStudies,        // fewer than 2 studies
+  tooFewForEgger,       // Egger's test with fewer than 3 studies
+  equalStandardErrors,  // Egger's regression on one standard error
+  perfectFit,           // Egger's regression without residuals
+  notConverged,         // REML did not converge in kRemlMaxIterations steps
+  notPositiveVariance,  // a variance not a positive finite number, or an effect not finite
+  notFinite,            // a step overflowed double precision or divided by 0
+  missingStudies,       // the caller had not every study's effect and variance
 };
 
 // A value, or the reason it is not defined for this data.
 struct Value {
   std::optional<double> value;
-  std::string reason;  // empty when value holds
+  Reason reason = Reason::none;  // none when value holds
 };
 
 // The results, one member per exported code name.
@@ -75,10 +89,10 @@ struct Results {
 // sizes below 1 give a negative one, and the report does not stop at it) no
 // value is defined; a value whose computation overflows double precision or
 // divides by zero is not defined either; each says why.
-Results analyse(const std::vector<StudyEffect>& studies);
+Results analyse(std::span<const StudyEffect> studies);
 
 // Results of which no value is defined, each for `reason`.
-Results undefinedResults(const std::string& reason);
+Results undefinedResults(Reason reason);
 
 // The results as (code name, value) in the order of the export, for the
 // renderings that list them.
@@ -88,6 +102,4 @@ struct NamedValue {
 };
 std::vector<NamedValue> namedValues(const Results& results);
 
-}  // namespace zelvant::heterogeneity
-
-#endif  // ZELVANT_ENGINE_HETEROGENEITY_HETEROGENEITY_H_
+}  // namespace meta::heterogeneity
