@@ -39,7 +39,8 @@ std::vector<ForestRow> inOrder(std::map<int, ForestRow>& rows) {
 ForestPlot hedgesOlkinForest(std::span<const Field> fields) {
   ForestPlot plot;
   plot.id = "forest-hedges-olkin";
-  plot.title = "Forest plot, Hedges & Olkin: di of each study and the pooled d+ (95 % bounds)";
+  plot.title =
+      "Forest plot, Hedges & Olkin: di of each study and the pooled d+ (95 % confidence intervals)";
   plot.estimateLabel = "di";
   plot.axisLabel = "di, standardized mean difference";
   plot.weightLabel = "its weight wi";
@@ -69,7 +70,9 @@ ForestPlot hedgesOlkinForest(std::span<const Field> fields) {
 ForestPlot hunterSchmidtForest(std::span<const Field> fields) {
   ForestPlot plot;
   plot.id = "forest-hunter-schmidt";
-  plot.title = "Forest plot, Hunter & Schmidt: rci of each study and the pooled r (95 % bounds)";
+  plot.title =
+      "Forest plot, Hunter & Schmidt: rci of each study (95 % confidence interval) and the pooled "
+      "r (\uff23\uff18 interval of single studies, not a confidence interval of r)";
   plot.estimateLabel = "rci";
   plot.axisLabel = "rci, correlation";
   plot.weightLabel = "its size n1 + n2";
@@ -78,7 +81,12 @@ ForestPlot hunterSchmidtForest(std::span<const Field> fields) {
   std::map<int, float> variances;
   PooledRow pooled;
   pooled.label = "r";
-  pooled.description = "weighted mean correlation, \uff23\uff18 bounds";
+  pooled.description = "weighted mean correlation";
+  // r ∓ 1.96 · √σe^2 spreads by the sampling error of one study, not of the
+  // mean: the range where single studies' correlations lie around r.
+  pooled.interval =
+      "the \uff23\uff18 95 % interval r \u2213 1.96 \u00b7 \u221a\u03c3e^2, where single "
+      "studies' correlations lie around r: not a confidence interval of r, which is narrower";
   for (const Field& f : fields) {
     if (f.section != kHunterSchmidt) continue;
     if (f.table == "studies" && f.study > 0) {

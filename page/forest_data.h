@@ -8,11 +8,13 @@
 // Hunter & Schmidt: each study's correlation in the rci form (it keeps the
 // sign of di, as a forest plot must), weighted by the study size n1 + n2 as
 // the method weights it, with the bounds rci ∓ 1.96 · √σei^2 from the
-// study's printed sampling-error variance; the pooled r of the "Total" row
-// rci with its Ｃ８ bounds at 1.96 (r ∓ 1.96 · √σe^2), the same kind of
-// interval. The report prints no per-study bounds of the correlations: these
-// two are formed here, in single precision, from the values of the same
-// evaluation, and shown with the report's number text.
+// study's printed sampling-error variance (its 95 % confidence interval); the
+// pooled r of the "Total" row rci with its Ｃ８ interval at 1.96
+// (r ∓ 1.96 · √σe^2): the sampling error of one study of mean size around r,
+// the range of single studies' correlations, labelled so, since it is no
+// confidence interval of r. The report prints no per-study bounds of the
+// correlations: these are formed here, in single precision, from the values
+// of the same evaluation, and shown with the report's number text.
 #ifndef ZELVANT_PAGE_FOREST_DATA_H_
 #define ZELVANT_PAGE_FOREST_DATA_H_
 

@@ -45,6 +45,9 @@ enum class PooledStyle { fixedEffect, randomEffects };
 struct PooledRow {
   std::string label;        // the report label ("d+", "r")
   std::string description;  // shown beside the label ("fixed effect")
+  // What the diamond spans, for the legend: a confidence interval of the
+  // estimate unless the method's interval is another kind.
+  std::string interval = "its 95 % confidence interval";
   std::optional<ShownValue> estimate;
   std::optional<ShownValue> lower;
   std::optional<ShownValue> upper;

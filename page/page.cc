@@ -151,7 +151,7 @@ void legend(std::string& out, const ForestPlot& plot) {
   text::appendEscaped(out, plot.estimateLabel);
   out += " of a study, the square's area proportional to ";
   text::appendEscaped(out, plot.weightLabel.empty() ? std::string("its weight") : plot.weightLabel);
-  out += "; \u2014 its 95 % bounds; ";
+  out += "; \u2014 its 95 % confidence interval; ";
   for (const PooledRow& row : plot.pooled) {
     out += row.style == PooledStyle::fixedEffect ? "\u25c6 " : "\u25c7 ";
     text::appendEscaped(out, row.label);
@@ -160,7 +160,9 @@ void legend(std::string& out, const ForestPlot& plot) {
       text::appendEscaped(out, row.description);
       out += ')';
     }
-    out += " spanning its 95 % bounds; ";
+    out += " spanning ";
+    text::appendEscaped(out, row.interval);
+    out += "; ";
   }
   out +=
       "solid vertical line: 0; dashed vertical line: the pooled estimate; an arrow: a bound "

@@ -290,7 +290,9 @@ std::string_view tableCaption(std::string_view table) {
       {"studies rci", "The per-study table, rci"},
       {"leave-one-out", "The leave-one-out table"},
       {"Total", "The totals"},
-      {"bounds", "The bounds \uff23\uff18, \uff23\uff115 and \uff23\uff116"},
+      {"bounds",
+       "The intervals \uff23\uff18, \uff2315 and \uff2316 (of single studies' "
+       "correlations, not confidence intervals of r or rc)"},
       {"summary rhi", "The summary box in the rhi forms"},
       {"summary rci", "The summary box in the rci forms"},
       {"results", "The supplementary results"},

@@ -217,6 +217,36 @@ TEST(Page, HeaderPlotsAndTablesInOneSelfContainedDocument) {
   EXPECT_THAT(html, Not(HasSubstr("id=\"fault\"")));
 }
 
+// Each interval is named for what it is: the bounds of di and d+ are
+// confidence intervals; the Ｃ８ bounds of the Hunter & Schmidt r spread by
+// one study's sampling error, the range of single studies, and a reader who
+// took them for a confidence interval of r would misjudge its significance.
+TEST(Page, EachIntervalIsNamedForWhatItIs) {
+  const std::string html = renderPage(content());
+  const std::size_t hs = html.find("id=\"forest-hunter-schmidt\"");
+  const std::size_t tables = html.find("id=\"results\"");
+  ASSERT_NE(hs, std::string::npos);
+  ASSERT_NE(tables, std::string::npos);
+  const std::string hedgesOlkin = html.substr(0, hs);
+  const std::string hunterSchmidt = html.substr(hs, tables - hs);
+  EXPECT_THAT(hedgesOlkin, HasSubstr("d+ (fixed effect) spanning its 95 % confidence interval"));
+  EXPECT_THAT(hunterSchmidt, HasSubstr("rci of each study (95 % confidence interval)"));
+  EXPECT_THAT(hunterSchmidt,
+              HasSubstr("r (weighted mean correlation) spanning the \uff23\uff18 95 % interval"));
+  EXPECT_THAT(hunterSchmidt, HasSubstr("not a confidence interval of r"));
+  for (const char* wrong : {"95 % bounds", "r (95 %", "\uff23\uff18 bounds"}) {
+    EXPECT_THAT(hunterSchmidt, Not(HasSubstr(wrong))) << wrong;
+  }
+  // The report's table of the three families and the glossary say it too.
+  EXPECT_THAT(html, HasSubstr("not confidence intervals of r or rc"));
+  for (const char* code :
+       {"hunter_schmidt::c8(1)", "hunter_schmidt::c15(4)", "hunter_schmidt::c16(2)"}) {
+    EXPECT_THAT(std::string(explainLabel(code, "")),
+                ::testing::ContainsRegex("(not a|no) confidence interval"))
+        << code;
+  }
+}
+
 TEST(Page, AFaultSaysPlainlyWhereAndWhyTheRunEnded) {
   PageContent c = content();
   c.fields.resize(6);
