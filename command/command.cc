@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "command/analyze.h"
 #include "command/options.h"
 #include "command/outputs.h"
 #include "config/programs.h"
@@ -345,6 +346,7 @@ class CommandRun {
 }  // namespace
 
 int runZelvantCommand(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "analyze") return runAnalyzeCommand(argc - 1, argv + 1);
   const ParsedCommandLine parsed = parseCommandLine(argc, argv);
   Messages messages(systemConsoleEncoding());
   const auto encoded = [&](const std::string& text) {

@@ -1,0 +1,145 @@
+#include "analyze/json_writer.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+
+#include "analyze/study_values.h"
+#include "text/json.h"
+
+namespace analyze {
+
+std::string writeJson(const Result& result) {
+  const meta::Fit& fit = result.fit;
+  const bool t = fit.test == meta::Test::t;
+  const bool transformed = hasNaturalScale(result.measure);
+  std::string out;
+  out.reserve(256 + result.k() * (transformed ? 260 : 190));
+  out += '{';
+  const auto key = [&](std::string_view name, bool firstKey = false) {
+    out += firstKey ? "\n  " : ",\n  ";
+    out += text::jsonString(name);
+    out += ": ";
+  };
+  key("measure", true);
+  out += text::jsonString(meta::name(result.measure));
+  key("method");
+  out += text::jsonString(meta::name(result.method));
+  key("test");
+  out += t ? "\"t\"" : "\"z\"";
+  key("level");
+  appendJsonNumber(out, result.level);
+  key("k");
+  out += std::to_string(result.k());
+
+  key("omitted");
+  out += '[';
+  for (std::size_t i = 0; i < result.omitted.size(); ++i) {
+    const OmittedRow& row = result.omitted[i];
+    out += i ? ",\n    " : "\n    ";
+    out += "{\"row\": " + std::to_string(row.line) + ", \"study\": ";
+    out += row.label.empty() ? std::string("null") : text::jsonString(row.label);
+    out += ", \"reason\": ";
+    out += text::jsonString(omittedReason(row));
+    out += '}';
+  }
+  out += result.omitted.empty() ? "]" : "\n  ]";
+
+  key("studies");
+  out += '[';
+  const StudyValues values(result);
+  for (std::size_t i = 0; i < result.k(); ++i) {
+    out += i ? ",\n    " : "\n    ";
+    out += "{\"study\": ";
+    out += text::jsonString(result.labels[i]);
+    out += ", \"row\": ";
+    out += std::to_string(result.lines[i]);
+    const double lower = values.ciLower(i);
+    const double upper = values.ciUpper(i);
+    const std::pair<std::string_view, double> fields[] = {
+        {", \"yi\": ", values.yi(i)},   {", \"vi\": ", values.vi(i)},
+        {", \"sei\": ", values.sei(i)}, {", \"ci_lb\": ", lower},
+        {", \"ci_ub\": ", upper},       {", \"weight\": ", values.weightPercent(i)}};
+    for (const auto& [name, value] : fields) {
+      out += name;
+      appendJsonNumber(out, value);
+    }
+    out += ", \"transformed\": ";
+    if (transformed) {
+      out += "{\"yi\": ";
+      appendJsonNumber(out, natural(result.measure, values.yi(i)));
+      out += ", \"ci_lb\": ";
+      appendJsonNumber(out, natural(result.measure, lower));
+      out += ", \"ci_ub\": ";
+      appendJsonNumber(out, natural(result.measure, upper));
+      out += '}';
+    } else {
+      out += "null";
+    }
+    out += '}';
+  }
+  out += result.k() == 0 ? "]" : "\n  ]";
+
+  const meta::Prediction& p = result.prediction;
+  const meta::HeterogeneityIntervals& h = result.heterogeneity;
+  const double nan = std::nan("");
+  const bool het = result.hasHeterogeneity;
+  key("model");
+  out += '{';
+  const std::pair<std::string_view, double> model[] = {
+      {"estimate", fit.beta.size() ? fit.beta[0] : nan},
+      {"se", fit.se.size() ? fit.se[0] : nan},
+      {t ? "tval" : "zval", fit.zval.size() ? fit.zval[0] : nan},
+      {"df", t ? fit.df : nan},
+      {"pval", fit.pval.size() ? fit.pval[0] : nan},
+      {"ci_lb", fit.ci_lb.size() ? fit.ci_lb[0] : nan},
+      {"ci_ub", fit.ci_ub.size() ? fit.ci_ub[0] : nan},
+      {"pi_lb", p.pi_lb},
+      {"pi_ub", p.pi_ub},
+      {"tau2", fit.tau2},
+      {"tau2_ci_lb", het ? h.tau2.lower : nan},
+      {"tau2_ci_ub", het ? h.tau2.upper : nan},
+      {"tau", std::sqrt(fit.tau2)},
+      {"I2", fit.I2},
+      {"I2_ci_lb", het ? h.I2.lower : nan},
+      {"I2_ci_ub", het ? h.I2.upper : nan},
+      {"H2", fit.H2},
+      {"QE", fit.QE},
+      {"QE_df", fit.QE_df},
+      {"QE_p", fit.QE_p},
+  };
+  bool firstModel = true;
+  for (const auto& [name, value] : model) {
+    out += firstModel ? "\n    " : ",\n    ";
+    firstModel = false;
+    out += text::jsonString(name);
+    out += ": ";
+    appendJsonNumber(out, value);
+  }
+  out += "\n  }";
+
+  key("transformed");
+  if (transformed) {
+    out += '{';
+    const std::pair<std::string_view, double> back[] = {{"estimate", p.pred},
+                                                        {"ci_lb", p.ci_lb},
+                                                        {"ci_ub", p.ci_ub},
+                                                        {"pi_lb", p.pi_lb},
+                                                        {"pi_ub", p.pi_ub}};
+    bool firstBack = true;
+    for (const auto& [name, value] : back) {
+      out += firstBack ? "\n    " : ",\n    ";
+      firstBack = false;
+      out += text::jsonString(name);
+      out += ": ";
+      appendJsonNumber(out, natural(result.measure, value));
+    }
+    out += "\n  }";
+  } else {
+    out += "null";
+  }
+  out += "\n}\n";
+  return out;
+}
+
+}  // namespace analyze

@@ -1,0 +1,568 @@
+#include "analyze/run.h"
+
+#include <cmath>
+#include <optional>
+#include <span>
+
+#include "analyze/csv_writer.h"
+#include "analyze/help.h"
+#include "analyze/json_writer.h"
+#include "analyze/result.h"
+#include "analyze/roles.h"
+#include "analyze/text_writer.h"
+#include "analyze/words.h"
+#include "meta/effects.h"
+#include "meta/fit.h"
+#include "meta/measure.h"
+#include "meta/method.h"
+#include "sheet/read.h"
+
+namespace analyze {
+namespace {
+
+using meta::Measure;
+using meta::Method;
+
+std::string quoted(std::string_view text) {
+  std::string out = "\"";
+  out += text;
+  out += '"';
+  return out;
+}
+
+std::string lineNumber(std::uint32_t line) { return std::to_string(line); }
+
+// A failure: one message and its exit status.
+Outcome failure(int status, std::string message) {
+  Outcome outcome;
+  outcome.exitStatus = status;
+  outcome.messages.push_back(std::move(message));
+  return outcome;
+}
+
+std::string headerList(const sheet::Table& table) {
+  std::string text;
+  for (std::size_t c = 0; c < table.columnCount(); ++c) {
+    if (c) text += ", ";
+    text += table.header(c);
+  }
+  return text.empty() ? "-" : text;
+}
+
+// The kinds of range a role's cells must be in.
+enum class Range { any, count, total, nonNegative, correlation, positive };
+
+Range rangeOf(Role role, Measure measure) {
+  switch (role) {
+    case Role::ai:
+    case Role::bi:
+    case Role::ci:
+    case Role::di:
+    case Role::xi:
+    case Role::x1i:
+    case Role::x2i:
+      return Range::count;
+    case Role::n1i:
+    case Role::n2i:
+    case Role::ni:
+      return Range::total;
+    case Role::sd1i:
+    case Role::sd2i:
+    case Role::vi:
+    case Role::sei:
+      return Range::nonNegative;
+    case Role::ri:
+      return Range::correlation;
+    case Role::t1i:
+    case Role::t2i:
+      return Range::positive;
+    case Role::m1i:
+    case Role::m2i:
+      return measure == Measure::ROM ? Range::positive : Range::any;
+    default:
+      return Range::any;
+  }
+}
+
+bool inRange(Range range, double value) {
+  switch (range) {
+    case Range::count:
+    case Range::nonNegative:
+      return value >= 0;
+    case Range::total:
+    case Range::positive:
+      return value > 0;
+    case Range::correlation:
+      return value >= -1 && value <= 1;
+    case Range::any:
+      break;
+  }
+  return true;
+}
+
+std::string rangeWords(Range range, Language lang) {
+  switch (range) {
+    case Range::count:
+      return std::string(say(lang, "a count below 0", "次數小於 0"));
+    case Range::total:
+      return std::string(say(lang, "a total not above 0", "總數不大於 0"));
+    case Range::nonNegative:
+      return std::string(say(lang, "a negative SD or variance", "標準差或變異數為負"));
+    case Range::correlation:
+      return std::string(say(lang, "a correlation outside [-1, 1]", "相關係數不在 [-1, 1] 之內"));
+    case Range::positive:
+      return std::string(say(lang, "a value not above 0", "數值不大於 0"));
+    case Range::any:
+      break;
+  }
+  return "";
+}
+
+std::vector<double>* columnOf(meta::StudyData& data, Role role) {
+  switch (role) {
+    case Role::ai:
+      return &data.ai;
+    case Role::bi:
+      return &data.bi;
+    case Role::ci:
+      return &data.ci;
+    case Role::di:
+      return &data.di;
+    case Role::n1i:
+      return &data.n1i;
+    case Role::n2i:
+      return &data.n2i;
+    case Role::m1i:
+      return &data.m1i;
+    case Role::sd1i:
+      return &data.sd1i;
+    case Role::m2i:
+      return &data.m2i;
+    case Role::sd2i:
+      return &data.sd2i;
+    case Role::ri:
+      return &data.ri;
+    case Role::ni:
+      return &data.ni;
+    case Role::xi:
+      return &data.xi;
+    case Role::x1i:
+      return &data.x1i;
+    case Role::t1i:
+      return &data.t1i;
+    case Role::x2i:
+      return &data.x2i;
+    case Role::t2i:
+      return &data.t2i;
+    case Role::yi:
+      return &data.yi;
+    case Role::vi:
+    case Role::sei:
+      return &data.vi;
+    case Role::study:
+      break;
+  }
+  return nullptr;
+}
+
+// The label column when neither --label nor a label header gives one: the
+// first column whose first non-empty cell is not a number and that has no role.
+std::optional<std::size_t> firstTextColumn(const sheet::Table& table, const RoleColumns& roles,
+                                           char decimal) {
+  for (std::size_t c = 0; c < table.columnCount(); ++c) {
+    bool used = false;
+    for (std::size_t r = 0; r < kRoleCount; ++r) {
+      if (roles.column[r] == c) used = true;
+    }
+    if (used) continue;
+    for (std::size_t row = 0; row < table.rowCount(); ++row) {
+      const std::string_view cell = table.cell(row, c);
+      if (cell.empty()) continue;
+      if (!sheet::parseNumber(cell, decimal)) return c;
+      break;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string readErrorMessage(const sheet::Error& error, std::string_view fileName, Language lang) {
+  using Code = sheet::ErrorCode;
+  std::string text(fileName);
+  if (error.line > 0) {
+    text += say(lang, ", line ", ",第 ");
+    text += std::to_string(error.line);
+    text += say(lang, "", " 行");
+  }
+  text += ": ";
+  switch (error.code) {
+    case Code::empty:
+      text += say(lang, "the file is empty", "檔案是空的");
+      return text;
+    case Code::notUtf8:
+      text += say(lang, "not UTF-8 text (save the file as UTF-8)",
+                  "不是 UTF-8 文字 (請將檔案另存為 UTF-8)");
+      return text;
+    case Code::unclosedQuote:
+      text += say(lang, "a quoted cell is not closed", "引號內的儲存格沒有結束的引號");
+      return text;
+    case Code::textAfterQuote:
+      text += say(lang, "text after a quoted cell's closing quote", "引號結束後還有文字");
+      return text;
+    case Code::tooManyCells:
+      text += say(
+          lang, "more cells than the header has (cells/headers: ", "儲存格比標題多 (儲存格/標題: ");
+      text += error.detail + ")";
+      return text;
+    case Code::badOptions:
+      text += say(lang, "--delimiter and --decimal cannot be used together: ",
+                  "--delimiter 與 --decimal 不能如此並用: ");
+      break;
+    case Code::notXlsx:
+      text += say(lang, "not an .xlsx workbook", "不是 .xlsx 活頁簿");
+      return text;
+    case Code::badXlsx:
+      text += say(lang, "the workbook cannot be read: ", "活頁簿無法讀取: ");
+      break;
+    case Code::noSheet: {
+      text += say(lang, "no such sheet; the sheets are: ", "沒有這個工作表;工作表有: ");
+      std::string sheets = error.detail;
+      for (std::size_t at = sheets.find('\n'); at != std::string::npos;
+           at = sheets.find('\n', at)) {
+        sheets.replace(at, 1, ", ");
+      }
+      while (!sheets.empty() && (sheets.back() == ' ' || sheets.back() == ',')) sheets.pop_back();
+      text += sheets;
+      return text;
+    }
+    case Code::xlsxNotSupported:
+      text += say(lang, "this build reads no .xlsx; save the sheet as CSV",
+                  "此版本不讀 .xlsx;請將工作表另存為 CSV");
+      return text;
+    case Code::unsupportedFormat:
+      text += say(lang, "a spreadsheet of an older binary format; save it as .xlsx or CSV",
+                  "舊的二進位試算表格式;請另存為 .xlsx 或 CSV");
+      return text;
+    case Code::outOfMemory:
+      text += say(lang, "not enough memory to read the file", "記憶體不足,無法讀取檔案");
+      return text;
+    case Code::tooLarge:
+      text += say(lang, "too large to read", "檔案過大,無法讀取");
+      return text;
+    case Code::none:
+      break;
+  }
+  text += error.detail;
+  return text;
+}
+
+bool parseCharOption(std::string_view value, bool delimiter, char* out) {
+  if (value.empty()) {
+    *out = 0;
+    return true;
+  }
+  if (delimiter && (value == "tab" || value == "\\t" || value == "\t")) {
+    *out = '\t';
+    return true;
+  }
+  if (value.size() != 1) return false;
+  const char c = value[0];
+  if (delimiter ? (c == ',' || c == ';' || c == '|' || c == '\t') : (c == '.' || c == ',')) {
+    *out = c;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string omittedReason(const OmittedRow& row) {
+  std::string text = "empty cells: ";
+  for (std::size_t i = 0; i < row.headers.size(); ++i) {
+    if (i) text += ", ";
+    text += row.headers[i];
+  }
+  return text;
+}
+
+Outcome run(std::string_view bytes, std::string_view fileName, const Options& options) {
+  const Language lang = options.lang;
+  const auto usage = [&](std::string text) { return failure(2, std::move(text)); };
+
+  // The options first: nothing is read on a usage error.
+  std::optional<Measure> measure;
+  if (!options.measure.empty()) {
+    measure = meta::parseMeasure(options.measure);
+    if (!measure) {
+      return usage(std::string(say(lang, "unknown measure ", "無法辨認的效果量 ")) +
+                   quoted(options.measure) + say(lang, "; the measures are: ", ";可用的有: ") +
+                   measureList());
+    }
+  }
+  const std::optional<Method> method = meta::parseMethod(options.method);
+  if (!method) {
+    return usage(std::string(say(lang, "unknown method ", "無法辨認的模型 ")) +
+                 quoted(options.method) + say(lang, "; the methods are: ", ";可用的有: ") +
+                 methodList());
+  }
+  if (!(options.level > 0 && options.level < 100)) {
+    return usage(std::string(say(lang, "--level is a percent between 0 and 100",
+                                 "--level 應是介於 0 與 100 之間的百分比")));
+  }
+  if (options.format != "text" && options.format != "json" && options.format != "csv" &&
+      options.format != "html" && options.format != "svg") {
+    return usage(std::string(say(lang, "--format is text, json or csv, not ",
+                                 "--format 應是 text、json 或 csv,而非 ")) +
+                 quoted(options.format));
+  }
+  if (options.format == "html" || options.format == "svg") {
+    return usage(
+        std::string(say(lang,
+                        "html and svg output (figures) are not available yet; "
+                        "use --format text, json or csv",
+                        "html 與 svg 輸出 (圖) 尚未提供;請用 --format text、json 或 csv")));
+  }
+  if (options.table != "studies" && options.table != "model") {
+    return usage(std::string(say(lang, "--table is studies or model, not ",
+                                 "--table 應是 studies 或 model,而非 ")) +
+                 quoted(options.table));
+  }
+  if (!options.by.empty() || !options.moderators.empty() || options.leaveOneOut ||
+      options.influence || options.cumulative || !options.sortBy.empty() || !options.show.empty() ||
+      !options.figure.empty()) {
+    return usage(
+        std::string(say(lang,
+                        "--by, --moderators, --leave-one-out, --influence, "
+                        "--cumulative, --sort-by, --show and --figure are not available yet",
+                        "--by、--moderators、--leave-one-out、--influence、--cumulative、"
+                        "--sort-by、--show 與 --figure 尚未提供")));
+  }
+  sheet::ReadOptions readOptions;
+  if (!parseCharOption(options.delimiter, true, &readOptions.delimiter)) {
+    return usage(std::string(say(lang, "--delimiter is , ; | or tab, not ",
+                                 "--delimiter 應是 , ; | 或 tab,而非 ")) +
+                 quoted(options.delimiter));
+  }
+  if (!parseCharOption(options.decimal, false, &readOptions.decimal)) {
+    return usage(std::string(say(lang, "--decimal is . or , not ", "--decimal 應是 . 或 , 而非 ")) +
+                 quoted(options.decimal));
+  }
+  readOptions.sheet = options.sheet;
+  if (*method == Method::MH && measure && *measure != Measure::OR && *measure != Measure::RR &&
+      *measure != Measure::RD) {
+    return usage(std::string(say(lang, "--method MH takes --measure OR, RR or RD",
+                                 "--method MH 只用於 --measure OR、RR 或 RD")));
+  }
+  if (*method == Method::PETO) {
+    if (measure && *measure != Measure::PETO && *measure != Measure::OR) {
+      return usage(std::string(
+          say(lang, "--method PETO takes --measure PETO", "--method PETO 只用於 --measure PETO")));
+    }
+    measure = Measure::PETO;
+  }
+
+  // The table.
+  sheet::ReadResult read = sheet::readTable(bytes, fileName, readOptions);
+  if (!read.ok()) return failure(1, readErrorMessage(read.error, fileName, lang));
+  const sheet::Table& table = read.table;
+  const char decimal = table.decimal();
+  if (table.columnCount() == 0) {
+    return failure(1, std::string(fileName) + say(lang, ": the file is empty", ": 檔案是空的"));
+  }
+
+  // The roles.
+  std::vector<std::string_view> headers;
+  for (std::size_t c = 0; c < table.columnCount(); ++c) headers.push_back(table.header(c));
+  RoleDetection detection = detectRoles(headers, options.columns, options.label);
+  switch (detection.problem) {
+    case RoleDetection::Problem::none:
+      break;
+    case RoleDetection::Problem::badColumnsOption:
+      return usage(std::string(say(lang, "--columns takes ROLE=HEADER,..., not ",
+                                   "--columns 的格式是 ROLE=HEADER,...,而非 ")) +
+                   quoted(detection.text));
+    case RoleDetection::Problem::unknownRole: {
+      std::string roles;
+      for (std::size_t r = 0; r < kRoleCount; ++r) {
+        if (r) roles += ", ";
+        roles += roleName(static_cast<Role>(r));
+      }
+      return usage(std::string(say(lang, "--columns names no role ", "--columns 中沒有這個角色 ")) +
+                   quoted(detection.text) + say(lang, "; the roles are: ", ";角色有: ") + roles);
+    }
+    case RoleDetection::Problem::headerMissing:
+      return failure(1, std::string(fileName) + say(lang, ": no column headed ", ": 沒有標題為 ") +
+                            quoted(detection.text) +
+                            say(lang, "; the headers are: ", " 的欄;標題有: ") + headerList(table));
+  }
+  const RoleColumns& roles = detection.roles;
+  if (!measure) measure = defaultMeasure(roles);
+  if (!measure) {
+    return failure(1, std::string(fileName) +
+                          say(lang, ": the columns of no kind of data were found; needed: ",
+                              ": 找不到任何一種資料所需的欄;需要: ") +
+                          "ai, bi, ci, di | ai, n1i, ci, n2i | m1i, sd1i, n1i, m2i, sd2i, n2i | "
+                          "ri, ni | xi, ni | x1i, t1i, x2i, t2i | yi, vi | yi, sei" +
+                          say(lang, "; the headers are: ", ";標題有: ") + headerList(table));
+  }
+  if (*method == Method::MH && *measure != Measure::OR && *measure != Measure::RR &&
+      *measure != Measure::RD) {
+    return usage(std::string(say(lang, "--method MH takes --measure OR, RR or RD",
+                                 "--method MH 只用於 --measure OR、RR 或 RD")));
+  }
+  const std::optional<RoleSet> set = completeSet(*measure, roles);
+  if (!set) {
+    return failure(1, std::string(fileName) + say(lang, ": measure ", ": 效果量 ") +
+                          std::string(meta::name(*measure)) +
+                          say(lang, " needs the columns ", " 需要的欄: ") +
+                          describeSets(roleSetsOf(*measure)) +
+                          say(lang, "; the headers are: ", ";標題有: ") + headerList(table));
+  }
+  if (table.rowCount() == 0) {
+    return failure(1, std::string(fileName) + say(lang, ": the header line alone, no studies",
+                                                  ": 只有標題列,沒有研究"));
+  }
+
+  // The studies: each row's needed cells, or the row left out.
+  Result result;
+  result.measure = *measure;
+  result.method = *method;
+  result.level = options.level;
+  result.lang = lang;
+  result.fileName = std::string(fileName);
+  std::optional<std::size_t> labelColumn;
+  if (roles.has(Role::study)) {
+    labelColumn = roles.of(Role::study);
+  } else {
+    labelColumn = firstTextColumn(table, roles, decimal);
+  }
+  const bool binaryTotals =
+      set->roles.size() == 4 && set->roles[1] == Role::n1i;  // ai, n1i, ci, n2i
+  meta::StudyData data;
+  std::vector<std::vector<double>*> columns;
+  for (const Role role : set->roles) {
+    std::vector<double>* column = columnOf(data, role);
+    column->reserve(table.rowCount());
+    columns.push_back(column);
+  }
+  if (binaryTotals) {
+    data.bi.reserve(table.rowCount());
+    data.di.reserve(table.rowCount());
+  }
+  result.labels.reserve(table.rowCount());
+  result.lines.reserve(table.rowCount());
+  if (!labelColumn) result.generatedLabels.reserve(table.rowCount());
+  std::vector<double> values(set->roles.size());
+  for (std::size_t row = 0; row < table.rowCount(); ++row) {
+    const auto line = static_cast<std::uint32_t>(table.line(row));
+    OmittedRow omitted;
+    for (std::size_t i = 0; i < set->roles.size(); ++i) {
+      const Role role = set->roles[i];
+      const std::size_t column = roles.of(role);
+      const std::string_view cell = table.cell(row, column);
+      if (cell.empty()) {
+        omitted.headers.emplace_back(table.header(column));
+        continue;
+      }
+      const std::optional<double> value = sheet::parseNumber(cell, decimal);
+      const auto where = [&] {
+        return std::string(fileName) + say(lang, ", line ", ",第 ") + lineNumber(line) +
+               say(lang, ", column ", " 行,欄 ") + quoted(table.header(column)) + ": " +
+               quoted(cell) + " ";
+      };
+      if (!value)
+        return failure(1, where() + std::string(say(lang, "is not a number", "不是數字")));
+      const Range range = rangeOf(role, *measure);
+      if (!inRange(range, *value)) {
+        return failure(1, where() + std::string(say(lang, "is out of range (", "超出範圍 (")) +
+                              rangeWords(range, lang) + ")");
+      }
+      values[i] = role == Role::sei ? *value * *value : *value;
+    }
+    const std::string_view label = labelColumn ? table.cell(row, *labelColumn) : "";
+    if (!omitted.headers.empty()) {
+      omitted.line = line;
+      omitted.label = std::string(label);
+      result.omitted.push_back(std::move(omitted));
+      continue;
+    }
+    // Events above the total.
+    const auto above = [&](Role events, Role total, std::size_t eventsAt, std::size_t totalAt) {
+      if (values[eventsAt] <= values[totalAt]) return std::optional<Outcome>();
+      return std::optional<Outcome>(failure(
+          1, std::string(fileName) + say(lang, ", line ", ",第 ") + lineNumber(line) +
+                 say(lang, ", column ", " 行,欄 ") + quoted(table.header(roles.of(events))) + ": " +
+                 quoted(table.cell(row, roles.of(events))) +
+                 std::string(say(lang, " is out of range (events above the total ",
+                                 " 超出範圍 (事件數大於總數 ")) +
+                 quoted(table.header(roles.of(total))) + ": " +
+                 quoted(table.cell(row, roles.of(total))) + ")"));
+    };
+    if (binaryTotals) {
+      if (auto bad = above(Role::ai, Role::n1i, 0, 1)) return *bad;
+      if (auto bad = above(Role::ci, Role::n2i, 2, 3)) return *bad;
+    }
+    if (*measure == Measure::PLO || *measure == Measure::PR) {
+      if (auto bad = above(Role::xi, Role::ni, 0, 1)) return *bad;
+    }
+    for (std::size_t i = 0; i < columns.size(); ++i) columns[i]->push_back(values[i]);
+    if (binaryTotals) {
+      data.bi.push_back(values[1] - values[0]);
+      data.di.push_back(values[3] - values[2]);
+    }
+    if (labelColumn && !label.empty()) {
+      result.labels.push_back(label);
+    } else {
+      result.generatedLabels.push_back(std::string(say(lang, "Study ", "研究 ")) +
+                                       std::to_string(row + 1));
+      result.labels.push_back(result.generatedLabels.back());
+    }
+    result.lines.push_back(line);
+  }
+  if (result.labels.empty()) {
+    Outcome outcome = failure(1, std::string(fileName) + say(lang, ": no study is left to analyse",
+                                                             ": 沒有可分析的研究"));
+    for (const OmittedRow& row : result.omitted) {
+      outcome.messages.push_back(omittedMessage(row, fileName, lang));
+    }
+    return outcome;
+  }
+  if (binaryTotals) {
+    // The totals filled n1i and n2i; the counts are ai, bi, ci, di.
+  }
+
+  // The effect sizes and the model.
+  meta::FitOptions fitOptions;
+  fitOptions.method = *method;
+  fitOptions.knappHartung = options.knappHartung;
+  fitOptions.level = options.level;
+  if (*method == Method::MH) {
+    result.fit = meta::fitMantelHaenszel(data, *measure, fitOptions);
+  } else if (*method == Method::PETO) {
+    result.fit = meta::fitPeto(data, fitOptions);
+  } else {
+    const meta::Effects effects = meta::escalc(*measure, data);
+    result.fit = meta::fitModel(effects.yi, effects.vi, nullptr, fitOptions);
+  }
+  result.prediction = meta::predict(result.fit);
+  const bool modelOnly = options.format == "csv" && options.table == "model";
+  (void)modelOnly;
+  result.hasHeterogeneity = result.k() >= 2;
+  if (result.hasHeterogeneity) result.heterogeneity = meta::confint(result.fit);
+
+  Outcome outcome;
+  if (options.format == "json") {
+    outcome.output = writeJson(result);
+  } else if (options.format == "csv") {
+    outcome.output = options.table == "model" ? writeModelCsv(result) : writeStudiesCsv(result);
+  } else {
+    outcome.output = writeText(result);
+  }
+  if (options.format != "text") {
+    for (const OmittedRow& row : result.omitted) {
+      outcome.messages.push_back(omittedMessage(row, fileName, lang));
+    }
+  }
+  return outcome;
+}
+
+}  // namespace analyze

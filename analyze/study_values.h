@@ -1,0 +1,50 @@
+// The values every writer shows that the fit does not hold itself: each
+// study's interval at the run's level and its weight in percent, and the
+// measure's names.
+#ifndef ZELVANT_ANALYZE_STUDY_VALUES_H_
+#define ZELVANT_ANALYZE_STUDY_VALUES_H_
+
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analyze/result.h"
+
+namespace analyze {
+
+class StudyValues {
+ public:
+  explicit StudyValues(const Result& result);
+  // NaN when the fit holds no value for study i (a failed fit).
+  double yi(std::size_t i) const { return i < fit_.yi.size() ? fit_.yi[i] : kMissing; }
+  double vi(std::size_t i) const { return i < fit_.vi.size() ? fit_.vi[i] : kMissing; }
+  double sei(std::size_t i) const;
+  double ciLower(std::size_t i) const;
+  double ciUpper(std::size_t i) const;
+  double weightPercent(std::size_t i) const;  // NaN when the fit has no weights
+
+ private:
+  static constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
+  const meta::Fit& fit_;
+  double quantile_;
+  std::vector<double> weights_;
+};
+
+// Whether the measure has a natural scale apart from its own (exp, tanh,
+// logistic), and the value on it.
+bool hasNaturalScale(meta::Measure measure);
+double natural(meta::Measure measure, double value);
+
+// The measure's name in words ("log odds ratio") and on the natural scale
+// ("odds ratio"; empty without one).
+std::string_view measureWords(meta::Measure measure, Language lang);
+std::string_view naturalWords(meta::Measure measure, Language lang);
+
+// Text of a JSON number: the shortest text that reads back as the same
+// double, or null for NaN and infinities.
+void appendJsonNumber(std::string& out, double value);
+
+}  // namespace analyze
+
+#endif  // ZELVANT_ANALYZE_STUDY_VALUES_H_

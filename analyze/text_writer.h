@@ -1,0 +1,24 @@
+// The run as text a researcher can paste into a paper's results section:
+// one paragraph on the model, the estimate on both scales, the prediction
+// interval and the heterogeneity; the note on the z test's coverage for a
+// random-effects model of fewer than 10 studies; the studies left out; then
+// a table of the studies. English or Traditional Chinese.
+#ifndef ZELVANT_ANALYZE_TEXT_WRITER_H_
+#define ZELVANT_ANALYZE_TEXT_WRITER_H_
+
+#include <string>
+#include <string_view>
+
+#include "analyze/result.h"
+
+namespace analyze {
+
+std::string writeText(const Result& result);
+
+// The line on one row left out: "data.csv, line 5 (Smith 2001): left out,
+// empty cells: sd1, n2".
+std::string omittedMessage(const OmittedRow& row, std::string_view fileName, Language lang);
+
+}  // namespace analyze
+
+#endif  // ZELVANT_ANALYZE_TEXT_WRITER_H_

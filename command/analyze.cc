@@ -1,0 +1,199 @@
+#include "command/analyze.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "analyze/help.h"
+#include "analyze/run.h"
+#include "analyze/words.h"
+#include "platform/big5.h"
+#include "platform/command_environment.h"
+#include "platform/file_system.h"
+#include "platform/system_console.h"
+
+namespace zelvant {
+namespace {
+
+using analyze::Language;
+using analyze::say;
+
+constexpr long long kMaxDataBytes = 1LL << 34;  // 16 GiB: memory is the limit, not this
+
+std::string usageLine(Language language, std::string_view problem) {
+  std::string line = "zelvant analyze: ";
+  line += problem;
+  line +=
+      say(language, " (see zelvant analyze --help)", " (請執行 zelvant analyze --help 查看用法)");
+  line += '\n';
+  return line;
+}
+
+// The usage error of CLI11 in the run's words: the option or argument it
+// names is kept as CLI11 wrote it.
+std::string usageProblem(Language language, const CLI::ParseError& error) {
+  const std::string what = error.what();
+  const auto after = [&](std::string_view marker) {
+    const std::size_t at = what.find(marker);
+    return at == std::string::npos ? what : what.substr(at + marker.size());
+  };
+  if (dynamic_cast<const CLI::ExtrasError*>(&error)) {
+    return std::string(say(language, "unknown argument: ", "無法辨認的參數: ")) + after(": ");
+  }
+  if (dynamic_cast<const CLI::RequiredError*>(&error)) {
+    return std::string(say(language, "no data file given", "缺少資料檔"));
+  }
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
+    return std::string(say(language, "an option lacks its value: ", "選項缺少值: ")) +
+           what.substr(0, what.find(':'));
+  }
+  if (dynamic_cast<const CLI::ConversionError*>(&error) ||
+      dynamic_cast<const CLI::ValidationError*>(&error)) {
+    return std::string(say(language, "an option's value is not right: ", "選項的值不正確: ")) +
+           what;
+  }
+  return std::string(say(language, "bad command line: ", "命令格式錯誤: ")) + what;
+}
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::string localeName() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    std::string value = environment(name);
+    if (!value.empty()) return value;
+  }
+  return "";
+}
+
+}  // namespace
+
+AnalyzeCommandLine parseAnalyzeCommandLine(std::span<const std::string> arguments,
+                                           std::string_view zelvantLang, std::string_view locale) {
+  AnalyzeCommandLine parsed;
+  analyze::Options& options = parsed.options;
+
+  // The language first, for the words of every other error.
+  std::string lang;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] == "--lang" && i + 1 < arguments.size()) lang = arguments[i + 1];
+    if (arguments[i].starts_with("--lang=")) lang = arguments[i].substr(7);
+  }
+  if (!analyze::chooseLanguage(lang, zelvantLang, locale, &options.lang)) {
+    parsed.exitStatus = 2;
+    parsed.standardError =
+        usageLine(options.lang, std::string(say(options.lang, "--lang is en or zh-TW, not ",
+                                                "--lang 應是 en 或 zh-TW,而非 ")) +
+                                    lang);
+    return parsed;
+  }
+
+  CLI::App app("zelvant analyze", "zelvant analyze");
+  app.set_help_flag();  // the help is analyze's own, below
+  bool help = false;
+  std::string format;
+  app.add_flag("-h,--help", help);
+  app.add_option("FILE", parsed.dataFile)->required();
+  app.add_option("-o,--output", parsed.output);
+  app.add_option("--measure", options.measure);
+  app.add_option("--method", options.method);
+  app.add_option("--columns", options.columns);
+  app.add_option("--label", options.label);
+  app.add_option("--by", options.by);
+  app.add_option("--moderators", options.moderators);
+  app.add_flag("--knapp-hartung", options.knappHartung);
+  app.add_option("--level", options.level);
+  app.add_flag("--leave-one-out", options.leaveOneOut);
+  app.add_flag("--influence", options.influence);
+  app.add_flag("--cumulative", options.cumulative);
+  app.add_option("--sort-by", options.sortBy);
+  app.add_option("--show", options.show);
+  app.add_option("--table", options.table);
+  app.add_option("--format", format);
+  app.add_option("--figure", options.figure);
+  app.add_option("--lang", lang);
+  app.add_option("--delimiter", options.delimiter);
+  app.add_option("--decimal", options.decimal);
+  app.add_option("--sheet", options.sheet);
+
+  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+  for (const std::string& argument : arguments) {
+    if (argument == "-h" || argument == "--help") help = true;
+  }
+  if (help) {
+    parsed.standardOutput = analyze::helpText(options.lang);
+    return parsed;
+  }
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ParseError& error) {
+    parsed.exitStatus = 2;
+    parsed.standardError = usageLine(options.lang, usageProblem(options.lang, error));
+    return parsed;
+  }
+  // --format wins; else the output's name picks it; else text.
+  if (!format.empty()) {
+    options.format = format;
+  } else if (std::string named = analyze::formatForOutputName(parsed.output); !named.empty()) {
+    options.format = named;
+  }
+  parsed.run = true;
+  return parsed;
+}
+
+int runAnalyzeCommand(int argc, const char* const* argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const AnalyzeCommandLine parsed =
+      parseAnalyzeCommandLine(arguments, environment("ZELVANT_LANG"), localeName());
+  const ConsoleEncoding encoding = systemConsoleEncoding();
+  const auto encoded = [&](const std::string& text) {
+    return encoding == ConsoleEncoding::big5 ? toBig5(text) : text;
+  };
+  if (!parsed.standardOutput.empty()) writeConsoleBytes(1, encoded(parsed.standardOutput));
+  if (!parsed.standardError.empty()) writeStandardError(encoded(parsed.standardError));
+  if (!parsed.run) return parsed.exitStatus;
+
+  const Language language = parsed.options.lang;
+  const auto message = [&](std::string_view text) {
+    std::string line = "zelvant analyze: ";
+    line += text;
+    line += '\n';
+    writeStandardError(encoded(line));
+  };
+  std::unique_ptr<FileSystem> files = makeSystemFileSystem();
+  const bool toStandardOutput = parsed.output.empty() || parsed.output == "-";
+  if (!toStandardOutput && files->sameFile(parsed.dataFile, parsed.output)) {
+    message(std::string(say(language, "the output would replace the data file ",
+                            "輸出檔與資料檔相同,資料檔不會被覆蓋: ")) +
+            parsed.output);
+    return 2;
+  }
+  const FileRead read = files->readFile(parsed.dataFile, kMaxDataBytes);
+  if (read.status != FileRead::Status::ok) {
+    const std::string_view why = read.status == FileRead::Status::notFound
+                                     ? say(language, ": no such file", ": 找不到檔案")
+                                 : read.status == FileRead::Status::tooLarge
+                                     ? say(language, ": too large", ": 檔案過大")
+                                     : say(language, ": cannot be read", ": 無法讀取");
+    message(parsed.dataFile + std::string(why));
+    return 1;
+  }
+  const analyze::Outcome outcome = analyze::run(read.bytes, parsed.dataFile, parsed.options);
+  for (const std::string& text : outcome.messages) message(text);
+  if (outcome.exitStatus != 0) return outcome.exitStatus;
+
+  std::unique_ptr<OutputFile> out =
+      toStandardOutput ? files->standardOutput() : files->createReplacing(parsed.output);
+  if (!out || !out->append(outcome.output) || !out->commit()) {
+    if (out) out->abandon();
+    message(std::string(say(language, "cannot write ", "無法寫入 ")) +
+            (toStandardOutput ? std::string("-") : parsed.output));
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace zelvant
