@@ -1,14 +1,103 @@
 #include "text/number.h"
 
-#include <charconv>
+#include <dragonbox/dragonbox.h>
+
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 namespace text {
+namespace {
+
+__extension__ typedef unsigned __int128 Unsigned128;
+
+// The decimal digits of n, the most significant first, at `at`; returns the end.
+template <typename Unsigned>
+char* writeDigits(char* at, Unsigned n) {
+  char reversed[40];
+  int count = 0;
+  do {
+    reversed[count++] = static_cast<char>('0' + static_cast<int>(n % 10));
+    n /= 10;
+  } while (n != 0);
+  return std::reverse_copy(reversed, reversed + count, at);
+}
+
+// The exact value of a whole double below 2^128.
+Unsigned128 wholeValue(double magnitude) {
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const int exponent = static_cast<int>(bits >> 52) - 1075;
+  const Unsigned128 significand = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+  return exponent >= 0 ? significand << exponent : significand >> -exponent;
+}
+
+}  // namespace
 
 std::string shortestDoubleText(double value) {
-  char buffer[32];
-  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+  char buffer[48];
+  char* at = buffer;
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  if (bits >> 63) *at++ = '-';
+  constexpr std::uint64_t kExponentBits = 0x7ff0000000000000;
+  if ((bits & kExponentBits) == kExponentBits) {  // an infinity or a NaN
+    at = std::copy_n((bits & 0x000fffffffffffff) == 0 ? "inf" : "nan", 3, at);
+    return std::string(buffer, at);
+  }
+  const double magnitude = std::fabs(value);
+  if (magnitude == 0) {
+    *at++ = '0';
+    return std::string(buffer, at);
+  }
+  // magnitude = significand · 10^exponent with the fewest digits that read
+  // back to it (the closest of them to the value).
+  const auto decimal = jkj::dragonbox::to_decimal(magnitude, jkj::dragonbox::policy::sign::ignore);
+  char digits[24];
+  const int count = static_cast<int>(writeDigits(digits, decimal.significand) - digits);
+  const int exponent = decimal.exponent;   // of the last digit
+  const int first = exponent + count - 1;  // of the first digit
+
+  // The fixed form when it is no longer than d.ddde±XX.
+  const int scientificLength = count + (count > 1 ? 1 : 0) + 2 + (std::abs(first) >= 100 ? 3 : 2);
+  int fixedLength = 0;
+  if (exponent >= 0) {
+    fixedLength = count + exponent;
+  } else if (first >= 0) {
+    fixedLength = count + 1;
+  } else {
+    fixedLength = 1 - first + count;  // "0.", the zeros, the digits
+  }
+  if (fixedLength <= scientificLength) {
+    if (exponent >= 0) {
+      // A whole number: its exact digits, not the shortest ones followed by
+      // zeros (123456789012345683968, not 123456789012345680000); below 10^22
+      // here, so within 128 bits.
+      at = writeDigits(at, wholeValue(magnitude));
+    } else if (first >= 0) {  // the point among the digits
+      at = std::copy_n(digits, first + 1, at);
+      *at++ = '.';
+      at = std::copy(digits + first + 1, digits + count, at);
+    } else {
+      *at++ = '0';
+      *at++ = '.';
+      at = std::fill_n(at, -first - 1, '0');
+      at = std::copy_n(digits, count, at);
+    }
+    return std::string(buffer, at);
+  }
+  *at++ = digits[0];
+  if (count > 1) {
+    *at++ = '.';
+    at = std::copy(digits + 1, digits + count, at);
+  }
+  *at++ = 'e';
+  *at++ = first < 0 ? '-' : '+';
+  const int magnitudeOfFirst = std::abs(first);
+  if (magnitudeOfFirst < 10) *at++ = '0';
+  at = writeDigits(at, static_cast<unsigned>(magnitudeOfFirst));
+  return std::string(buffer, at);
 }
 
 std::string coordinate(double pixels) {

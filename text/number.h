@@ -9,9 +9,10 @@ namespace text {
 
 // The shortest decimal text that reads back to exactly `value`, as
 // std::to_chars writes a double without a format: fixed ("0.1", "-2.5",
-// "275113") or scientific ("1e+22", "4.9406564584124654e-324"), whichever is
+// "275113") or scientific ("1e+22", "2.5e-05"), whichever is
 // shorter, fixed when both are as long. Zero is "0" or "-0", an infinity or a
-// NaN "inf", "-inf", "nan" or "-nan".
+// NaN "inf", "-inf", "nan" or "-nan". Dragonbox finds the digits (std::to_chars
+// for a double is missing from the browser build's library).
 std::string shortestDoubleText(double value);
 
 // A coordinate of a drawing in CSS pixels with two decimals and no trailing
