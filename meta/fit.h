@@ -81,6 +81,10 @@ struct Fit {
   double vt = kNaN;
   int iterations = 0;
 
+  // fitMantelHaenszel and fitPeto: the tables the estimate was pooled from
+  // (as given, without 1/2 added); empty for fitModel.
+  std::vector<Table2x2> tables;
+
   // Mantel-Haenszel only: the Cochran-Mantel-Haenszel test (OR) and Tarone's
   // test of heterogeneity (OR); NaN otherwise.
   double MH = kNaN, MH_p = kNaN, TA = kNaN, TA_df = kNaN, TA_p = kNaN;

@@ -1,0 +1,48 @@
+// The weighted least squares behind every rma model, in O(k p^2) a step and
+// without a k x k matrix: for weights w_i = 1 / (v_i + tau2) (or 1, unweighted)
+// and the projection P = W - W X (X'WX)^-1 X'W, the sums that metafor reads
+// from P (its trace, y'Py, y'PPy, sums of P_ij^2 a_i b_j) from the hat
+// diagonal and p x p quadratic forms. The intercept-only model (no X) is a
+// loop over plain sums. Internal to meta/.
+#pragma once
+
+#include <Eigen/Core>
+#include <cstddef>
+#include <span>
+
+namespace meta::detail {
+
+struct Projection {
+  bool ok = false;             // X'WX could be inverted
+  Eigen::VectorXd beta;        // (X'WX)^-1 X'W y
+  Eigen::MatrixXd inverse;     // (X'WX)^-1
+  double logDet = 0;           // log det(X'WX)
+  double sumW = 0, sumW2 = 0;  // sum w, sum w^2
+  double rss = 0;              // y'Py = sum w_i r_i^2
+  double yPPy = 0;             // y'PPy = sum (w_i r_i)^2
+  double trP = 0;              // tr(P)
+  double trPV = 0;             // tr(PV), V = diag(v)
+  double sumPP = 0;            // sum_ij P_ij^2
+  double sumPPvv = 0;          // sum_ij P_ij^2 v_i v_j  (metafor's sum(PV * t(PV)))
+  double sumPPv = 0;           // sum_ij P_ij^2 v_j      (metafor's sum(PV * P))
+};
+
+class WeightedModel {
+ public:
+  // X: k x p, or nullptr for the intercept alone. vi must outlive the model.
+  WeightedModel(std::span<const double> vi, const Eigen::MatrixXd* X);
+
+  std::size_t k() const { return vi_.size(); }
+  std::size_t p() const { return X_ ? std::size_t(X_->cols()) : 1; }
+
+  // The projection for weights 1 / (v_i + tau2), or for unit weights.
+  Projection project(std::span<const double> y, double tau2, bool unweighted = false) const;
+  // Only y'Py for the weights 1 / (v_i + tau2) (the Q-profile and PM's root).
+  double residualQ(std::span<const double> y, double tau2) const;
+
+ private:
+  std::span<const double> vi_;
+  const Eigen::MatrixXd* X_;
+};
+
+}  // namespace meta::detail
