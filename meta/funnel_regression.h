@@ -1,0 +1,27 @@
+// Egger's regression test for funnel plot asymmetry as metafor's regtest()
+// does it by default: the standard error sqrt(v_i) added as a moderator to
+// the fitted model (its estimator and test kept), and the test of its
+// coefficient.
+#pragma once
+
+#include "meta/fit.h"
+#include "meta/leave_one_out.h"
+
+namespace meta {
+
+struct RegressionTest {
+  QuestionStatus status = QuestionStatus::notAvailable;
+  Test test = Test::z;
+  double stat = NAN;  // z, or t on df
+  double df = NAN;
+  double pval = NAN;
+  // The intercept of the intercept-only model with the standard error: the
+  // estimate at a standard error of 0 (the limit estimate), with its interval.
+  double limit = NAN, limit_lb = NAN, limit_ub = NAN;
+};
+
+// Needs k >= 3 and a design that stays of full rank with the standard error
+// added (else notAvailable).
+RegressionTest regtest(const Fit& fit);
+
+}  // namespace meta

@@ -1,0 +1,39 @@
+// Case-deletion diagnostics of a model (metafor's influence()): for each
+// study the model refitted without it, and how far that moves the fit.
+#pragma once
+
+#include <Eigen/Core>
+#include <vector>
+
+#include "meta/fit.h"
+#include "meta/leave_one_out.h"
+
+namespace meta {
+
+struct InfluenceRow {
+  double rstudent = NAN;  // the externally standardized residual
+  double dffits = NAN;    // the change of the fitted value in its standard errors
+  double cook_d = NAN;    // Cook's distance of the coefficients (the intercept left
+                          // out when there are moderators)
+  double cov_r = NAN;     // the covariance ratio det(vb without i) / det(vb)
+  double tau2_del = NAN;  // tau2 without the study
+  double QE_del = NAN;    // Cochran's Q without the study
+  double hat = NAN;       // the leverage: the diagonal of the hat matrix
+  double weight = NAN;    // the weight in percent
+  bool influential = false;
+};
+
+struct Influence {
+  QuestionStatus status = QuestionStatus::notAvailable;
+  std::vector<InfluenceRow> rows;
+  // k x p: the change of each coefficient in its standard errors (DFBETAS).
+  Eigen::MatrixXd dfbetas;
+};
+
+// A study is flagged influential, as metafor flags it, when |dffits| > 3
+// sqrt(p / (k - p)), the chi-squared probability of cook_d on the number of
+// tested coefficients exceeds 1/2, hat > 3 p / k, or some |dfbetas| > 1.
+// FE and DL without moderators take O(k) in all; everything else k refits.
+Influence influence(const Fit& fit);
+
+}  // namespace meta

@@ -1,0 +1,38 @@
+// Duval and Tweedie's trim-and-fill (metafor's trimfill() with its defaults):
+// the number of studies missing on one side of the funnel by the L0
+// estimator, the side taken from the data, and the model refitted with their
+// mirror images filled in.
+#pragma once
+
+#include <vector>
+
+#include "meta/fit.h"
+#include "meta/leave_one_out.h"
+#include "meta/refit.h"
+
+namespace meta {
+
+enum class Side { left, right };
+std::string_view name(Side side);
+
+struct TrimFill {
+  QuestionStatus status = QuestionStatus::notAvailable;
+  std::size_t k0 = 0;   // the studies filled in
+  double se_k0 = NAN;   // the standard error of the L0 estimate
+  Side side = Side::left;  // the side on which studies are missing
+  // The refit on the studies and those filled in (the fit itself when k0 is 0).
+  Pooled estimate;
+  std::vector<double> filledYi, filledVi;  // the k0 studies filled in
+};
+
+// Needs an intercept-only model of k >= 3 studies. The side is left when the
+// slope of the standard errors in the model with sqrt(vi) as moderator is
+// positive or zero (studies missing on the left), right otherwise. Each step
+// refits the model on all but the k0 most extreme studies, ranks the
+// distances from that estimate, and takes
+//   L0 = (4 S_r - k (k + 1)) / (2 k - 1),  S_r the sum of the positive signed ranks,
+// rounded, until k0 repeats (at most 100 steps, else notConverged). The
+// refit and every step keep the model's estimator, test and level.
+TrimFill trimfill(const Fit& fit);
+
+}  // namespace meta

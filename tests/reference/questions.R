@@ -1,0 +1,228 @@
+# Expected values of the referee's questions (subgroups, meta-regression,
+# leave-one-out, influence, trim-and-fill, the rank and regression tests for
+# funnel asymmetry, cumulative analysis), computed with R's metafor package on
+# data sets published with it, kept here as a researcher keeps them.
+#
+#   Rscript tests/reference/questions.R      (from the source tree)
+#
+# writes into tests/reference/questions/:
+#   NAME.csv           the data set as a spreadsheet (one row a study)
+#   NAME.expected.csv  case,section,row,name,value: every value as the
+#                      shortest %.17g text that reads back to the same double;
+#                      NA where the reference gives none.
+# A case names the model: the effect measure, the tau^2 estimator and the test
+# (z, or knha for Knapp and Hartung's t and F), and for a meta-regression its
+# moderators. The section "effects" holds each study's yi and vi.
+suppressPackageStartupMessages(library(metafor))
+here <- "tests/reference/questions"
+dir.create(here, showWarnings = FALSE)
+control <- list(threshold = 1e-12, maxiter = 1000)
+
+num <- function(x) ifelse(is.na(x), "NA", sprintf("%.17g", x))
+rows <- NULL
+put <- function(case, section, row, values) {
+  values <- unlist(values)
+  rows <<- rbind(rows, data.frame(case = case, section = section, row = row,
+                                  name = names(values), value = num(values)))
+}
+model <- function(fit) {
+  c(estimate = fit$beta[1], se = fit$se[1], stat = fit$zval[1], pval = fit$pval[1],
+    ci_lb = fit$ci.lb[1], ci_ub = fit$ci.ub[1], tau2 = fit$tau2, I2 = fit$I2,
+    H2 = fit$H2, QE = fit$QE, QE_p = fit$QEp)
+}
+fitWith <- function(yi, vi, method, test, ...) {
+  rma(yi, vi, method = method, test = test, control = control, ...)
+}
+
+# Leave-one-out, cumulative refits, influence, the small-study tests and
+# trim-and-fill of one intercept-only model.
+questions <- function(case, yi, vi, method, test, cumulOrder, transf) {
+  # fitted here, for cumul() finds its order among this function's variables
+  fit <- rma(yi, vi, method = method, test = test, control = control)
+  k <- length(yi)
+  put(case, "model", "all", model(fit))
+  l1o <- leave1out(fit)
+  for (i in seq_len(k)) {
+    put(case, "leave_one_out", i,
+        c(estimate = l1o$estimate[i], se = l1o$se[i], stat = l1o[[3]][i],
+          pval = l1o$pval[i], ci_lb = l1o$ci.lb[i], ci_ub = l1o$ci.ub[i],
+          tau2 = if (method == "FE") 0 else l1o$tau2[i], I2 = l1o$I2[i], H2 = l1o$H2[i],
+          QE = l1o$Q[i], QE_p = l1o$Qp[i]))
+  }
+  cu <- cumul(fit, order = cumulOrder)
+  ord <- order(cumulOrder)
+  for (i in seq_len(k)) {
+    put(case, "cumulative", i,
+        c(study = ord[i], estimate = cu$estimate[i], se = cu$se[i], stat = cu[[3]][i],
+          pval = cu$pvals[i], ci_lb = cu$ci.lb[i], ci_ub = cu$ci.ub[i],
+          tau2 = if (method == "FE") 0 else cu$tau2[i], I2 = cu$I2[i], H2 = cu$H2[i],
+          QE = cu$Q[i], QE_p = cu$Qp[i]))
+  }
+  inf <- influence(fit)
+  for (i in seq_len(k)) {
+    put(case, "influence", i,
+        c(rstudent = inf$inf$rstudent[i], dffits = inf$inf$dffits[i],
+          cook_d = inf$inf$cook.d[i], cov_r = inf$inf$cov.r[i],
+          tau2_del = inf$inf$tau2.del[i], QE_del = inf$inf$QE.del[i],
+          hat = inf$inf$hat[i], weight = inf$inf$weight[i],
+          dfbetas = inf$dfbs[[1]][i], inf = as.numeric(inf$is.infl[i])))
+  }
+  if (k >= 3) {
+    tf <- trimfill(fit, test = test, control = control)
+    put(case, "trim_and_fill", "all",
+        c(k0 = tf$k0, side = if (tf$side == "left") -1 else 1, estimate = tf$beta[1],
+          se = tf$se, ci_lb = tf$ci.lb, ci_ub = tf$ci.ub))
+    if (tf$k0 > 0) {
+      for (j in seq_len(tf$k0)) {
+        put(case, "filled", j, c(yi = tf$yi[k + j], vi = tf$vi[k + j]))
+      }
+    }
+    rt <- ranktest(fit)
+    put(case, "rank_test", "all", c(tau = unname(rt$tau), pval = rt$pval))
+    eg <- regtest(fit)
+    put(case, "egger", "all", c(stat = eg$zval, pval = eg$pval, df = eg$dfs))
+  }
+}
+
+# Each level of a grouping pooled on its own, then the common-effect test of
+# the group estimates.
+subgroups <- function(case, yi, vi, group, method, test, transf) {
+  levels <- sort(unique(as.character(group)), method = "radix")
+  est <- se <- numeric(0)
+  for (g in levels) {
+    take <- as.character(group) == g
+    fit <- fitWith(yi[take], vi[take], method, test)
+    p <- predict(fit)
+    pt <- predict(fit, transf = transf)
+    put(case, "subgroups", g,
+        c(k = fit$k, model(fit), pi_lb = p$pi.lb, pi_ub = p$pi.ub,
+          t_estimate = pt$pred, t_ci_lb = pt$ci.lb, t_ci_ub = pt$ci.ub,
+          t_pi_lb = pt$pi.lb, t_pi_ub = pt$pi.ub))
+    est <- c(est, fit$beta[1])
+    se <- c(se, fit$se[1])
+  }
+  between <- rma(est, sei = se, method = "FE")
+  put(case, "subgroup_test", "all", c(Q = between$QE, df = length(levels) - 1,
+                                      pval = between$QEp))
+}
+
+# A meta-regression: the moderators as the design, text columns as factors
+# with their levels in byte order, the first the reference.
+regression <- function(case, yi, vi, data, moderators, method, test) {
+  terms <- list()
+  for (m in moderators) {
+    column <- data[[m]]
+    if (is.numeric(column)) {
+      terms[[m]] <- column
+    } else {
+      levels <- sort(unique(column), method = "radix")
+      for (l in levels[-1]) terms[[paste0(m, "=", l)]] <- as.numeric(column == l)
+    }
+  }
+  X <- do.call(cbind, terms)
+  fit <- fitWith(yi, vi, method, test, mods = X)
+  names <- c("intrcpt", names(terms))
+  for (j in seq_along(names)) {
+    put(case, "coefficients", names[j],
+        c(estimate = fit$beta[j], se = fit$se[j], stat = fit$zval[j], pval = fit$pval[j],
+          ci_lb = fit$ci.lb[j], ci_ub = fit$ci.ub[j]))
+  }
+  put(case, "meta_regression", "all",
+      c(QM = fit$QM, QM_df = fit$QMdf[1], QM_df2 = fit$QMdf[2], QM_p = fit$QMp,
+        tau2 = fit$tau2, I2 = fit$I2, H2 = fit$H2,
+        R2 = if (is.null(fit$R2)) NA else fit$R2, QE = fit$QE, QE_df = fit$k - fit$p,
+        QE_p = fit$QEp))
+  inf <- influence(fit)
+  for (i in seq_len(fit$k)) {
+    put(case, "influence", i,
+        c(rstudent = inf$inf$rstudent[i], dffits = inf$inf$dffits[i],
+          cook_d = inf$inf$cook.d[i], cov_r = inf$inf$cov.r[i],
+          tau2_del = inf$inf$tau2.del[i], QE_del = inf$inf$QE.del[i],
+          hat = inf$inf$hat[i], weight = inf$inf$weight[i],
+          inf = as.numeric(inf$is.infl[i])))
+  }
+  eg <- regtest(fit)
+  put(case, "egger", "all", c(stat = eg$zval, pval = eg$pval, df = eg$dfs))
+}
+
+effects <- function(case, yi, vi) {
+  for (i in seq_along(yi)) put(case, "effects", i, c(yi = yi[i], vi = vi[i]))
+}
+finish <- function(name, data) {
+  write.csv(data, file.path(here, paste0(name, ".csv")), row.names = FALSE, quote = TRUE)
+  write.csv(rows, file.path(here, paste0(name, ".expected.csv")), row.names = FALSE,
+            quote = FALSE)
+  rows <<- NULL
+}
+
+# BCG vaccine trials: log risk ratios; absolute latitude and year numeric, the
+# allocation a text.
+bcg <- dat.bcg[, c("trial", "author", "year", "tpos", "tneg", "cpos", "cneg", "ablat", "alloc")]
+es <- escalc("RR", ai = tpos, bi = tneg, ci = cpos, di = cneg, data = bcg)
+effects("effects", es$yi, es$vi)
+for (method in c("REML", "DL", "FE", "ML", "PM")) {
+  for (test in if (method %in% c("REML", "DL")) c("z", "knha") else "z") {
+    case <- paste0(method, "-", test)
+    questions(case, es$yi, es$vi, method, test, bcg$year, exp)
+    subgroups(paste0(case, "-alloc"), es$yi, es$vi, bcg$alloc, method, test, exp)
+    subgroups(paste0(case, "-ablat"), es$yi, es$vi, bcg$ablat, method, test, exp)
+    regression(paste0(case, "-ablat+year"), es$yi, es$vi, bcg, c("ablat", "year"), method, test)
+    regression(paste0(case, "-alloc"), es$yi, es$vi, bcg, c("alloc"), method, test)
+    regression(paste0(case, "-ablat+alloc"), es$yi, es$vi, bcg, c("ablat", "alloc"), method, test)
+  }
+}
+finish("bcg", bcg)
+
+# Passive smoking and lung cancer: log odds ratios as published (yi, vi),
+# years with ties for the cumulative order, the design a text of two levels.
+hack <- dat.hackshaw1998[, c("study", "author", "year", "country", "design", "cases", "or",
+                             "or.lb", "or.ub", "yi", "vi")]
+effects("effects", hack$yi, hack$vi)
+for (method in c("REML", "DL", "FE")) {
+  for (test in if (method == "REML") c("z", "knha") else "z") {
+    case <- paste0(method, "-", test)
+    questions(case, hack$yi, hack$vi, method, test, hack$year, exp)
+    subgroups(paste0(case, "-design"), hack$yi, hack$vi, hack$design, method, test, exp)
+    regression(paste0(case, "-year+design"), hack$yi, hack$vi, hack, c("year", "design"),
+               method, test)
+  }
+}
+finish("hackshaw1998", hack)
+
+# Conscientiousness and medication adherence: correlations (Fisher's z), the
+# quality a number used as a grouping.
+mol <- dat.molloy2014
+es <- escalc("ZCOR", ri = ri, ni = ni, data = mol)
+effects("effects", es$yi, es$vi)
+for (method in c("REML", "DL")) {
+  for (test in if (method == "REML") c("z", "knha") else "z") {
+    case <- paste0(method, "-", test)
+    questions(case, es$yi, es$vi, method, test, mol$meanage, transf.ztor)
+    subgroups(paste0(case, "-quality"), es$yi, es$vi, mol$quality, method, test, transf.ztor)
+    regression(paste0(case, "-meanage+controls"), es$yi, es$vi, mol,
+               c("meanage", "controls"), method, test)
+  }
+}
+finish("molloy2014", mol)
+
+# Beyond 170 studies without ties the reference's exact Kendall distribution
+# is not available (the count of permutations leaves double precision): the
+# normal approximation. A made-up set of 240 studies with a small-study effect.
+set.seed(20250101)
+k <- 240
+vi <- round(runif(k, 0.01, 0.5), 6)
+yi <- round(0.2 + 0.8 * sqrt(vi) + rnorm(k, sd = sqrt(vi + 0.02)), 6)
+many <- data.frame(study = seq_len(k), yi = yi, vi = vi)
+fit <- rma(yi, vi, method = "REML", control = control)
+effects("effects", yi, vi)
+rt <- ranktest(fit, exact = FALSE)
+put("REML-z", "rank_test", "all", c(tau = unname(rt$tau), pval = rt$pval))
+eg <- regtest(fit)
+put("REML-z", "egger", "all", c(stat = eg$zval, pval = eg$pval, df = eg$dfs))
+tf <- trimfill(fit, control = control)
+put("REML-z", "trim_and_fill", "all",
+    c(k0 = tf$k0, side = if (tf$side == "left") -1 else 1, estimate = tf$beta[1],
+      se = tf$se, ci_lb = tf$ci.lb, ci_ub = tf$ci.ub))
+finish("many", many)
+
+cat("metafor", as.character(packageVersion("metafor")), "on", R.version.string, "\n")
