@@ -4,6 +4,12 @@
 #include <cmath>
 
 namespace meta::detail {
+namespace {
+
+// Less than this share of a sum left after a subtraction: too few digits.
+constexpr double kDigits = 1e-6;
+
+}  // namespace
 
 bool DeletionSums::applies(const Fit& fit) {
   return fit.ok() && fit.p == 1 && fit.intercept && fit.k >= 3 &&
@@ -53,6 +59,46 @@ DeletionSums::Sums DeletionSums::direct(double t, std::size_t skip) const {
   return sums;
 }
 
+Deleted DeletionSums::exact(std::size_t i) const {
+  Deleted out;
+  std::size_t k = yi_.size();
+  out.k = k - 1;
+  double s1 = 0, s2 = 0, sy = 0;
+  for (std::size_t j = 0; j < k; ++j) {
+    if (j == i) continue;
+    double a = 1 / vi_[j];
+    s1 += a;
+    s2 += a * a;
+    sy += a * yi_[j];
+  }
+  double mean = sy / s1, q = 0;
+  for (std::size_t j = 0; j < k; ++j) {
+    if (j != i) q += (yi_[j] - mean) * (yi_[j] - mean) / vi_[j];
+  }
+  out.QE = q;
+  double c = s1 - s2 / s1;
+  double df = static_cast<double>(out.k) - 1;
+  out.vt = df / c;
+  out.tau2 = dl_ ? std::max(0.0, (q - df) / c) : 0;
+  double w = 0, wy = 0;
+  for (std::size_t j = 0; j < k; ++j) {
+    if (j == i) continue;
+    w += 1 / (vi_[j] + out.tau2);
+    wy += yi_[j] / (vi_[j] + out.tau2);
+  }
+  out.weightSum = w;
+  out.allWeightSum = w + 1 / (vi_[i] + out.tau2);
+  out.estimate = wy / w;
+  double squares = 0;
+  for (std::size_t j = 0; j < k; ++j) {
+    if (j == i) continue;
+    double e = yi_[j] - out.estimate;
+    squares += e * e / (vi_[j] + out.tau2);
+  }
+  out.residualSquares = squares;
+  return out;
+}
+
 Deleted DeletionSums::without(std::size_t i) const {
   Deleted out;
   std::size_t k = yi_.size();
@@ -75,7 +121,8 @@ Deleted DeletionSums::without(std::size_t i) const {
     sd = ad_ - a * d;
     sdd = add_ - a * d * d;
   }
-  out.QE = std::max(0.0, sdd - sd * sd / s1);
+  out.QE = sdd - sd * sd / s1;
+  if (!(out.QE > kDigits * sdd)) return exact(i);
   double c = s1 - s2 / s1;
   double df = static_cast<double>(out.k) - 1;
   out.vt = df / c;
@@ -109,7 +156,8 @@ Deleted DeletionSums::without(std::size_t i) const {
   out.allWeightSum = all;
   double shift = sums.residual / sums.weight;
   out.estimate = mu_ + shift;
-  out.residualSquares = std::max(0.0, sums.squares - sums.residual * shift);
+  out.residualSquares = sums.squares - sums.residual * shift;
+  if (!(out.residualSquares > kDigits * sums.squares)) return exact(i);
   return out;
 }
 

@@ -11,7 +11,9 @@
 // which converges fast when |t - tau2| max w_j is small, as it is for every
 // study but those that move tau2 a lot; those few are summed directly. A study
 // that carries more than half of a sum is also summed directly, so that
-// nothing is lost to the subtraction.
+// nothing is lost to the subtraction, and so is a study whose Q or residual
+// sum of squares would keep fewer than 10 of its digits (the studies left
+// nearly equal).
 #pragma once
 
 #include <array>
@@ -24,14 +26,14 @@ namespace meta::detail {
 
 // The model without study i.
 struct Deleted {
-  std::size_t k = 0;            // studies left
-  double tau2 = 0;              // tau2 (0 for FE)
-  double QE = 0;                // Cochran's Q of the studies left
-  double vt = 0;                // the typical within-study variance of the studies left
-  double estimate = 0;          // the pooled estimate
-  double weightSum = 0;         // sum over the studies left of 1 / (v_j + tau2_i)
-  double residualSquares = 0;   // sum over them of (y_j - estimate)^2 / (v_j + tau2_i)
-  double allWeightSum = 0;      // sum over every study, i included, of 1 / (v_j + tau2_i)
+  std::size_t k = 0;           // studies left
+  double tau2 = 0;             // tau2 (0 for FE)
+  double QE = 0;               // Cochran's Q of the studies left
+  double vt = 0;               // the typical within-study variance of the studies left
+  double estimate = 0;         // the pooled estimate
+  double weightSum = 0;        // sum over the studies left of 1 / (v_j + tau2_i)
+  double residualSquares = 0;  // sum over them of (y_j - estimate)^2 / (v_j + tau2_i)
+  double allWeightSum = 0;     // sum over every study, i included, of 1 / (v_j + tau2_i)
 };
 
 class DeletionSums {
@@ -50,6 +52,8 @@ class DeletionSums {
     double weight = 0, residual = 0, squares = 0;
   };
   Sums direct(double t, std::size_t skip) const;
+  // Everything summed anew around the estimates of the studies left.
+  Deleted exact(std::size_t i) const;
   bool dl_;
   const std::vector<double>& yi_;
   const std::vector<double>& vi_;

@@ -67,8 +67,8 @@ Design buildDesign(std::span<const Moderator> moderators, std::size_t k) {
       design.redundantTerms.push_back(design.terms[c]);
       const std::string& owner =
           source[c] < moderators.size() ? moderators[source[c]].name : design.terms[c];
-      if (std::find(design.redundantModerators.begin(), design.redundantModerators.end(),
-                    owner) == design.redundantModerators.end()) {
+      if (std::find(design.redundantModerators.begin(), design.redundantModerators.end(), owner) ==
+          design.redundantModerators.end()) {
         design.redundantModerators.push_back(owner);
       }
       continue;

@@ -3,8 +3,8 @@
 #include <Eigen/Cholesky>
 #include <Eigen/LU>
 #include <limits>
-#include <optional>
 #include <numeric>
+#include <optional>
 
 #include "meta/deletion.h"
 #include "meta/distributions.h"
@@ -60,9 +60,8 @@ Refitted fromSums(const Fit& fit, const detail::Deleted& deleted) {
   out.tau2 = deleted.tau2;
   out.QE = deleted.QE;
   out.beta = Eigen::VectorXd::Constant(1, deleted.estimate);
-  out.s2w = fit.test == Test::t
-                ? deleted.residualSquares / (static_cast<double>(deleted.k) - 1)
-                : 1;
+  out.s2w =
+      fit.test == Test::t ? deleted.residualSquares / (static_cast<double>(deleted.k) - 1) : 1;
   out.vb = Eigen::MatrixXd::Constant(1, 1, out.s2w / deleted.weightSum);
   out.vbAll = Eigen::MatrixXd::Constant(1, 1, 1 / deleted.allWeightSum);
   return out;
@@ -79,8 +78,9 @@ Influence influence(const Fit& fit) {
   out.rows.resize(k);
   out.dfbetas = Eigen::MatrixXd::Constant(static_cast<Eigen::Index>(k), P, NAN);
 
-  // The tested coefficients: all but the intercept when there are moderators.
-  Eigen::Index first = fit.intercept && p > 1 ? 1 : 0, m = P - first;
+  // Cook's distance and the covariance ratio take every coefficient (as
+  // metafor's influence() by default).
+  Eigen::Index first = 0, m = P;
   Eigen::MatrixXd vbTested = fit.vb.block(first, first, m, m);
   Eigen::MatrixXd svb = vbTested.inverse();
   double detFull = vbTested.determinant();
@@ -129,12 +129,10 @@ Influence influence(const Fit& fit) {
     row.cov_r = res.vb.block(first, first, m, m).determinant() / detFull;
     double resid = fit.yi[i] - delpred;
     if (std::abs(resid) < 100 * std::numeric_limits<double>::epsilon()) resid = 0;
-    row.rstudent =
-        resid / std::sqrt(fit.vi[i] * res.s2w + vdelpred + res.tau2 * res.s2w);
+    row.rstudent = resid / std::sqrt(fit.vi[i] * res.s2w + vdelpred + res.tau2 * res.s2w);
     row.influential = std::abs(row.dffits) > dffitsLimit ||
                       1 - chiSquaredUpperP(row.cook_d, static_cast<double>(m)) > 0.5 ||
-                      row.hat > 3 * static_cast<double>(p) / static_cast<double>(k) ||
-                      dfbetaLarge;
+                      row.hat > 3 * static_cast<double>(p) / static_cast<double>(k) || dfbetaLarge;
   }
   return out;
 }

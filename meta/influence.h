@@ -13,8 +13,7 @@ namespace meta {
 struct InfluenceRow {
   double rstudent = NAN;  // the externally standardized residual
   double dffits = NAN;    // the change of the fitted value in its standard errors
-  double cook_d = NAN;    // Cook's distance of the coefficients (the intercept left
-                          // out when there are moderators)
+  double cook_d = NAN;    // Cook's distance of all the coefficients
   double cov_r = NAN;     // the covariance ratio det(vb without i) / det(vb)
   double tau2_del = NAN;  // tau2 without the study
   double QE_del = NAN;    // Cochran's Q without the study
@@ -31,8 +30,8 @@ struct Influence {
 };
 
 // A study is flagged influential, as metafor flags it, when |dffits| > 3
-// sqrt(p / (k - p)), the chi-squared probability of cook_d on the number of
-// tested coefficients exceeds 1/2, hat > 3 p / k, or some |dfbetas| > 1.
+// sqrt(p / (k - p)), the chi-squared probability of cook_d on p degrees of
+// freedom exceeds 1/2, hat > 3 p / k, or some |dfbetas| > 1.
 // FE and DL without moderators take O(k) in all; everything else k refits.
 Influence influence(const Fit& fit);
 

@@ -11,9 +11,9 @@ namespace meta {
 
 enum class QuestionStatus {
   ok,
-  notAvailable,   // the question does not apply to this fit (moderators, MH or Peto,
-                  // too few studies): every value NaN
-  notConverged,   // an iteration did not converge: the values are NaN
+  notAvailable,  // the question does not apply to this fit (moderators, MH or Peto,
+                 // too few studies): every value NaN
+  notConverged,  // an iteration did not converge: the values are NaN
 };
 std::string_view name(QuestionStatus status);
 

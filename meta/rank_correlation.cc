@@ -95,8 +95,8 @@ KendallTau kendall(std::span<const double> x, std::span<const double> y) {
     return x[a] < x[b] || (x[a] == x[b] && y[a] < y[b]);
   });
   Ties xTies = tiesOf(order, [&](std::size_t a, std::size_t b) { return x[a] == x[b]; });
-  Ties jointTies = tiesOf(
-      order, [&](std::size_t a, std::size_t b) { return x[a] == x[b] && y[a] == y[b]; });
+  Ties jointTies =
+      tiesOf(order, [&](std::size_t a, std::size_t b) { return x[a] == x[b] && y[a] == y[b]; });
   std::vector<double> ys(n), scratch(n);
   for (std::size_t r = 0; r < n; ++r) ys[r] = y[order[r]];
   double swaps = mergeCount(ys, scratch, 0, n);

@@ -11,9 +11,9 @@
 namespace meta {
 
 struct KendallTau {
-  double tau = NAN;   // tau-b: ties in either variable corrected
-  double pval = NAN;  // two-sided
-  bool exact = false; // from the exact null distribution
+  double tau = NAN;    // tau-b: ties in either variable corrected
+  double pval = NAN;   // two-sided
+  bool exact = false;  // from the exact null distribution
 };
 
 // Kendall's rank correlation of x and y in O(n log n) (Knight's merge sort),

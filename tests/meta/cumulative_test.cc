@@ -25,13 +25,17 @@ TEST(Cumulative, AgreesWithTheReference) {
     for (std::size_t r = 0; r < rows.size(); ++r) {
       const meta::Pooled& row = result.rows[r];
       std::string step = what + " step " + rows[r];
-      for (auto [actual, name, tolerance] :
-           {std::tuple{row.estimate, "estimate", kValueTolerance},
-            {row.se, "se", kValueTolerance}, {row.stat, "stat", kValueTolerance},
-            {row.pval, "pval", kProbabilityTolerance}, {row.ci_lb, "ci_lb", kValueTolerance},
-            {row.ci_ub, "ci_ub", kValueTolerance}, {row.tau2, "tau2", kValueTolerance},
-            {row.I2, "I2", kValueTolerance}, {row.H2, "H2", kValueTolerance},
-            {row.QE, "QE", kValueTolerance}, {row.QE_p, "QE_p", kProbabilityTolerance}}) {
+      for (auto [actual, name, tolerance] : {std::tuple{row.estimate, "estimate", kValueTolerance},
+                                             {row.se, "se", kValueTolerance},
+                                             {row.stat, "stat", kValueTolerance},
+                                             {row.pval, "pval", kProbabilityTolerance},
+                                             {row.ci_lb, "ci_lb", kValueTolerance},
+                                             {row.ci_ub, "ci_ub", kValueTolerance},
+                                             {row.tau2, "tau2", kValueTolerance},
+                                             {row.I2, "I2", kValueTolerance},
+                                             {row.H2, "H2", kValueTolerance},
+                                             {row.QE, "QE", kValueTolerance},
+                                             {row.QE_p, "QE_p", kProbabilityTolerance}}) {
         expectClose(actual, expected.at("cumulative", rows[r], name), tolerance, step + " " + name);
       }
     }

@@ -48,16 +48,23 @@ TEST(Design, NamesTheModeratorsThatAddNothing) {
   const std::vector<Case> cases = {
       {"a constant number", {numeric("a", {2, 2, 2, 2}), numeric("b", {1, 3, 2, 5})}, {"a"}, {"a"}},
       {"one level of a text", {text("arm", {"x", "x", "x", "x"})}, {"arm"}, {"arm"}},
-      {"a multiple of another", {numeric("a", {1, 2, 3, 5}), numeric("b", {2, 4, 6, 10})},
-       {"b"}, {"b"}},
+      {"a multiple of another",
+       {numeric("a", {1, 2, 3, 5}), numeric("b", {2, 4, 6, 10})},
+       {"b"},
+       {"b"}},
       {"a sum of two others on another scale",
        {numeric("a", {1, 0, 3, 1, 2}), numeric("b", {1e6, 2e6, 0, 1e6, 4e6}),
         numeric("c", {1e6 + 1, 2e6, 3, 1e6 + 1, 4e6 + 2})},
-       {"c"}, {"c"}},
+       {"c"},
+       {"c"}},
       {"levels that repeat a number",
-       {numeric("d", {0, 0, 1, 1, 0}), text("g", {"p", "p", "q", "q", "p"})}, {"g=q"}, {"g"}},
-      {"more terms than studies", {numeric("a", {1, 2, 3}), numeric("b", {1, 4, 2}),
-                                   numeric("c", {5, 1, 0})}, {"c"}, {"c"}},
+       {numeric("d", {0, 0, 1, 1, 0}), text("g", {"p", "p", "q", "q", "p"})},
+       {"g=q"},
+       {"g"}},
+      {"more terms than studies",
+       {numeric("a", {1, 2, 3}), numeric("b", {1, 4, 2}), numeric("c", {5, 1, 0})},
+       {"c"},
+       {"c"}},
   };
   for (const Case& set : cases) {
     std::size_t k = set.moderators[0].numeric ? set.moderators[0].numbers.size()
@@ -89,20 +96,26 @@ TEST(MetaRegression, AgreesWithTheReference) {
     for (std::size_t j = 0; j < design.terms.size(); ++j) {
       const std::string& term = design.terms[j];
       auto c = static_cast<Eigen::Index>(j);
-      for (auto [actual, name, tolerance] :
-           {std::tuple{fit.beta[c], "estimate", kValueTolerance}, {fit.se[c], "se", kValueTolerance},
-            {fit.zval[c], "stat", kValueTolerance}, {fit.pval[c], "pval", kProbabilityTolerance},
-            {fit.ci_lb[c], "ci_lb", kValueTolerance}, {fit.ci_ub[c], "ci_ub", kValueTolerance}}) {
+      for (auto [actual, name, tolerance] : {std::tuple{fit.beta[c], "estimate", kValueTolerance},
+                                             {fit.se[c], "se", kValueTolerance},
+                                             {fit.zval[c], "stat", kValueTolerance},
+                                             {fit.pval[c], "pval", kProbabilityTolerance},
+                                             {fit.ci_lb[c], "ci_lb", kValueTolerance},
+                                             {fit.ci_ub[c], "ci_ub", kValueTolerance}}) {
         expectClose(actual, expected.at("coefficients", term, name), tolerance,
                     what + " " + term + " " + name);
       }
     }
-    for (auto [actual, name, tolerance] :
-         {std::tuple{fit.QM, "QM", kValueTolerance}, {fit.QM_df, "QM_df", 0.0},
-          {fit.QM_p, "QM_p", kProbabilityTolerance}, {fit.tau2, "tau2", kValueTolerance},
-          {fit.I2, "I2", kValueTolerance}, {fit.H2, "H2", kValueTolerance},
-          {fit.R2, "R2", kValueTolerance}, {fit.QE, "QE", kValueTolerance},
-          {fit.QE_df, "QE_df", 0.0}, {fit.QE_p, "QE_p", kProbabilityTolerance}}) {
+    for (auto [actual, name, tolerance] : {std::tuple{fit.QM, "QM", kValueTolerance},
+                                           {fit.QM_df, "QM_df", 0.0},
+                                           {fit.QM_p, "QM_p", kProbabilityTolerance},
+                                           {fit.tau2, "tau2", kValueTolerance},
+                                           {fit.I2, "I2", kValueTolerance},
+                                           {fit.H2, "H2", kValueTolerance},
+                                           {fit.R2, "R2", kValueTolerance},
+                                           {fit.QE, "QE", kValueTolerance},
+                                           {fit.QE_df, "QE_df", 0.0},
+                                           {fit.QE_p, "QE_p", kProbabilityTolerance}}) {
       expectClose(actual, expected.at("meta_regression", "all", name), tolerance,
                   what + " " + name);
     }

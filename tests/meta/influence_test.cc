@@ -58,9 +58,13 @@ TEST(Influence, FlagsAsTheReference) {
   };
   const std::vector<double> vi = {0.0005, 0.05, 0.05, 0.05, 0.05, 0.05, 0.05};
   const std::vector<Case> cases = {
-      {"one study far out", {0.1, 0.2, 0.15, 0.12, 0.18, 3.0, 0.14}, vi,
+      {"one study far out",
+       {0.1, 0.2, 0.15, 0.12, 0.18, 3.0, 0.14},
+       vi,
        {false, false, false, false, false, true, false}},
-      {"one study of tiny variance", {0.1, 0.2, 0.15, 0.12, 0.18, 0.16, 0.14}, vi,
+      {"one study of tiny variance",
+       {0.1, 0.2, 0.15, 0.12, 0.18, 0.16, 0.14},
+       vi,
        {true, false, false, false, false, false, false}},
   };
   for (const Case& set : cases) {

@@ -51,10 +51,12 @@ TEST(LeaveOneOut, RunningSumsGiveTheRefitsOfHardData) {
   };
   const std::vector<Data> data = {
       {"one study carries the weight", {0.1, 0.5, 0.4, 0.9, -0.2}, {1e-6, 0.2, 0.3, 0.25, 0.4}},
-      {"tau2 falls to 0 without the outlier", {0.0, 0.02, -0.01, 0.01, 2.5},
+      {"tau2 falls to 0 without the outlier",
+       {0.0, 0.02, -0.01, 0.01, 2.5},
        {0.04, 0.05, 0.03, 0.06, 0.05}},
       {"homogeneous: tau2 0 throughout", {0.3, 0.31, 0.29, 0.3}, {0.1, 0.2, 0.1, 0.3}},
-      {"variances over six orders", {1.2, -0.4, 0.8, 0.05, 2.2, -1.5, 0.6},
+      {"variances over six orders",
+       {1.2, -0.4, 0.8, 0.05, 2.2, -1.5, 0.6},
        {1e-4, 2.0, 0.5, 1e-2, 30.0, 4.0, 0.2}},
       {"three studies, two alike", {0.5, 0.5, -0.3}, {0.1, 0.1, 0.2}},
   };
@@ -76,10 +78,14 @@ TEST(LeaveOneOut, RunningSumsGiveTheRefitsOfHardData) {
                              (knha ? " knha" : "") + " without " + std::to_string(i);
           for (auto [actual, reference, label] :
                {std::tuple{fast.rows[i].estimate, slow.estimate, "estimate"},
-                {fast.rows[i].se, slow.se, "se"}, {fast.rows[i].pval, slow.pval, "pval"},
-                {fast.rows[i].ci_lb, slow.ci_lb, "ci_lb"}, {fast.rows[i].tau2, slow.tau2, "tau2"},
-                {fast.rows[i].I2, slow.I2, "I2"}, {fast.rows[i].H2, slow.H2, "H2"},
-                {fast.rows[i].QE, slow.QE, "QE"}, {fast.rows[i].QE_p, slow.QE_p, "QE_p"}}) {
+                {fast.rows[i].se, slow.se, "se"},
+                {fast.rows[i].pval, slow.pval, "pval"},
+                {fast.rows[i].ci_lb, slow.ci_lb, "ci_lb"},
+                {fast.rows[i].tau2, slow.tau2, "tau2"},
+                {fast.rows[i].I2, slow.I2, "I2"},
+                {fast.rows[i].H2, slow.H2, "H2"},
+                {fast.rows[i].QE, slow.QE, "QE"},
+                {fast.rows[i].QE_p, slow.QE_p, "QE_p"}}) {
             expectClose(actual, reference, 1e-9, what + " " + label);
           }
         }

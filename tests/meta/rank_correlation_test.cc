@@ -11,8 +11,8 @@ namespace zelvant::testing {
 namespace {
 
 TEST(RankTest, AgreesWithTheReference) {
-  // bcg has no ties (the exact distribution); hackshaw1998 and molloy2014 have
-  // tied variances (the normal approximation); many has 240 studies, past
+  // bcg and hackshaw1998 have no ties (the exact distribution); molloy2014
+  // has tied variances (the normal approximation); many has 240 studies, past
   // the exact distribution.
   std::vector<ReferenceCase> models = referenceModels();
   models.push_back({"many", "REML-z"});
@@ -23,9 +23,10 @@ TEST(RankTest, AgreesWithTheReference) {
     ASSERT_EQ(result.status, meta::QuestionStatus::ok) << what;
     expectClose(result.result.tau, expected.at("rank_test", "all", "tau"), kValueTolerance,
                 what + " tau");
-    expectClose(result.result.pval, expected.at("rank_test", "all", "pval"),
-                kProbabilityTolerance, what + " pval");
-    EXPECT_EQ(result.result.exact, model.dataSet == "bcg") << what;
+    expectClose(result.result.pval, expected.at("rank_test", "all", "pval"), kProbabilityTolerance,
+                what + " pval");
+    EXPECT_EQ(result.result.exact, model.dataSet == "bcg" || model.dataSet == "hackshaw1998")
+        << what;
   }
 }
 
@@ -79,8 +80,7 @@ TEST(RankTest, TauCountsConcordantPairsWithTies) {
         yPairs += dy * dy;
       }
     }
-    EXPECT_NEAR(meta::kendall(set.x, set.y).tau, s / std::sqrt(xPairs * yPairs), 1e-15)
-        << set.name;
+    EXPECT_NEAR(meta::kendall(set.x, set.y).tau, s / std::sqrt(xPairs * yPairs), 1e-15) << set.name;
   }
 }
 

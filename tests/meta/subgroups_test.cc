@@ -37,20 +37,30 @@ TEST(Subgroups, AgreesWithTheReference) {
         EXPECT_EQ(static_cast<double>(row.k), expected.at("subgroups", levels[g], "k")) << level;
         for (auto [actual, name, tolerance] :
              {std::tuple{row.estimate, "estimate", kValueTolerance},
-              {row.se, "se", kValueTolerance}, {row.stat, "stat", kValueTolerance},
-              {row.pval, "pval", kProbabilityTolerance}, {row.ci_lb, "ci_lb", kValueTolerance},
-              {row.ci_ub, "ci_ub", kValueTolerance}, {row.pi_lb, "pi_lb", kValueTolerance},
-              {row.pi_ub, "pi_ub", kValueTolerance}, {row.tau2, "tau2", kValueTolerance},
-              {row.I2, "I2", kValueTolerance}, {row.QE, "QE", kValueTolerance},
+              {row.se, "se", kValueTolerance},
+              {row.stat, "stat", kValueTolerance},
+              {row.pval, "pval", kProbabilityTolerance},
+              {row.ci_lb, "ci_lb", kValueTolerance},
+              {row.ci_ub, "ci_ub", kValueTolerance},
+              {row.tau2, "tau2", kValueTolerance},
+              {row.I2, "I2", kValueTolerance},
+              {row.QE, "QE", kValueTolerance},
               {row.QE_p, "QE_p", kProbabilityTolerance}}) {
           expectClose(actual, expected.at("subgroups", levels[g], name), tolerance,
                       level + " " + name);
         }
+        // The reference's common-effect model has no prediction interval:
+        // it is the confidence interval.
+        for (auto [actual, name, ci] :
+             {std::tuple{row.pi_lb, "pi_lb", row.ci_lb}, {row.pi_ub, "pi_ub", row.ci_ub}}) {
+          std::optional<double> reference = expected.value("subgroups", levels[g], name);
+          expectClose(actual, reference ? *reference : ci, kValueTolerance, level + " " + name);
+        }
       }
       expectClose(result.Q, expected.at("subgroup_test", "all", "Q"), kValueTolerance, what + " Q");
       expectClose(result.df, expected.at("subgroup_test", "all", "df"), 0, what + " df");
-      expectClose(result.pval, expected.at("subgroup_test", "all", "pval"),
-                  kProbabilityTolerance, what + " pval");
+      expectClose(result.pval, expected.at("subgroup_test", "all", "pval"), kProbabilityTolerance,
+                  what + " pval");
     }
   }
 }

@@ -16,7 +16,7 @@
 suppressPackageStartupMessages(library(metafor))
 here <- "tests/reference/questions"
 dir.create(here, showWarnings = FALSE)
-control <- list(threshold = 1e-12, maxiter = 1000)
+control <- list(threshold = 1e-12, maxiter = 1000, tol = 1e-12)
 
 num <- function(x) ifelse(is.na(x), "NA", sprintf("%.17g", x))
 rows <- NULL
@@ -32,6 +32,18 @@ model <- function(fit) {
 }
 fitWith <- function(yi, vi, method, test, ...) {
   rma(yi, vi, method = method, test = test, control = control, ...)
+}
+
+# Trim-and-fill with the model's test (trimfill() passes on its arguments
+# to the refits; by itself it would refit with z tests).
+trimAndFill <- function(case, fit, test) {
+  tf <- trimfill(fit, test = test, control = control)
+  put(case, "trim_and_fill", "all",
+      c(k0 = tf$k0, side = if (tf$side == "left") -1 else 1, estimate = tf$beta[1],
+        se = tf$se, ci_lb = tf$ci.lb, ci_ub = tf$ci.ub))
+  for (j in seq_len(tf$k0)) {
+    put(case, "filled", j, c(yi = tf$yi[fit$k + j], vi = tf$vi[fit$k + j]))
+  }
 }
 
 # Leave-one-out, cumulative refits, influence, the small-study tests and
@@ -68,15 +80,7 @@ questions <- function(case, yi, vi, method, test, cumulOrder, transf) {
           dfbetas = inf$dfbs[[1]][i], inf = as.numeric(inf$is.infl[i])))
   }
   if (k >= 3) {
-    tf <- trimfill(fit, test = test, control = control)
-    put(case, "trim_and_fill", "all",
-        c(k0 = tf$k0, side = if (tf$side == "left") -1 else 1, estimate = tf$beta[1],
-          se = tf$se, ci_lb = tf$ci.lb, ci_ub = tf$ci.ub))
-    if (tf$k0 > 0) {
-      for (j in seq_len(tf$k0)) {
-        put(case, "filled", j, c(yi = tf$yi[k + j], vi = tf$vi[k + j]))
-      }
-    }
+    trimAndFill(case, fit, test)
     rt <- ranktest(fit)
     put(case, "rank_test", "all", c(tau = unname(rt$tau), pval = rt$pval))
     eg <- regtest(fit)
@@ -219,10 +223,7 @@ rt <- ranktest(fit, exact = FALSE)
 put("REML-z", "rank_test", "all", c(tau = unname(rt$tau), pval = rt$pval))
 eg <- regtest(fit)
 put("REML-z", "egger", "all", c(stat = eg$zval, pval = eg$pval, df = eg$dfs))
-tf <- trimfill(fit, control = control)
-put("REML-z", "trim_and_fill", "all",
-    c(k0 = tf$k0, side = if (tf$side == "left") -1 else 1, estimate = tf$beta[1],
-      se = tf$se, ci_lb = tf$ci.lb, ci_ub = tf$ci.ub))
+trimAndFill("REML-z", fit, "z")
 finish("many", many)
 
 cat("metafor", as.character(packageVersion("metafor")), "on", R.version.string, "\n")

@@ -29,13 +29,15 @@ const ReferenceQuestions& ReferenceQuestions::load(const std::string& name) {
       ADD_FAILURE() << name << ": a line of " << fields.size() << " fields: " << line;
       continue;
     }
-    double value = fields[4] == "NA" ? std::numeric_limits<double>::quiet_NaN() : std::strtod(fields[4].c_str(), nullptr);
+    double value = fields[4] == "NA" ? std::numeric_limits<double>::quiet_NaN()
+                                     : std::strtod(fields[4].c_str(), nullptr);
     auto key = std::make_tuple(fields[0], fields[1], fields[2], fields[3]);
     if (reference->values_.emplace(key, value).second) {
       auto& rows = reference->rows_[{fields[0], fields[1]}];
       if (rows.empty() || rows.back() != fields[2]) rows.push_back(fields[2]);
     }
-    if (fields[1] == "effects") (fields[3] == "yi" ? reference->yi_ : reference->vi_).push_back(value);
+    if (fields[1] == "effects")
+      (fields[3] == "yi" ? reference->yi_ : reference->vi_).push_back(value);
   }
   EXPECT_FALSE(reference->yi_.empty()) << name << " has no effects";
   return *cache.emplace(name, std::move(reference)).first->second;
@@ -127,12 +129,20 @@ meta::FitOptions caseOptions(const std::string& caseName) {
 }
 
 const std::vector<ReferenceCase>& referenceModels() {
-  static const std::vector<ReferenceCase> models = {
-      {"bcg", "REML-z"},          {"bcg", "REML-knha"}, {"bcg", "DL-z"},
-      {"bcg", "DL-knha"},         {"bcg", "FE-z"},      {"bcg", "ML-z"},
-      {"bcg", "PM-z"},            {"hackshaw1998", "REML-z"}, {"hackshaw1998", "REML-knha"},
-      {"hackshaw1998", "DL-z"},   {"hackshaw1998", "FE-z"},   {"molloy2014", "REML-z"},
-      {"molloy2014", "REML-knha"}, {"molloy2014", "DL-z"}};
+  static const std::vector<ReferenceCase> models = {{"bcg", "REML-z"},
+                                                    {"bcg", "REML-knha"},
+                                                    {"bcg", "DL-z"},
+                                                    {"bcg", "DL-knha"},
+                                                    {"bcg", "FE-z"},
+                                                    {"bcg", "ML-z"},
+                                                    {"bcg", "PM-z"},
+                                                    {"hackshaw1998", "REML-z"},
+                                                    {"hackshaw1998", "REML-knha"},
+                                                    {"hackshaw1998", "DL-z"},
+                                                    {"hackshaw1998", "FE-z"},
+                                                    {"molloy2014", "REML-z"},
+                                                    {"molloy2014", "REML-knha"},
+                                                    {"molloy2014", "DL-z"}};
   return models;
 }
 

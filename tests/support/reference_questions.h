@@ -70,7 +70,7 @@ struct RegressionCase {
   std::string dataSet;
   std::string model;
   std::vector<std::pair<std::string, bool>> moderators;  // name, numeric
-  std::string caseName() const;  // "REML-z-ablat+alloc"
+  std::string caseName() const;                          // "REML-z-ablat+alloc"
 };
 const std::vector<RegressionCase>& regressionCases();
 meta::Design designOf(const RegressionCase& regression);
