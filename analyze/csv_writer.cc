@@ -56,6 +56,8 @@ std::string writeModelCsv(const Result& result) {
   const meta::HeterogeneityIntervals& h = result.heterogeneity;
   const double nan = std::nan("");
   const bool het = result.hasHeterogeneity;
+  // A common-effect model has no prediction interval of its own (as metafor).
+  const bool random = meta::isRandomEffects(result.method);
   std::vector<std::pair<std::string_view, double>> columns = {
       {"estimate", fit.beta.size() ? fit.beta[0] : nan},
       {"se", fit.se.size() ? fit.se[0] : nan},
@@ -64,8 +66,8 @@ std::string writeModelCsv(const Result& result) {
       {"pval", fit.pval.size() ? fit.pval[0] : nan},
       {"ci_lb", fit.ci_lb.size() ? fit.ci_lb[0] : nan},
       {"ci_ub", fit.ci_ub.size() ? fit.ci_ub[0] : nan},
-      {"pi_lb", p.pi_lb},
-      {"pi_ub", p.pi_ub},
+      {"pi_lb", random ? p.pi_lb : nan},
+      {"pi_ub", random ? p.pi_ub : nan},
       {"tau2", fit.tau2},
       {"tau2_ci_lb", het ? h.tau2.lower : nan},
       {"tau2_ci_ub", het ? h.tau2.upper : nan},
@@ -79,11 +81,12 @@ std::string writeModelCsv(const Result& result) {
       {"QE_p", fit.QE_p},
   };
   if (hasNaturalScale(result.measure)) {
-    const std::pair<std::string_view, double> back[] = {{"transformed_estimate", p.pred},
-                                                        {"transformed_ci_lb", p.ci_lb},
-                                                        {"transformed_ci_ub", p.ci_ub},
-                                                        {"transformed_pi_lb", p.pi_lb},
-                                                        {"transformed_pi_ub", p.pi_ub}};
+    const std::pair<std::string_view, double> back[] = {
+        {"transformed_estimate", p.pred},
+        {"transformed_ci_lb", p.ci_lb},
+        {"transformed_ci_ub", p.ci_ub},
+        {"transformed_pi_lb", random ? p.pi_lb : nan},
+        {"transformed_pi_ub", random ? p.pi_ub : nan}};
     for (const auto& [name, value] : back)
       columns.emplace_back(name, natural(result.measure, value));
   }

@@ -84,6 +84,8 @@ std::string writeJson(const Result& result) {
   const meta::HeterogeneityIntervals& h = result.heterogeneity;
   const double nan = std::nan("");
   const bool het = result.hasHeterogeneity;
+  // A common-effect model has no prediction interval of its own (as metafor).
+  const bool random = meta::isRandomEffects(result.method);
   key("model");
   out += '{';
   const std::pair<std::string_view, double> model[] = {
@@ -94,8 +96,8 @@ std::string writeJson(const Result& result) {
       {"pval", fit.pval.size() ? fit.pval[0] : nan},
       {"ci_lb", fit.ci_lb.size() ? fit.ci_lb[0] : nan},
       {"ci_ub", fit.ci_ub.size() ? fit.ci_ub[0] : nan},
-      {"pi_lb", p.pi_lb},
-      {"pi_ub", p.pi_ub},
+      {"pi_lb", random ? p.pi_lb : nan},
+      {"pi_ub", random ? p.pi_ub : nan},
       {"tau2", fit.tau2},
       {"tau2_ci_lb", het ? h.tau2.lower : nan},
       {"tau2_ci_ub", het ? h.tau2.upper : nan},
@@ -124,8 +126,8 @@ std::string writeJson(const Result& result) {
     const std::pair<std::string_view, double> back[] = {{"estimate", p.pred},
                                                         {"ci_lb", p.ci_lb},
                                                         {"ci_ub", p.ci_ub},
-                                                        {"pi_lb", p.pi_lb},
-                                                        {"pi_ub", p.pi_ub}};
+                                                        {"pi_lb", random ? p.pi_lb : nan},
+                                                        {"pi_ub", random ? p.pi_ub : nan}};
     bool firstBack = true;
     for (const auto& [name, value] : back) {
       out += firstBack ? "\n    " : ",\n    ";

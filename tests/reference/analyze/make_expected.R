@@ -84,7 +84,10 @@ result <- function(d, measure, method, kh, level = 95) {
   fit <- switch(method,
     MH = rma.mh(ai = ai, bi = bi, ci = ci, di = di, data = d, measure = measure, level = level),
     PETO = rma.peto(ai = ai, bi = bi, ci = ci, di = di, data = d, level = level),
-    rma(yi, vi, data = es, method = method, test = test, level = level))
+    # Root finding (PM's tau2) to a tight tolerance rather than uniroot's
+    # default of 1.2e-4: the reference is then the exact root.
+    rma(yi, vi, data = es, method = method, test = test, level = level,
+        control = list(tol = 1e-12)))
   yi <- as.numeric(fit$yi)
   vi <- as.numeric(fit$vi)
   sei <- sqrt(vi)
@@ -100,7 +103,8 @@ result <- function(d, measure, method, kh, level = 95) {
     s
   })
   p <- predict(fit)
-  ci <- if (method %in% random) confint(fit)$random else NULL
+  # The Q-profile limits to a tight tolerance too (confint's default is 1.2e-4).
+  ci <- if (method %in% random) confint(fit, control = list(tol = 1e-12))$random else NULL
   limit <- function(row, column) if (is.null(ci)) NA else number(ci[row, column])
   model <- list(estimate = number(fit$beta[1]), se = number(fit$se[1]))
   model[[if (kh) "tval" else "zval"]] <- number(fit$zval[1])

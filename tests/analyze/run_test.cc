@@ -1,0 +1,330 @@
+#include "analyze/run.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "sheet/read.h"
+
+namespace analyze {
+namespace {
+
+using json = nlohmann::ordered_json;  // keys in the order written
+
+Options withFormat(std::string_view format) {
+  Options options;
+  options.format = std::string(format);
+  return options;
+}
+
+json runJson(std::string_view csv, Options options = withFormat("json")) {
+  options.format = "json";
+  const Outcome outcome = run(csv, "data.csv", options);
+  EXPECT_EQ(outcome.exitStatus, 0) << (outcome.messages.empty() ? "" : outcome.messages[0]);
+  return json::parse(outcome.output);
+}
+
+// Five trials of counts (events and totals), one with an empty cell.
+constexpr std::string_view kCounts =
+    "Study,events1,total1,events2,total2\n"
+    "Ames 1990,12,50,20,52\n"
+    "Berg 1994,8,40,15,41\n"
+    "Chan 1999,,30,9,31\n"
+    "\"Diaz, Ortiz 2003\",20,100,31,98\n"
+    "Egan 2008,0,25,4,27\n"
+    "Fox 2011,30,120,41,118\n";
+
+TEST(RunBadInput, EachGivesItsMessageAndNoOutput) {
+  struct Case {
+    std::string_view name;
+    std::string csv;
+    Options options;
+    int status;
+    std::vector<std::string_view> words;  // each is in the message
+  };
+  Options measureXyz;
+  measureXyz.measure = "XYZ";
+  Options methodXyz;
+  methodXyz.method = "quick";
+  Options measureOr;
+  measureOr.measure = "OR";
+  Options mhOnMeans;
+  mhOnMeans.method = "MH";
+  Options columnsMissing;
+  columnsMissing.columns = "yi=logOR";
+  Options html = withFormat("html");
+  const std::string means = "study,mean1,sd1,n1,mean2,sd2,n2\n";
+  const Case cases[] = {
+      {"not a number",
+       "study,yi,vi\nA,0.1,0.02\nB,abc,0.1\n",
+       {},
+       1,
+       {"data.csv", "line 3", "\"yi\"", "\"abc\"", "not a number"}},
+      {"trailing junk", "study,yi,vi\nA,0.1,0.02x\n", {}, 1, {"line 2", "\"vi\"", "\"0.02x\""}},
+      {"negative variance",
+       "study,yi,vi\nA,0.1,-0.02\n",
+       {},
+       1,
+       {"line 2", "\"vi\"", "\"-0.02\"", "out of range", "negative"}},
+      {"negative SD", means + "A,1,-2,10,2,2,10\n", {}, 1, {"line 2", "\"sd1\"", "\"-2\""}},
+      {"events above total",
+       "study,events1,total1,events2,total2\nA,12,10,3,10\n",
+       {},
+       1,
+       {"line 2", "\"events1\"", "\"12\"", "\"total1\"", "\"10\"", "events above the total"}},
+      {"negative count", "study,ai,bi,ci,di\nA,1,2,-3,4\n", {}, 1, {"\"ci\"", "\"-3\""}},
+      {"correlation outside",
+       "study,r,n\nA,0.3,40\nB,1.2,30\n",
+       {},
+       1,
+       {"line 3", "\"r\"", "\"1.2\"", "[-1, 1]"}},
+      {"time not positive",
+       "study,events1,time1,events2,time2\nA,3,0,4,100\n",
+       {},
+       1,
+       {"line 2", "\"time1\"", "\"0\""}},
+      {"no kind of data",
+       "study,mean1,sd1,n1\nA,1,2,3\n",
+       {},
+       1,
+       {"m1i, sd1i, n1i, m2i, sd2i, n2i", "yi, vi", "headers are: study, mean1, sd1, n1"}},
+      {"measure lacks columns",
+       "study,yi,vi\nA,0.1,0.02\n",
+       measureOr,
+       1,
+       {"OR needs the columns ai, bi, ci, di | ai, n1i, ci, n2i", "headers are: study, yi, vi"}},
+      {"columns names a missing header",
+       "study,yi,vi\nA,0.1,0.02\n",
+       columnsMissing,
+       1,
+       {"\"logOR\"", "headers are: study, yi, vi"}},
+      {"not UTF-8", "study,yi,vi\nA,0.1,0.02\nB\xff,0.2,0.03\n", {}, 1, {"line 3", "UTF-8"}},
+      {"unknown measure",
+       "study,yi,vi\nA,0.1,0.02\n",
+       measureXyz,
+       2,
+       {"\"XYZ\"", "OR, RR, RD, PETO, MD, SMD, ROM, ZCOR, COR, PLO, PR, IRR, GEN"}},
+      {"unknown method",
+       "study,yi,vi\nA,0.1,0.02\n",
+       methodXyz,
+       2,
+       {"\"quick\"", "FE, DL, REML, ML, PM, HS, SJ, HE, EB, MH, PETO"}},
+      {"MH on means", means + "A,1,2,10,2,2,10\n", mhOnMeans, 2, {"MH", "OR, RR or RD"}},
+      {"empty file", "", {}, 1, {"data.csv", "empty"}},
+      {"blank lines only", "\n\n", {}, 1, {"empty"}},
+      {"header alone", "study,yi,vi\n", {}, 1, {"header line alone"}},
+      {"every row left out", "study,yi,vi\nA,,0.1\nB,0.2,\n", {}, 1, {"no study is left"}},
+      {"html not yet", "study,yi,vi\nA,0.1,0.02\n", html, 2, {"html"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = run(c.csv, "data.csv", c.options);
+    EXPECT_EQ(outcome.exitStatus, c.status);
+    EXPECT_TRUE(outcome.output.empty());
+    ASSERT_FALSE(outcome.messages.empty());
+    for (const std::string_view word : c.words) {
+      EXPECT_NE(outcome.messages[0].find(word), std::string::npos)
+          << "\"" << word << "\" not in: " << outcome.messages[0];
+    }
+  }
+}
+
+TEST(RunBadInput, EveryRowLeftOutIsListed) {
+  const Outcome outcome = run("study,yi,vi\nA,,0.1\nB,0.2,\n", "data.csv", {});
+  ASSERT_EQ(outcome.messages.size(), 3u);
+  EXPECT_NE(outcome.messages[1].find("line 2 (A)"), std::string::npos) << outcome.messages[1];
+  EXPECT_NE(outcome.messages[2].find("line 3 (B)"), std::string::npos) << outcome.messages[2];
+}
+
+TEST(RunBadInput, ChineseMessagesNameTheSamePlace) {
+  Options options;
+  options.lang = Language::zhTW;
+  const Outcome outcome = run("study,yi,vi\nA,abc,0.1\n", "data.csv", options);
+  ASSERT_EQ(outcome.exitStatus, 1);
+  EXPECT_NE(outcome.messages[0].find("第 2 行"), std::string::npos) << outcome.messages[0];
+  EXPECT_NE(outcome.messages[0].find("不是數字"), std::string::npos);
+}
+
+TEST(RunOmittedRows, ListedWithLineLabelAndCells) {
+  Options options = withFormat("json");
+  const Outcome outcome = run(kCounts, "data.csv", options);
+  ASSERT_EQ(outcome.exitStatus, 0);
+  const json result = json::parse(outcome.output);
+  EXPECT_EQ(result["k"], 5);
+  ASSERT_EQ(result["omitted"].size(), 1u);
+  EXPECT_EQ(result["omitted"][0]["row"], 4);
+  EXPECT_EQ(result["omitted"][0]["study"], "Chan 1999");
+  EXPECT_EQ(result["omitted"][0]["reason"], "empty cells: events1");
+  // The studies keep their file lines; the quoted label keeps its comma.
+  EXPECT_EQ(result["studies"][2]["study"], "Diaz, Ortiz 2003");
+  EXPECT_EQ(result["studies"][2]["row"], 5);
+  // Outside the text, the rows left out are also told as messages.
+  ASSERT_EQ(outcome.messages.size(), 1u);
+  EXPECT_NE(outcome.messages[0].find("line 4 (Chan 1999)"), std::string::npos);
+  EXPECT_NE(outcome.messages[0].find("events1"), std::string::npos);
+
+  const Outcome text = run(kCounts, "data.csv", {});
+  EXPECT_TRUE(text.messages.empty());
+  EXPECT_NE(text.output.find("line 4 (Chan 1999): empty cells: events1"), std::string::npos)
+      << text.output;
+}
+
+TEST(RunJson, HasExactlyTheKeysAndNullForWhatDoesNotExist) {
+  const json result = runJson(kCounts);
+  std::vector<std::string> keys;
+  for (const auto& item : result.items()) keys.push_back(item.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"measure", "method", "test", "level", "k", "omitted",
+                                            "studies", "model", "transformed"}));
+  EXPECT_EQ(result["measure"], "OR");
+  EXPECT_EQ(result["method"], "REML");
+  EXPECT_EQ(result["test"], "z");
+  std::vector<std::string> model;
+  for (const auto& item : result["model"].items()) model.push_back(item.key());
+  EXPECT_EQ(model, (std::vector<std::string>{
+                       "estimate", "se",       "zval", "df",         "pval",       "ci_lb", "ci_ub",
+                       "pi_lb",    "pi_ub",    "tau2", "tau2_ci_lb", "tau2_ci_ub", "tau",   "I2",
+                       "I2_ci_lb", "I2_ci_ub", "H2",   "QE",         "QE_df",      "QE_p"}));
+  EXPECT_TRUE(result["model"]["df"].is_null());  // a z test has no df
+  std::vector<std::string> study;
+  for (const auto& item : result["studies"][0].items()) study.push_back(item.key());
+  EXPECT_EQ(study, (std::vector<std::string>{"study", "row", "yi", "vi", "sei", "ci_lb", "ci_ub",
+                                             "weight", "transformed"}));
+  // On the natural scale: exp of the log odds ratio.
+  EXPECT_DOUBLE_EQ(result["transformed"]["estimate"].get<double>(),
+                   std::exp(result["model"]["estimate"].get<double>()));
+  EXPECT_DOUBLE_EQ(result["studies"][1]["transformed"]["ci_ub"].get<double>(),
+                   std::exp(result["studies"][1]["ci_ub"].get<double>()));
+  double weights = 0;
+  for (const auto& s : result["studies"]) weights += s["weight"].get<double>();
+  EXPECT_NEAR(weights, 100, 1e-9);
+}
+
+TEST(RunJson, OneStudyIsItsOwnEstimateWithoutHeterogeneity) {
+  const Outcome outcome = run("study,yi,vi\nOnly,0.4,0.04\n", "one.csv", withFormat("json"));
+  ASSERT_EQ(outcome.exitStatus, 0) << outcome.messages[0];
+  EXPECT_EQ(outcome.output.find("nan"), std::string::npos);
+  EXPECT_EQ(outcome.output.find("inf"), std::string::npos);
+  const json result = json::parse(outcome.output);
+  EXPECT_EQ(result["k"], 1);
+  EXPECT_DOUBLE_EQ(result["model"]["estimate"].get<double>(), 0.4);
+  EXPECT_DOUBLE_EQ(result["model"]["se"].get<double>(), 0.2);
+  for (const char* key :
+       {"tau2", "tau2_ci_lb", "tau2_ci_ub", "I2", "I2_ci_lb", "H2", "QE", "QE_p"}) {
+    EXPECT_TRUE(result["model"][key].is_null()) << key;
+  }
+  EXPECT_TRUE(result["transformed"].is_null());  // GEN has no other scale
+  EXPECT_TRUE(result["studies"][0]["transformed"].is_null());
+
+  const Outcome text = run("study,yi,vi\nOnly,0.4,0.04\n", "one.csv", {});
+  EXPECT_NE(text.output.find("heterogeneity is not available"), std::string::npos) << text.output;
+}
+
+TEST(RunJson, KnappHartungIsATTestOnKMinusOneDf) {
+  Options options = withFormat("json");
+  options.knappHartung = true;
+  const json result = runJson(kCounts, options);
+  EXPECT_EQ(result["test"], "t");
+  EXPECT_TRUE(result["model"].contains("tval"));
+  EXPECT_FALSE(result["model"].contains("zval"));
+  EXPECT_EQ(result["model"]["df"], 4);
+}
+
+TEST(RunJson, NumbersReadBackToTheSameDoubles) {
+  // 0.1 + 0.2 is not 0.3: a number text of fewer digits would lose that.
+  const json result = runJson("study,yi,vi\nA,0.30000000000000004,0.1\nB,0.1,0.2\n");
+  EXPECT_EQ(result["studies"][0]["yi"].get<double>(), 0.1 + 0.2);
+}
+
+TEST(RunInput, EuropeanCsvGivesTheSameNumbers) {
+  const json comma = runJson("study,yi,vi\nA,0.25,0.04\nB,-0.1,0.02\nC,0.4,0.09\n");
+  const json semicolon = runJson("study;yi;vi\nA;0,25;0,04\nB;-0,1;0,02\nC;0,4;0,09\n");
+  EXPECT_EQ(comma["model"], semicolon["model"]);
+  EXPECT_EQ(comma["studies"], semicolon["studies"]);
+}
+
+TEST(RunInput, LabelsFromTheFirstTextColumnOrNumbered) {
+  const json byText = runJson("year,trial,yi,vi\n1999,Alpha,0.1,0.02\n2001,Beta,0.2,0.03\n");
+  EXPECT_EQ(byText["studies"][1]["study"], "Beta");
+  const json numbered = runJson("yi,vi\n0.1,0.02\n0.2,0.03\n");
+  EXPECT_EQ(numbered["studies"][1]["study"], "Study 2");
+}
+
+TEST(RunCsv, StudiesAndModelTablesReadBackAsTables) {
+  Options options = withFormat("csv");
+  const Outcome studies = run(kCounts, "data.csv", options);
+  ASSERT_EQ(studies.exitStatus, 0);
+  const json expected = runJson(kCounts);
+  const sheet::ReadResult table = sheet::readTable(studies.output, "studies.csv", {});
+  ASSERT_TRUE(table.ok());
+  ASSERT_EQ(table.table.rowCount(), 5u);
+  const std::vector<std::string_view> headers = {"study",
+                                                 "row",
+                                                 "yi",
+                                                 "vi",
+                                                 "sei",
+                                                 "ci_lb",
+                                                 "ci_ub",
+                                                 "weight",
+                                                 "transformed_yi",
+                                                 "transformed_ci_lb",
+                                                 "transformed_ci_ub"};
+  ASSERT_EQ(table.table.columnCount(), headers.size());
+  for (std::size_t c = 0; c < headers.size(); ++c) EXPECT_EQ(table.table.header(c), headers[c]);
+  for (std::size_t r = 0; r < 5; ++r) {
+    const json& s = expected["studies"][r];
+    EXPECT_EQ(table.table.cell(r, 0), s["study"].get<std::string>());
+    EXPECT_EQ(sheet::parseNumber(table.table.cell(r, 2)), s["yi"].get<double>());
+    EXPECT_EQ(sheet::parseNumber(table.table.cell(r, 7)), s["weight"].get<double>());
+  }
+
+  options.table = "model";
+  const Outcome model = run(kCounts, "data.csv", options);
+  ASSERT_EQ(model.exitStatus, 0);
+  const sheet::ReadResult row = sheet::readTable(model.output, "model.csv", {});
+  ASSERT_TRUE(row.ok());
+  ASSERT_EQ(row.table.rowCount(), 1u);
+  const auto column = [&](std::string_view name) {
+    const std::optional<std::size_t> at = row.table.findColumn(name);
+    EXPECT_TRUE(at) << name;
+    return at ? row.table.cell(0, *at) : std::string_view();
+  };
+  EXPECT_EQ(column("measure"), "OR");
+  EXPECT_EQ(column("df"), "NA");
+  EXPECT_EQ(sheet::parseNumber(column("estimate")), expected["model"]["estimate"].get<double>());
+  EXPECT_EQ(sheet::parseNumber(column("tau2_ci_ub")),
+            expected["model"]["tau2_ci_ub"].get<double>());
+  EXPECT_EQ(sheet::parseNumber(column("transformed_pi_ub")),
+            expected["transformed"]["pi_ub"].get<double>());
+}
+
+TEST(RunText, ParagraphNotesTheZTestOnFewStudies) {
+  struct Case {
+    std::string_view method;
+    bool knappHartung;
+    bool note;
+  };
+  const Case cases[] = {
+      {"REML", false, true}, {"DL", false, true}, {"REML", true, false}, {"FE", false, false}};
+  for (const Case& c : cases) {
+    Options options;
+    options.method = std::string(c.method);
+    options.knappHartung = c.knappHartung;
+    const Outcome outcome = run(kCounts, "data.csv", options);
+    ASSERT_EQ(outcome.exitStatus, 0);
+    EXPECT_EQ(outcome.output.find("--knapp-hartung") != std::string::npos, c.note)
+        << c.method << "\n"
+        << outcome.output;
+    EXPECT_NE(outcome.output.find("odds ratio of"), std::string::npos) << outcome.output;
+  }
+  Options chinese;
+  chinese.lang = Language::zhTW;
+  const Outcome outcome = run(kCounts, "data.csv", chinese);
+  EXPECT_NE(outcome.output.find("勝算比"), std::string::npos);
+  EXPECT_NE(outcome.output.find("--knapp-hartung"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace analyze

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# zelvant analyze on the bundled reviews agrees with the reference package's
+# results kept in tests/reference/analyze/expected (every measure and model of
+# each review), from the CSV, TSV and European CSV files as researchers keep
+# them, and from an .xlsx of each made by a script.
+source "$(dirname "$0")/lib.sh"
+
+reference=$ZELVANT_SOURCE_DIR/tests/reference/analyze
+python3 "$ZELVANT_SOURCE_DIR/tests/process/compare_analyze.py" "$ZELVANT_BIN/zelvant" \
+  "$reference" || fail "the CSV reviews disagree with the reference"
+
+python3 "$ZELVANT_SOURCE_DIR/tests/process/make_xlsx.py" "$work" \
+  "$reference/reviews/stroke-units-normand.tsv" "$reference/reviews/bcg-vaccine.csv"
+XLSX=$work python3 "$ZELVANT_SOURCE_DIR/tests/process/compare_analyze.py" \
+  "$ZELVANT_BIN/zelvant" "$reference" || fail "the xlsx reviews disagree with the reference"
+finish
