@@ -4,14 +4,14 @@
 
 namespace text {
 
-std::string csvField(std::string_view given) {
-  const std::string valid = validUtf8(given);
-  const std::string_view text = valid;
-  const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos ||
-                      (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+std::string csvField(std::string_view text) {
+  const std::string valid = validUtf8(text);
+  const std::string_view field = valid;
+  const bool quoted = field.find_first_of(",\"\r\n") != std::string_view::npos ||
+                      (!field.empty() && (field.front() == ' ' || field.back() == ' '));
   if (!quoted) return valid;
   std::string out = "\"";
-  for (const char c : text) {
+  for (const char c : field) {
     if (c == '"') out += '"';
     out += c;
   }

@@ -46,7 +46,12 @@ if [[ -f $windows_build/compile_commands.json ]]; then
 fi
 
 echo "cppcheck"
+folders=()
+for folder in engine config platform launcher page render command text sheet meta analyze draw \
+  wasm fuzz tests; do
+  [[ -d $folder ]] && folders+=("$folder")
+done
 cppcheck --quiet --std=c++20 --language=c++ --enable=warning,performance,portability \
   --error-exitcode=1 --inline-suppr --library=googletest \
-  -I "$root" -j "$jobs" engine config platform launcher page render command fuzz tests
+  -I "$root" -j "$jobs" "${folders[@]}"
 echo "analysis clean"
