@@ -1,4 +1,5 @@
 // predict() and confint() of a fit.
+#include <algorithm>
 #include <boost/math/tools/roots.hpp>
 #include <cmath>
 #include <cstdint>
@@ -61,6 +62,33 @@ std::optional<double> rootOf(const detail::WeightedModel& model, std::span<const
   return a + (b - a) / 2;
 }
 
+// A root of Q(tau2) = target found from the estimate outward: Q decreases
+// in tau2, so the bracket grows from `from` toward `toward` (4 times longer a
+// step) until Q crosses the target, and the root is then found in that short
+// bracket. With many studies the limits lie close to the estimate, and a few
+// passes over the studies find them instead of a search over [min, max].
+std::optional<double> rootNear(const detail::WeightedModel& model, std::span<const double> y,
+                               double target, double from, double toward, double fToward) {
+  const double direction = toward > from ? 1 : -1;
+  double a = from;
+  double fa = model.residualQ(y, a);
+  double step = std::max(std::fabs(from) * 0.05, 1e-4);
+  while (true) {
+    double b = a + direction * step;
+    if (direction > 0 ? b >= toward : b <= toward) b = toward;
+    const double fb = b == toward ? fToward : model.residualQ(y, b);
+    if (!std::isfinite(fb)) return std::nullopt;
+    if ((fa - target) * (fb - target) <= 0) {
+      return direction > 0 ? rootOf(model, y, target, a, b, fa, fb)
+                           : rootOf(model, y, target, b, a, fb, fa);
+    }
+    if (b == toward) return std::nullopt;
+    a = b;
+    fa = fb;
+    step *= 4;
+  }
+}
+
 }  // namespace
 
 HeterogeneityIntervals confint(const Fit& fit) {
@@ -88,13 +116,21 @@ HeterogeneityIntervals confint(const Fit& fit) {
   const double qMin = model.residualQ(fit.yi, tau2Min);
   double lower = kNaN, upper = kNaN;
   bool found = true;
+  // The limits are searched for from the estimate outward when it lies inside.
+  const bool near = fit.tau2 > tau2Min && fit.tau2 < tau2Max;
+  const double qHat = near ? model.residualQ(fit.yi, fit.tau2) : kNaN;
+  const auto limit = [&](double target) {
+    if (!near) return rootOf(model, fit.yi, target, tau2Min, tau2Max, qMin, qMax);
+    return qHat > target ? rootNear(model, fit.yi, target, fit.tau2, tau2Max, qMax)
+                         : rootNear(model, fit.yi, target, fit.tau2, tau2Min, qMin);
+  };
   if (qMin < critLower) {
     lower = upper = tau2Min;
   } else {
     if (qMax > critLower) {
       upper = tau2Max;
     } else {
-      const auto root = rootOf(model, fit.yi, critLower, tau2Min, tau2Max, qMin, qMax);
+      const auto root = limit(critLower);
       if (root) upper = *root;
       found = found && root.has_value();
     }
@@ -105,7 +141,7 @@ HeterogeneityIntervals confint(const Fit& fit) {
     if (qMin < critUpper) {
       lower = tau2Min;
     } else {
-      const auto root = rootOf(model, fit.yi, critUpper, tau2Min, tau2Max, qMin, qMax);
+      const auto root = limit(critUpper);
       if (root) lower = *root;
       found = found && root.has_value();
     }

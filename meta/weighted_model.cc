@@ -1,6 +1,7 @@
 #include "meta/weighted_model.h"
 
 #include <Eigen/Cholesky>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -125,20 +126,21 @@ Projection WeightedModel::project(std::span<const double> y, double tau2, bool u
 
 double WeightedModel::residualQ(std::span<const double> y, double tau2) const {
   if (X_ == nullptr) {
+    // One pass: sum w d^2 - (sum w d)^2 / sum w with d = y - c, c one of
+    // the values (the middle one), so that the difference loses no digits
+    // to the size of the values themselves.
     const std::size_t k = vi_.size();
-    double sumW = 0, sumWy = 0;
+    if (k == 0) return 0;
+    const double c = y[k / 2];
+    double sumW = 0, sumWd = 0, sumWdd = 0;
     for (std::size_t i = 0; i < k; ++i) {
       const double w = 1 / (vi_[i] + tau2);
+      const double d = y[i] - c;
       sumW += w;
-      sumWy += w * y[i];
+      sumWd += w * d;
+      sumWdd += w * d * d;
     }
-    const double mean = sumWy / sumW;
-    double rss = 0;
-    for (std::size_t i = 0; i < k; ++i) {
-      const double r = y[i] - mean;
-      rss += r * r / (vi_[i] + tau2);
-    }
-    return rss;
+    return std::max(0.0, sumWdd - sumWd * sumWd / sumW);
   }
   const Projection projection = project(y, tau2);
   return projection.ok ? projection.rss : std::numeric_limits<double>::quiet_NaN();
