@@ -14,7 +14,11 @@ std::string writeJson(const Result& result) {
   const bool t = fit.test == meta::Test::t;
   const bool transformed = hasNaturalScale(result.measure);
   std::string out;
-  out.reserve(256 + result.k() * (transformed ? 260 : 190));
+  // The size of the whole text, near enough that a million studies do not
+  // regrow it (a regrowth holds the old and the new text at once).
+  std::size_t labels = 0;
+  for (const std::string_view label : result.labels) labels += label.size();
+  out.reserve(1024 + result.omitted.size() * 96 + labels + result.k() * (transformed ? 300 : 230));
   out += '{';
   const auto key = [&](std::string_view name, bool firstKey = false) {
     out += firstKey ? "\n  " : ",\n  ";

@@ -22,6 +22,7 @@ struct OmittedRow {
   std::uint32_t line = 0;            // the file's line (the header is line 1)
   std::string label;                 // the study's label as the file has it
   std::vector<std::string> headers;  // the headers of the empty cells
+  bool incomputable = false;         // the cells are there but give no effect size (r = 1, ...)
 };
 
 struct Result {
@@ -32,7 +33,8 @@ struct Result {
   std::string fileName;
 
   // One entry a study analysed, in file order. Labels point into the table
-  // (or into generatedLabels when the file has no label column).
+  // (or into generatedLabels when the file has no label column); the model
+  // table alone keeps none.
   std::vector<std::string_view> labels;
   std::vector<std::uint32_t> lines;
   std::vector<std::string> generatedLabels;
@@ -43,7 +45,9 @@ struct Result {
   meta::HeterogeneityIntervals heterogeneity;
   bool hasHeterogeneity = false;  // a model of two or more studies with tau2 (or Q)
 
-  std::size_t k() const { return labels.size(); }
+  std::size_t studyCount = 0;
+
+  std::size_t k() const { return studyCount; }
 };
 
 // The ASCII text of reasons a row was left out: "empty cells: sd1, n2".

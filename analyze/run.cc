@@ -1,5 +1,6 @@
 #include "analyze/run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <span>
@@ -273,9 +274,51 @@ bool parseCharOption(std::string_view value, bool delimiter, char* out) {
   return false;
 }
 
+Outcome noStudyLeft(const Result& result, std::string_view fileName, Language lang) {
+  Outcome outcome = failure(
+      1, std::string(fileName) + say(lang, ": no study is left to analyse", ": 沒有可分析的研究"));
+  for (const OmittedRow& row : result.omitted) {
+    outcome.messages.push_back(omittedMessage(row, fileName, lang));
+  }
+  return outcome;
+}
+
+// Studies whose cells give no effect size (a correlation of 1, a sample of
+// three for ZCOR, ...) are left out and listed, as the reference package
+// leaves out a study whose yi or vi is missing.
+void dropIncomputable(meta::Effects& effects, Result& result, Language lang) {
+  std::size_t kept = 0;
+  const std::size_t k = effects.yi.size();
+  for (std::size_t i = 0; i < k; ++i) {
+    if (std::isfinite(effects.yi[i]) && std::isfinite(effects.vi[i]) && effects.vi[i] >= 0) {
+      effects.yi[kept] = effects.yi[i];
+      effects.vi[kept] = effects.vi[i];
+      if (!result.labels.empty()) result.labels[kept] = result.labels[i];
+      result.lines[kept] = result.lines[i];
+      ++kept;
+      continue;
+    }
+    OmittedRow row;
+    row.line = result.lines[i];
+    if (!result.labels.empty()) row.label = std::string(result.labels[i]);
+    row.incomputable = true;
+    result.omitted.push_back(std::move(row));
+  }
+  (void)lang;
+  if (kept == k) return;
+  effects.yi.resize(kept);
+  effects.vi.resize(kept);
+  if (!result.labels.empty()) result.labels.resize(kept);
+  result.lines.resize(kept);
+  result.studyCount = kept;
+  std::stable_sort(result.omitted.begin(), result.omitted.end(),
+                   [](const OmittedRow& a, const OmittedRow& b) { return a.line < b.line; });
+}
+
 }  // namespace
 
 std::string omittedReason(const OmittedRow& row) {
+  if (row.incomputable) return "no effect size from these cells";
   std::string text = "empty cells: ";
   for (std::size_t i = 0; i < row.headers.size(); ++i) {
     if (i) text += ", ";
@@ -448,9 +491,11 @@ Outcome run(std::string_view bytes, std::string_view fileName, const Options& op
     data.bi.reserve(table.rowCount());
     data.di.reserve(table.rowCount());
   }
-  result.labels.reserve(table.rowCount());
+  // The model table needs no labels: none are kept for it.
+  const bool modelOnly = options.format == "csv" && options.table == "model";
+  if (!modelOnly) result.labels.reserve(table.rowCount());
   result.lines.reserve(table.rowCount());
-  if (!labelColumn) result.generatedLabels.reserve(table.rowCount());
+  if (!labelColumn && !modelOnly) result.generatedLabels.reserve(table.rowCount());
   std::vector<double> values(set->roles.size());
   for (std::size_t row = 0; row < table.rowCount(); ++row) {
     const auto line = static_cast<std::uint32_t>(table.line(row));
@@ -509,7 +554,9 @@ Outcome run(std::string_view bytes, std::string_view fileName, const Options& op
       data.bi.push_back(values[1] - values[0]);
       data.di.push_back(values[3] - values[2]);
     }
-    if (labelColumn && !label.empty()) {
+    if (modelOnly) {
+      // No label.
+    } else if (labelColumn && !label.empty()) {
       result.labels.push_back(label);
     } else {
       result.generatedLabels.push_back(std::string(say(lang, "Study ", "研究 ")) +
@@ -518,18 +565,10 @@ Outcome run(std::string_view bytes, std::string_view fileName, const Options& op
     }
     result.lines.push_back(line);
   }
-  if (result.labels.empty()) {
-    Outcome outcome = failure(1, std::string(fileName) + say(lang, ": no study is left to analyse",
-                                                             ": 沒有可分析的研究"));
-    for (const OmittedRow& row : result.omitted) {
-      outcome.messages.push_back(omittedMessage(row, fileName, lang));
-    }
-    return outcome;
+  result.studyCount = result.lines.size();
+  if (result.studyCount == 0) {
+    return noStudyLeft(result, fileName, lang);
   }
-  if (binaryTotals) {
-    // The totals filled n1i and n2i; the counts are ai, bi, ci, di.
-  }
-
   // The effect sizes and the model.
   meta::FitOptions fitOptions;
   fitOptions.method = *method;
@@ -539,13 +578,21 @@ Outcome run(std::string_view bytes, std::string_view fileName, const Options& op
     result.fit = meta::fitMantelHaenszel(data, *measure, fitOptions);
   } else if (*method == Method::PETO) {
     result.fit = meta::fitPeto(data, fitOptions);
+  } else if (*measure == Measure::GEN) {
+    result.fit = meta::fitModel(data.yi, data.vi, nullptr, fitOptions);
   } else {
-    const meta::Effects effects = meta::escalc(*measure, data);
+    meta::Effects effects = meta::escalc(*measure, data);
+    data = meta::StudyData{};  // its memory is not needed any more
+    dropIncomputable(effects, result, lang);
+    if (result.studyCount == 0) return noStudyLeft(result, fileName, lang);
     result.fit = meta::fitModel(effects.yi, effects.vi, nullptr, fitOptions);
   }
+  if (!result.fit.ok()) {
+    return failure(1, std::string(fileName) +
+                          say(lang, ": the model cannot be fitted (", ": 無法配適模型 (") +
+                          std::string(meta::name(result.fit.status)) + ")");
+  }
   result.prediction = meta::predict(result.fit);
-  const bool modelOnly = options.format == "csv" && options.table == "model";
-  (void)modelOnly;
   result.hasHeterogeneity = result.k() >= 2;
   if (result.hasHeterogeneity) result.heterogeneity = meta::confint(result.fit);
 

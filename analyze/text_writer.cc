@@ -89,6 +89,11 @@ std::string omittedMessage(const OmittedRow& row, std::string_view fileName, Lan
   text += std::to_string(row.line);
   if (!en) text += " 行";
   if (!row.label.empty()) text += " (" + row.label + ")";
+  if (row.incomputable) {
+    text +=
+        en ? ": left out, its cells give no effect size" : ": 不列入分析,無法由其數值算出效果量";
+    return text;
+  }
   text += en ? ": left out, empty cells: " : ": 不列入分析,空白的欄: ";
   for (std::size_t i = 0; i < row.headers.size(); ++i) {
     if (i) text += ", ";
@@ -199,6 +204,10 @@ std::string writeText(const Result& result) {
       out += std::to_string(row.line);
       if (!en) out += " 行";
       if (!row.label.empty()) out += " (" + row.label + ")";
+      if (row.incomputable) {
+        out += en ? ": its cells give no effect size\n" : ": 無法由其數值算出效果量\n";
+        continue;
+      }
       out += en ? ": empty cells: " : ": 空白的欄: ";
       for (std::size_t i = 0; i < row.headers.size(); ++i) {
         if (i) out += ", ";

@@ -172,6 +172,18 @@ TEST(RunOmittedRows, ListedWithLineLabelAndCells) {
       << text.output;
 }
 
+TEST(RunOmittedRows, CellsThatGiveNoEffectSizeAreLeftOutAndListed) {
+  // r = 1 has no Fisher z; the other three studies are analysed.
+  const json result = runJson("study,r,n\nA,0.3,40\nB,1,30\nC,0.5,50\nD,0.2,20\n");
+  EXPECT_EQ(result["k"], 3);
+  ASSERT_EQ(result["omitted"].size(), 1u);
+  EXPECT_EQ(result["omitted"][0]["row"], 3);
+  EXPECT_EQ(result["omitted"][0]["study"], "B");
+  EXPECT_EQ(result["omitted"][0]["reason"], "no effect size from these cells");
+  EXPECT_EQ(result["studies"][2]["study"], "D");
+  EXPECT_EQ(result["studies"][2]["row"], 5);
+}
+
 TEST(RunJson, HasExactlyTheKeysAndNullForWhatDoesNotExist) {
   const json result = runJson(kCounts);
   std::vector<std::string> keys;
