@@ -29,11 +29,9 @@ Error errorAt(ErrorCode code, std::size_t line, std::string detail = {}) {
 std::size_t lineBreaks(const char* first, const char* last) {
   std::size_t count = 0;
   for (const char* p = first; p < last; ++p) {
-    if (*p == '\n') {
-      ++count;
-    } else if (*p == '\r' && (p + 1 == last || p[1] != '\n')) {
-      ++count;
-    }
+    const bool lineFeed = *p == '\n';
+    const bool loneReturn = *p == '\r' && (p + 1 == last || p[1] != '\n');
+    count += lineFeed || loneReturn ? 1U : 0U;
   }
   return count;
 }

@@ -12,9 +12,9 @@ if ! command -v clang++ >/dev/null; then
 fi
 CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZELVANT_FUZZ=ON -DZELVANT_BENCH=OFF >/dev/null
-cmake --build "$build" -j "${FUZZ_JOBS:-2}" --target fuzz_loader fuzz_formatter fuzz_analysis
+cmake --build "$build" -j "${FUZZ_JOBS:-2}" --target fuzz_loader fuzz_formatter fuzz_analysis fuzz_sheet
 mkdir -p "$build/findings"
-for target in loader formatter analysis; do
+for target in loader formatter analysis sheet; do
   corpus=$build/corpus/$target
   mkdir -p "$corpus"
   cp -n "$root/fuzz/corpus/$target/"* "$corpus/" 2>/dev/null || true

@@ -27,7 +27,7 @@ run_setup() {  # run_setup uid purpose: status, output in $work/out
 }
 install_line() { grep '^apt-get install' "$work/calls" | sed 's/^apt-get install -y -qq //'; }
 
-build="g++ cmake ninja-build libboost-dev libcli11-dev nlohmann-json3-dev libdragonbox-dev libeigen3-dev"
+build="g++ cmake ninja-build libboost-dev libcli11-dev nlohmann-json3-dev libdragonbox-dev libeigen3-dev libfast-float-dev libzip-dev libpugixml-dev"
 expect_eq "build as root: status" 0 "$(run_setup 0 build)"
 expect_eq "build as root: installs" "$build" "$(install_line)"
 grep -q '^sudo' "$work/calls" && fail "build as root: used sudo"

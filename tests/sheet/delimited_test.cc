@@ -31,7 +31,7 @@ std::vector<std::vector<std::string>> rowsOf(const Table& table) {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-Rows read(std::string_view text, ReadOptions options = {}) {
+Rows read(std::string_view text, const ReadOptions& options = {}) {
   const auto result = readDelimited(text, options);
   EXPECT_TRUE(result.ok()) << "error " << static_cast<int>(result.error.code) << " line "
                            << result.error.line;
