@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "analyze/question_writers.h"
 #include "analyze/study_values.h"
 #include "text/json.h"
 
@@ -144,6 +145,7 @@ std::string writeJson(const Result& result) {
   } else {
     out += "null";
   }
+  appendQuestionsJson(out, result);
   out += "\n}\n";
   return out;
 }

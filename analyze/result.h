@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analyze/options.h"
+#include "analyze/questions.h"
 #include "meta/fit.h"
 #include "meta/measure.h"
 #include "meta/method.h"
@@ -44,6 +45,7 @@ struct Result {
   meta::Prediction prediction;
   meta::HeterogeneityIntervals heterogeneity;
   bool hasHeterogeneity = false;  // a model of two or more studies with tau2 (or Q)
+  Questions questions;            // subgroups, meta-regression, sensitivity, small-study tests
 
   std::size_t studyCount = 0;
 

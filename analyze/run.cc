@@ -8,6 +8,8 @@
 #include "analyze/csv_writer.h"
 #include "analyze/help.h"
 #include "analyze/json_writer.h"
+#include "analyze/question_writers.h"
+#include "analyze/questions.h"
 #include "analyze/result.h"
 #include "analyze/roles.h"
 #include "analyze/text_writer.h"
@@ -364,20 +366,20 @@ Outcome run(std::string_view bytes, std::string_view fileName, const Options& op
                         "use --format text, json or csv",
                         "html 與 svg 輸出 (圖) 尚未提供;請用 --format text、json 或 csv")));
   }
-  if (options.table != "studies" && options.table != "model") {
-    return usage(std::string(say(lang, "--table is studies or model, not ",
-                                 "--table 應是 studies 或 model,而非 ")) +
+  if (options.table != "studies" && options.table != "model" && !isQuestionTable(options.table)) {
+    return usage(std::string(say(lang,
+                                 "--table is studies, model, subgroups, coefficients, "
+                                 "leave_one_out, influence or cumulative, not ",
+                                 "--table 應是 studies、model、subgroups、coefficients、"
+                                 "leave_one_out、influence 或 cumulative,而非 ")) +
                  quoted(options.table));
   }
-  if (!options.by.empty() || !options.moderators.empty() || options.leaveOneOut ||
-      options.influence || options.cumulative || !options.sortBy.empty() || !options.show.empty() ||
-      !options.figure.empty()) {
-    return usage(
-        std::string(say(lang,
-                        "--by, --moderators, --leave-one-out, --influence, "
-                        "--cumulative, --sort-by, --show and --figure are not available yet",
-                        "--by、--moderators、--leave-one-out、--influence、--cumulative、"
-                        "--sort-by、--show 與 --figure 尚未提供")));
+  if (!options.show.empty() || !options.figure.empty()) {
+    return usage(std::string(
+        say(lang, "--show and --figure are not available yet", "--show 與 --figure 尚未提供")));
+  }
+  if (std::string problem = questionUsage(options, *method); !problem.empty()) {
+    return usage(std::move(problem));
   }
   sheet::ReadOptions readOptions;
   if (!parseCharOption(options.delimiter, true, &readOptions.delimiter)) {
@@ -438,6 +440,13 @@ Outcome run(std::string_view bytes, std::string_view fileName, const Options& op
                             say(lang, "; the headers are: ", " 的欄;標題有: ") + headerList(table));
   }
   const RoleColumns& roles = detection.roles;
+  const ColumnsFound questionColumns = findQuestionColumns(table, options, fileName);
+  if (questionColumns.exitStatus != 0) {
+    return failure(questionColumns.exitStatus, questionColumns.message);
+  }
+  const std::vector<std::size_t> requiredColumns = questionColumns.columns.required();
+  std::vector<std::size_t> studyRows;  // the table row of each study analysed
+  studyRows.reserve(table.rowCount());
   if (!measure) measure = defaultMeasure(roles);
   if (!measure) {
     return failure(1, std::string(fileName) +
@@ -523,6 +532,13 @@ Outcome run(std::string_view bytes, std::string_view fileName, const Options& op
       }
       values[i] = role == Role::sei ? *value * *value : *value;
     }
+    for (const std::size_t column : requiredColumns) {
+      bool listed = false;
+      for (const Role role : set->roles) listed = listed || roles.of(role) == column;
+      if (table.cell(row, column).empty() && !listed) {
+        omitted.headers.emplace_back(table.header(column));
+      }
+    }
     const std::string_view label = labelColumn ? table.cell(row, *labelColumn) : "";
     if (!omitted.headers.empty()) {
       omitted.line = line;
@@ -564,6 +580,7 @@ Outcome run(std::string_view bytes, std::string_view fileName, const Options& op
       result.labels.push_back(result.generatedLabels.back());
     }
     result.lines.push_back(line);
+    studyRows.push_back(row);
   }
   result.studyCount = result.lines.size();
   if (result.studyCount == 0) {
@@ -595,12 +612,18 @@ Outcome run(std::string_view bytes, std::string_view fileName, const Options& op
   result.prediction = meta::predict(result.fit);
   result.hasHeterogeneity = result.k() >= 2;
   if (result.hasHeterogeneity) result.heterogeneity = meta::confint(result.fit);
+  QuestionsAsked asked =
+      askQuestions(table, studyRows, questionColumns.columns, options, result.fit, fileName);
+  if (asked.exitStatus != 0) return failure(asked.exitStatus, asked.message);
+  result.questions = std::move(asked.questions);
 
   Outcome outcome;
   if (options.format == "json") {
     outcome.output = writeJson(result);
   } else if (options.format == "csv") {
-    outcome.output = options.table == "model" ? writeModelCsv(result) : writeStudiesCsv(result);
+    outcome.output = options.table == "model"         ? writeModelCsv(result)
+                     : isQuestionTable(options.table) ? writeQuestionCsv(result, options.table)
+                                                      : writeStudiesCsv(result);
   } else {
     outcome.output = writeText(result);
   }

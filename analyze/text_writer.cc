@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "analyze/question_writers.h"
 #include "analyze/study_values.h"
 #include "analyze/words.h"
 
@@ -239,6 +240,7 @@ std::string writeText(const Result& result) {
     out += padded(result.labels[i]);
     out += line;
   }
+  appendQuestionsText(out, result);
   return out;
 }
 

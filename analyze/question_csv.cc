@@ -1,0 +1,114 @@
+#include <cmath>
+#include <initializer_list>
+
+#include "analyze/question_writers.h"
+#include "analyze/study_values.h"
+#include "text/csv.h"
+#include "text/number.h"
+
+namespace analyze {
+namespace {
+
+void appendNumber(std::string& out, double value) {
+  out += ',';
+  if (std::isfinite(value)) {
+    out += text::shortestDoubleText(value);
+  } else {
+    out += "NA";
+  }
+}
+
+std::string_view statName(meta::Test test) { return test == meta::Test::t ? "tval" : "zval"; }
+
+void appendPooled(std::string& out, const meta::Pooled& row, bool subgroup) {
+  for (double value : {row.estimate, row.se, row.stat, row.pval, row.ci_lb, row.ci_ub}) {
+    appendNumber(out, value);
+  }
+  if (subgroup) {
+    for (double value : {row.pi_lb, row.pi_ub, row.tau2, row.I2, row.QE, row.QE_p}) {
+      appendNumber(out, value);
+    }
+  } else {
+    for (double value : {row.tau2, row.I2, row.H2, row.QE, row.QE_p}) appendNumber(out, value);
+  }
+}
+
+std::string pooledHeader(meta::Test test, bool subgroup) {
+  std::string header = ",estimate,se," + std::string(statName(test)) + ",pval,ci_lb,ci_ub";
+  header += subgroup ? ",pi_lb,pi_ub,tau2,I2,QE,QE_p" : ",tau2,I2,H2,QE,QE_p";
+  return header;
+}
+
+// The study's label and file line.
+void appendStudy(std::string& out, const Result& result, std::size_t study) {
+  out += text::csvField(result.labels[study]);
+  out += ',';
+  out += std::to_string(result.lines[study]);
+}
+
+}  // namespace
+
+std::string writeQuestionCsv(const Result& result, std::string_view table) {
+  const Questions& q = result.questions;
+  const meta::Test test = result.fit.test;
+  std::string out;
+  if (table == "subgroups" && q.subgroups) {
+    const bool back = hasNaturalScale(result.measure);
+    out = "group,k" + pooledHeader(test, true);
+    out += back ? ",transformed_estimate,transformed_ci_lb,transformed_ci_ub,transformed_pi_lb,"
+                  "transformed_pi_ub\n"
+                : "\n";
+    for (std::size_t g = 0; g < q.subgroups->levels.size(); ++g) {
+      const meta::Pooled& row = q.subgroups->result.groups[g];
+      out += text::csvField(q.subgroups->levels[g]);
+      out += ',' + std::to_string(row.k);
+      appendPooled(out, row, true);
+      if (back) {
+        for (double value : {row.estimate, row.ci_lb, row.ci_ub, row.pi_lb, row.pi_ub}) {
+          appendNumber(out, natural(result.measure, value));
+        }
+      }
+      out += '\n';
+    }
+  } else if (table == "coefficients" && q.regression) {
+    const meta::Fit& fit = q.regression->fit;
+    out = "term,estimate,se," + std::string(statName(fit.test)) + ",pval,ci_lb,ci_ub\n";
+    for (std::size_t j = 0; j < q.regression->design.terms.size(); ++j) {
+      const auto c = static_cast<Eigen::Index>(j);
+      out += text::csvField(q.regression->design.terms[j]);
+      for (double value :
+           {fit.beta[c], fit.se[c], fit.zval[c], fit.pval[c], fit.ci_lb[c], fit.ci_ub[c]}) {
+        appendNumber(out, value);
+      }
+      out += '\n';
+    }
+  } else if (table == "leave_one_out" && q.leaveOneOut) {
+    out = "study,row" + pooledHeader(test, false) + "\n";
+    for (std::size_t i = 0; i < q.leaveOneOut->rows.size(); ++i) {
+      appendStudy(out, result, i);
+      appendPooled(out, q.leaveOneOut->rows[i], false);
+      out += '\n';
+    }
+  } else if (table == "influence" && q.influence) {
+    out = "study,row,rstudent,dffits,cook_d,cov_r,tau2_del,QE_del,hat,weight,influential\n";
+    for (std::size_t i = 0; i < q.influence->rows.size(); ++i) {
+      const meta::InfluenceRow& row = q.influence->rows[i];
+      appendStudy(out, result, i);
+      for (double value : {row.rstudent, row.dffits, row.cook_d, row.cov_r, row.tau2_del,
+                           row.QE_del, row.hat, row.weight}) {
+        appendNumber(out, value);
+      }
+      out += row.influential ? ",TRUE\n" : ",FALSE\n";
+    }
+  } else if (table == "cumulative" && q.cumulative) {
+    out = "study,row" + pooledHeader(test, false) + "\n";
+    for (std::size_t r = 0; r < q.cumulative->rows.size(); ++r) {
+      appendStudy(out, result, q.cumulative->order[r]);
+      appendPooled(out, q.cumulative->rows[r], false);
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+}  // namespace analyze

@@ -1,0 +1,206 @@
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+
+#include "analyze/question_writers.h"
+#include "analyze/study_values.h"
+#include "text/json.h"
+
+namespace analyze {
+namespace {
+
+using Field = std::pair<std::string_view, double>;
+
+void appendFields(std::string& out, std::initializer_list<Field> fields, bool first = true) {
+  for (const auto& [name, value] : fields) {
+    if (!first) out += ", ";
+    first = false;
+    out += text::jsonString(name);
+    out += ": ";
+    appendJsonNumber(out, value);
+  }
+}
+
+void appendKey(std::string& out, std::string_view name) {
+  out += ",\n  ";
+  out += text::jsonString(name);
+  out += ": ";
+}
+
+std::string_view statName(meta::Test test) { return test == meta::Test::t ? "tval" : "zval"; }
+
+// The pooled row's fields after its label field.
+void appendPooled(std::string& out, const meta::Pooled& row, bool withPrediction) {
+  appendFields(out,
+               {{"estimate", row.estimate},
+                {"se", row.se},
+                {statName(row.test), row.stat},
+                {"pval", row.pval},
+                {"ci_lb", row.ci_lb},
+                {"ci_ub", row.ci_ub}},
+               false);
+  if (withPrediction) appendFields(out, {{"pi_lb", row.pi_lb}, {"pi_ub", row.pi_ub}}, false);
+  appendFields(out, {{"tau2", row.tau2}, {"I2", row.I2}}, false);
+  if (!withPrediction) appendFields(out, {{"H2", row.H2}}, false);
+  appendFields(out, {{"QE", row.QE}, {"QE_p", row.QE_p}}, false);
+}
+
+// One study's row of a list of refits: {"study": label, ...}.
+template <typename Rows, typename Append>
+void appendStudyRows(std::string& out, const Result& result, const Rows& rows, Append append,
+                     const std::vector<std::size_t>* order = nullptr) {
+  out += '[';
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const std::size_t study = order ? (*order)[r] : r;
+    out += r ? ",\n    " : "\n    ";
+    out += "{\"study\": ";
+    out += text::jsonString(result.labels[study]);
+    append(rows[r]);
+    out += '}';
+  }
+  out += rows.empty() ? "]" : "\n  ]";
+}
+
+}  // namespace
+
+void appendQuestionsJson(std::string& out, const Result& result) {
+  const Questions& q = result.questions;
+  const bool natural_ = hasNaturalScale(result.measure);
+  const auto back = [&](double value) { return natural(result.measure, value); };
+
+  if (q.subgroups) {
+    const SubgroupSection& section = *q.subgroups;
+    appendKey(out, "subgroups");
+    out += '[';
+    for (std::size_t g = 0; g < section.levels.size(); ++g) {
+      const meta::Pooled& row = section.result.groups[g];
+      out += g ? ",\n    " : "\n    ";
+      out += "{\"group\": " + text::jsonString(section.levels[g]) +
+             ", \"k\": " + std::to_string(row.k);
+      appendPooled(out, row, true);
+      out += ", \"transformed\": ";
+      if (natural_) {
+        out += '{';
+        appendFields(out, {{"estimate", back(row.estimate)},
+                           {"ci_lb", back(row.ci_lb)},
+                           {"ci_ub", back(row.ci_ub)},
+                           {"pi_lb", back(row.pi_lb)},
+                           {"pi_ub", back(row.pi_ub)}});
+        out += '}';
+      } else {
+        out += "null";
+      }
+      out += '}';
+    }
+    out += section.levels.empty() ? "]" : "\n  ]";
+    appendKey(out, "subgroup_test");
+    out += '{';
+    appendFields(
+        out, {{"Q", section.result.Q}, {"df", section.result.df}, {"pval", section.result.pval}});
+    out += '}';
+  }
+
+  if (q.regression) {
+    const RegressionSection& section = *q.regression;
+    const meta::Fit& fit = section.fit;
+    appendKey(out, "meta_regression");
+    out += "{\n    \"coefficients\": [";
+    for (std::size_t j = 0; j < section.design.terms.size(); ++j) {
+      const auto c = static_cast<Eigen::Index>(j);
+      out += j ? ",\n      " : "\n      ";
+      out += "{\"term\": " + text::jsonString(section.design.terms[j]);
+      appendFields(out,
+                   {{"estimate", fit.beta[c]},
+                    {"se", fit.se[c]},
+                    {statName(fit.test), fit.zval[c]},
+                    {"pval", fit.pval[c]},
+                    {"ci_lb", fit.ci_lb[c]},
+                    {"ci_ub", fit.ci_ub[c]}},
+                   false);
+      out += '}';
+    }
+    out += "\n    ],\n    ";
+    appendFields(out, {{"QM", fit.QM}});
+    // The degrees of freedom of QM: [m, NaN] for the chi-squared test, [m,
+    // k - p] for Knapp and Hartung's F.
+    out += ", \"QM_df\": [";
+    appendJsonNumber(out, fit.QM_df);
+    out += ", ";
+    appendJsonNumber(out, fit.test == meta::Test::t ? fit.df : std::nan(""));
+    out += "], ";
+    appendFields(out, {{"QM_p", fit.QM_p},
+                       {"tau2", fit.tau2},
+                       {"I2", fit.I2},
+                       {"H2", fit.H2},
+                       {"R2", fit.R2},
+                       {"QE", fit.QE},
+                       {"QE_df", fit.QE_df},
+                       {"QE_p", fit.QE_p}});
+    out += "\n  }";
+  }
+
+  if (q.leaveOneOut) {
+    appendKey(out, "leave_one_out");
+    appendStudyRows(out, result, q.leaveOneOut->rows,
+                    [&](const meta::Pooled& row) { appendPooled(out, row, false); });
+  }
+
+  // The small-study tests, always (values null with fewer than 3 studies).
+  const meta::TrimFill& tf = q.trimFill;
+  const bool filled = tf.status == meta::QuestionStatus::ok;
+  appendKey(out, "trim_and_fill");
+  out += "{\"k0\": ";
+  out += filled ? std::to_string(tf.k0) : "null";
+  out += ", \"side\": ";
+  out += filled ? text::jsonString(meta::name(tf.side)) : "null";
+  appendFields(out,
+               {{"estimate", tf.estimate.estimate},
+                {"se", tf.estimate.se},
+                {"ci_lb", tf.estimate.ci_lb},
+                {"ci_ub", tf.estimate.ci_ub}},
+               false);
+  out += ", \"filled\": [";
+  for (std::size_t j = 0; j < tf.filledYi.size(); ++j) {
+    out += j ? ", {" : "{";
+    appendFields(out, {{"yi", tf.filledYi[j]}, {"vi", tf.filledVi[j]}});
+    out += '}';
+  }
+  out += "]}";
+  appendKey(out, "rank_test");
+  out += '{';
+  appendFields(out, {{"tau", q.rankTest.result.tau}, {"pval", q.rankTest.result.pval}});
+  out += '}';
+  appendKey(out, "egger");
+  out += '{';
+  appendFields(
+      out, {{statName(q.egger.status == meta::QuestionStatus::ok ? q.egger.test : result.fit.test),
+             q.egger.stat},
+            {"pval", q.egger.pval}});
+  out += '}';
+
+  if (q.influence) {
+    appendKey(out, "influence");
+    appendStudyRows(out, result, q.influence->rows, [&](const meta::InfluenceRow& row) {
+      appendFields(out,
+                   {{"rstudent", row.rstudent},
+                    {"dffits", row.dffits},
+                    {"cook_d", row.cook_d},
+                    {"cov_r", row.cov_r},
+                    {"tau2_del", row.tau2_del},
+                    {"QE_del", row.QE_del},
+                    {"hat", row.hat},
+                    {"weight", row.weight}},
+                   false);
+      out += row.influential ? ", \"influential\": true" : ", \"influential\": false";
+    });
+  }
+
+  if (q.cumulative) {
+    appendKey(out, "cumulative");
+    appendStudyRows(
+        out, result, q.cumulative->rows,
+        [&](const meta::Pooled& row) { appendPooled(out, row, false); }, &q.cumulative->order);
+  }
+}
+
+}  // namespace analyze

@@ -1,0 +1,26 @@
+// The referee's questions in each output format, beside the model's: JSON
+// sections, CSV tables (--table subgroups|coefficients|leave_one_out|
+// influence|cumulative) and the text summary's paragraphs and tables.
+#ifndef ZELVANT_ANALYZE_QUESTION_WRITERS_H_
+#define ZELVANT_ANALYZE_QUESTION_WRITERS_H_
+
+#include <string>
+#include <string_view>
+
+#include "analyze/result.h"
+
+namespace analyze {
+
+// Appends ",\n  \"subgroups\": ..." and the other sections the run has to a
+// JSON object being written (its last value written, its brace not yet closed).
+void appendQuestionsJson(std::string& out, const Result& result);
+
+// The CSV table `table` names (isQuestionTable).
+std::string writeQuestionCsv(const Result& result, std::string_view table);
+
+// The text summary's sections for the run's questions.
+void appendQuestionsText(std::string& out, const Result& result);
+
+}  // namespace analyze
+
+#endif  // ZELVANT_ANALYZE_QUESTION_WRITERS_H_
