@@ -102,9 +102,20 @@ std::string helpText(Language language) {
       {"--level PERCENT", "confidence level, default 95", "信賴水準,預設 95"},
       {"--columns ROLE=HEADER,...", "map headers to roles", "指定各角色所用的欄位標題"},
       {"--label HEADER", "the column of study labels", "研究名稱所在的欄"},
+      {"--by HEADER", "subgroups: each level of the column pooled on its own",
+       "次群組: 該欄每一組各自合併"},
+      {"--moderators HEADER,...", "meta-regression on the columns (text columns categorical)",
+       "以這些欄做統合迴歸 (文字欄為類別變項)"},
+      {"--leave-one-out", "the model refitted without each study", "每次剔除一篇研究後重新配適"},
+      {"--influence", "influence diagnostics of each study", "每篇研究的影響力診斷"},
+      {"--cumulative", "cumulative meta-analysis, studies added in turn", "累積整合分析,逐篇加入"},
+      {"--sort-by HEADER", "the order of --cumulative, default the file's",
+       "--cumulative 的順序,預設依檔案"},
       {"--format text|json|csv", "output format, default text", "輸出格式,預設 text"},
-      {"--table studies|model", "the table of --format csv, default studies",
-       "--format csv 的表格,預設 studies"},
+      {"--table NAME", "the table of --format csv: studies (default), model, subgroups,",
+       "--format csv 的表格: studies (預設)、model、subgroups、"},
+      {"", "  coefficients, leave_one_out, influence or cumulative",
+       "  coefficients、leave_one_out、influence 或 cumulative"},
       {"-o, --output PATH|-", "write to PATH (.json, .csv pick the format) or - (standard output)",
        "寫到 PATH (.json、.csv 決定格式) 或 - (標準輸出)"},
       {"--delimiter ,|;|tab", "the delimiter, default from the header line",
@@ -164,9 +175,11 @@ std::string helpText(Language language) {
   text += en ? "\nExample:\n"
                "  zelvant analyze trials.csv --measure RR --method DL -o results.json\n"
                "  zelvant analyze means.xlsx --columns m1i=Mean_T,m2i=Mean_C --label Author\n"
+               "  zelvant analyze trials.csv --by allocation --moderators latitude,year\n"
              : "\n範例:\n"
                "  zelvant analyze trials.csv --measure RR --method DL -o results.json\n"
-               "  zelvant analyze means.xlsx --columns m1i=Mean_T,m2i=Mean_C --label Author\n";
+               "  zelvant analyze means.xlsx --columns m1i=Mean_T,m2i=Mean_C --label Author\n"
+               "  zelvant analyze trials.csv --by allocation --moderators latitude,year\n";
   text += en ? "\nExit status: 0 done, 1 bad data, 2 bad usage.\n"
              : "\n結束狀態: 0 完成, 1 資料有誤, 2 命令格式錯誤。\n";
   return text;

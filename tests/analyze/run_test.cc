@@ -188,8 +188,10 @@ TEST(RunJson, HasExactlyTheKeysAndNullForWhatDoesNotExist) {
   const json result = runJson(kCounts);
   std::vector<std::string> keys;
   for (const auto& item : result.items()) keys.push_back(item.key());
+  // The small-study tests follow the model whenever there are 3 studies or more.
   EXPECT_EQ(keys, (std::vector<std::string>{"measure", "method", "test", "level", "k", "omitted",
-                                            "studies", "model", "transformed"}));
+                                            "studies", "model", "transformed", "trim_and_fill",
+                                            "rank_test", "egger"}));
   EXPECT_EQ(result["measure"], "OR");
   EXPECT_EQ(result["method"], "REML");
   EXPECT_EQ(result["test"], "z");
