@@ -71,7 +71,6 @@ using detail::Projection;
 using detail::WeightedModel;
 
 constexpr double kTolerance = 1.220703125e-4;  // .Machine$double.eps^0.25, metafor's tol
-const double kLog2Pi = std::log(2 * std::numbers::pi);
 
 // The columns of X that lm() would leave out as aliased: in order, each column
 // whose part orthogonal to the columns kept before it is below 1e-7 of its norm.
@@ -135,27 +134,32 @@ std::optional<double> findRoot(F f, double lower, double upper, double fLower, d
   return a + (b - a) / 2;
 }
 
-double logLikelihood(const WeightedModel& model, std::span<const double> y,
-                     std::span<const double> vi, double tau2, bool reml) {
-  const Projection projection = model.project(y, tau2);
-  double sumLog = 0;
-  for (double v : vi) sumLog += std::log(v + tau2);
-  const double k = double(model.k()), p = double(model.p());
-  if (reml) {
-    return -0.5 * (k - p) * kLog2Pi - 0.5 * sumLog - 0.5 * projection.logDet - 0.5 * projection.rss;
-  }
-  return -0.5 * k * kLog2Pi - 0.5 * sumLog - 0.5 * projection.rss;
+// metafor's check that Fisher scoring did not stop at a local maximum: whether
+// the (restricted) log-likelihood at tau2 = 0 exceeds the one at the estimate
+// by more than tol. The difference is (L + c) / 2 with L = sum log(1 + tau2 / v_i)
+// and c from the two projections; L lies between tau2 sum w_i(tau2) and
+// tau2 sum 1 / v_i, and is summed with logarithms only when those bounds
+// leave the answer open.
+bool likelihoodHigherAtZero(std::span<const double> vi, double tau2, const Projection& atZero,
+                            const Projection& atEstimate, bool reml) {
+  double c = atEstimate.rss - atZero.rss;
+  if (reml) c += atEstimate.logDet - atZero.logDet;
+  const double lower = tau2 * atEstimate.sumW, upper = tau2 * atZero.sumW;
+  if ((upper + c) / 2 <= kTolerance) return false;
+  if ((lower + c) / 2 > kTolerance) return true;
+  double sum = 0;
+  for (double v : vi) sum += std::log1p(tau2 / v);
+  return (sum + c) / 2 > kTolerance;
 }
 
 // metafor's estimators of tau2, on the centred yi (as rma.uni computes them).
-Tau2Estimate estimateTau2(Method method, const WeightedModel& model, std::span<const double> ymc,
-                          std::span<const double> yi, std::span<const double> vi,
-                          const FitOptions& options) {
+Tau2Estimate estimateTau2(Method method, const WeightedModel& model, std::span<const double> yi,
+                          std::span<const double> vi, const FitOptions& options) {
   Tau2Estimate out;
   const double k = double(model.k()), p = double(model.p());
   switch (method) {
     case Method::HS: {
-      const Projection pr = model.project(ymc, 0);
+      const Projection pr = model.project(0, true);
       out.tau2 = std::max(0.0, (pr.rss - k) / pr.sumW);
       const double t = out.tau2;
       out.se = std::sqrt(1 / (pr.sumW * pr.sumW) *
@@ -163,7 +167,7 @@ Tau2Estimate estimateTau2(Method method, const WeightedModel& model, std::span<c
       return out;
     }
     case Method::DL: {
-      const Projection pr = model.project(ymc, 0);
+      const Projection pr = model.project(0, true);
       out.tau2 = std::max(0.0, (pr.rss - (k - p)) / pr.trP);
       const double t = out.tau2;
       out.se =
@@ -172,9 +176,9 @@ Tau2Estimate estimateTau2(Method method, const WeightedModel& model, std::span<c
     }
     case Method::SJ: {
       double tau20 = 0;
-      for (double y : ymc) tau20 += y * y;
+      for (double y : yi) tau20 += (y - model.mean()) * (y - model.mean());
       tau20 /= k;
-      const Projection pr = model.project(ymc, tau20);
+      const Projection pr = model.project(tau20, true);
       out.tau2 = std::max(0.0, tau20 * pr.rss / (k - p));
       const double t = out.tau2;
       out.se = std::sqrt(tau20 * tau20 / ((k - p) * (k - p)) *
@@ -184,7 +188,7 @@ Tau2Estimate estimateTau2(Method method, const WeightedModel& model, std::span<c
     case Method::PM: {
       const double target = k - p;
       const double tau2Max = std::max(100.0, 10 * std::pow(mad(yi), 2));
-      const auto f = [&](double tau2) { return model.residualQ(ymc, tau2) - target; };
+      const auto f = [&](double tau2) { return model.residualQ(tau2, true) - target; };
       const double atMin = f(0);
       if (atMin < 0) {
         out.tau2 = 0;
@@ -201,7 +205,7 @@ Tau2Estimate estimateTau2(Method method, const WeightedModel& model, std::span<c
         }
         out.tau2 = std::max(0.0, *root);
       }
-      const Projection pr = model.project(ymc, out.tau2);
+      const Projection pr = model.project(out.tau2, true, WeightedModel::Sums::scoring);
       out.se = std::sqrt(2 * k * k / (k - p) / (pr.sumW * pr.sumW));
       return out;
     }
@@ -214,7 +218,7 @@ Tau2Estimate estimateTau2(Method method, const WeightedModel& model, std::span<c
       return out;
   }
   // HE, and the start of the Fisher scoring of ML, REML and EB.
-  const Projection unweighted = model.project(ymc, 0, true);
+  const Projection unweighted = model.project(0, true, WeightedModel::Sums::all, true);
   const double he = (unweighted.rss - unweighted.trPV) / (k - p);
   if (method == Method::HE) {
     out.tau2 = std::max(0.0, he);
@@ -229,7 +233,7 @@ Tau2Estimate estimateTau2(Method method, const WeightedModel& model, std::span<c
   while (change > options.threshold) {
     ++iteration;
     const double old = tau2;
-    const Projection pr = model.project(ymc, tau2);
+    const Projection pr = model.project(tau2, true, WeightedModel::Sums::scoring);
     if (!pr.ok) {
       out.converged = false;
       return out;
@@ -250,15 +254,15 @@ Tau2Estimate estimateTau2(Method method, const WeightedModel& model, std::span<c
     }
   }
   out.iterations = iteration;
-  if (method != Method::EB) {
-    // A local maximum: the likelihood at tau2 = 0 above the one found.
-    const bool reml = method == Method::REML;
-    const double ll0 = logLikelihood(model, ymc, vi, 0, reml);
-    const double ll = logLikelihood(model, ymc, vi, tau2, reml);
-    if (ll0 - ll > kTolerance && tau2 > options.threshold) tau2 = 0;
+  Projection pr = model.project(tau2, true, WeightedModel::Sums::scoring);
+  if (method != Method::EB && tau2 > options.threshold) {
+    const Projection atZero = model.project(0, true, WeightedModel::Sums::scoring);
+    if (likelihoodHigherAtZero(vi, tau2, atZero, pr, method == Method::REML)) {
+      tau2 = 0;
+      pr = atZero;
+    }
   }
   out.tau2 = std::max(0.0, tau2);
-  const Projection pr = model.project(ymc, out.tau2);
   if (method == Method::ML) out.se = std::sqrt(2 / pr.sumW2);
   if (method == Method::REML) out.se = std::sqrt(2 / pr.sumPP);
   if (method == Method::EB) out.se = std::sqrt(2 * k * k / (k - p) / (pr.sumW * pr.sumW));
@@ -339,19 +343,14 @@ Fit fitModel(std::span<const double> yi, std::span<const double> vi, const Eigen
   if (!single && (p > k || (randomEffects && p + 1 > k))) {
     return failed(std::move(fit), FitStatus::tooFewStudies);
   }
-  const WeightedModel model(fit.vi, design);
+  const WeightedModel model(fit.yi, fit.vi, design);
 
   fit.test = options.knappHartung && !single ? Test::t : Test::z;
   fit.tau2 = 0;
   if (single) {
     fit.tau2 = randomEffects ? kNaN : 0;
   } else if (randomEffects) {
-    double mean = 0;
-    for (double y : yi) mean += y;
-    mean /= double(k);
-    std::vector<double> ymc(k);
-    for (std::size_t i = 0; i < k; ++i) ymc[i] = yi[i] - mean;
-    const Tau2Estimate estimate = estimateTau2(fit.method, model, ymc, yi, vi, options);
+    const Tau2Estimate estimate = estimateTau2(fit.method, model, yi, vi, options);
     fit.iterations = estimate.iterations;
     if (!estimate.converged) return failed(std::move(fit), FitStatus::notConverged);
     fit.tau2 = estimate.tau2;
@@ -360,7 +359,7 @@ Fit fitModel(std::span<const double> yi, std::span<const double> vi, const Eigen
 
   // The coefficients with the weights 1 / (vi + tau2).
   const double tau2 = std::isnan(fit.tau2) ? 0 : fit.tau2;
-  const Projection final = model.project(fit.yi, tau2);
+  const Projection final = model.project(tau2, false, WeightedModel::Sums::scoring);
   if (!final.ok) return failed(std::move(fit), FitStatus::rankDeficient);
   fit.beta = final.beta;
   fit.vb = final.inverse;
@@ -394,12 +393,7 @@ Fit fitModel(std::span<const double> yi, std::span<const double> vi, const Eigen
     return fit;
   }
   if (k > p) {
-    std::vector<double> ymc(k);
-    double mean = 0;
-    for (double y : yi) mean += y;
-    mean /= double(k);
-    for (std::size_t i = 0; i < k; ++i) ymc[i] = yi[i] - mean;
-    const Projection fixed = model.project(ymc, 0);
+    const Projection fixed = model.project(0, true, WeightedModel::Sums::scoring);
     fit.QE = std::max(0.0, fixed.rss);
     fit.QE_df = double(k - p);
     fit.QE_p = chiSquaredUpperP(fit.QE, fit.QE_df);

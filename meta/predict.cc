@@ -49,10 +49,9 @@ Prediction transformed(const Prediction& prediction, Measure measure) {
 
 namespace {
 
-std::optional<double> rootOf(const detail::WeightedModel& model, std::span<const double> y,
-                             double target, double lower, double upper, double fLower,
-                             double fUpper) {
-  const auto f = [&](double tau2) { return model.residualQ(y, tau2) - target; };
+std::optional<double> rootOf(const detail::WeightedModel& model, double target, double lower,
+                             double upper, double fLower, double fUpper) {
+  const auto f = [&](double tau2) { return model.residualQ(tau2, false) - target; };
   std::uintmax_t iterations = 1000;
   const auto [a, b] = boost::math::tools::toms748_solve(
       f, lower, upper, fLower - target, fUpper - target,
@@ -67,20 +66,20 @@ std::optional<double> rootOf(const detail::WeightedModel& model, std::span<const
 // step) until Q crosses the target, and the root is then found in that short
 // bracket. With many studies the limits lie close to the estimate, and a few
 // passes over the studies find them instead of a search over [min, max].
-std::optional<double> rootNear(const detail::WeightedModel& model, std::span<const double> y,
-                               double target, double from, double toward, double fToward) {
+std::optional<double> rootNear(const detail::WeightedModel& model, double target, double from,
+                               double toward, double fToward) {
   const double direction = toward > from ? 1 : -1;
   double a = from;
-  double fa = model.residualQ(y, a);
+  double fa = model.residualQ(a, false);
   double step = std::max(std::fabs(from) * 0.05, 1e-4);
   while (true) {
     double b = a + direction * step;
     if (direction > 0 ? b >= toward : b <= toward) b = toward;
-    const double fb = b == toward ? fToward : model.residualQ(y, b);
+    const double fb = b == toward ? fToward : model.residualQ(b, false);
     if (!std::isfinite(fb)) return std::nullopt;
     if ((fa - target) * (fb - target) <= 0) {
-      return direction > 0 ? rootOf(model, y, target, a, b, fa, fb)
-                           : rootOf(model, y, target, b, a, fb, fa);
+      return direction > 0 ? rootOf(model, target, a, b, fa, fb)
+                           : rootOf(model, target, b, a, fb, fa);
     }
     if (b == toward) return std::nullopt;
     a = b;
@@ -111,18 +110,18 @@ HeterogeneityIntervals confint(const Fit& fit) {
   const double tau2Min = std::min(0.0, fit.tau2);
   const double tau2Max = std::max({100.0, fit.tau2 * 10, tau2Min * 10});
   const bool interceptOnly = fit.p == 1 && fit.intercept;
-  const detail::WeightedModel model(fit.vi, interceptOnly ? nullptr : &fit.X);
-  const double qMax = model.residualQ(fit.yi, tau2Max);
-  const double qMin = model.residualQ(fit.yi, tau2Min);
+  const detail::WeightedModel model(fit.yi, fit.vi, interceptOnly ? nullptr : &fit.X);
+  const double qMax = model.residualQ(tau2Max, false);
+  const double qMin = model.residualQ(tau2Min, false);
   double lower = kNaN, upper = kNaN;
   bool found = true;
   // The limits are searched for from the estimate outward when it lies inside.
   const bool near = fit.tau2 > tau2Min && fit.tau2 < tau2Max;
-  const double qHat = near ? model.residualQ(fit.yi, fit.tau2) : kNaN;
+  const double qHat = near ? model.residualQ(fit.tau2, false) : kNaN;
   const auto limit = [&](double target) {
-    if (!near) return rootOf(model, fit.yi, target, tau2Min, tau2Max, qMin, qMax);
-    return qHat > target ? rootNear(model, fit.yi, target, fit.tau2, tau2Max, qMax)
-                         : rootNear(model, fit.yi, target, fit.tau2, tau2Min, qMin);
+    if (!near) return rootOf(model, target, tau2Min, tau2Max, qMin, qMax);
+    return qHat > target ? rootNear(model, target, fit.tau2, tau2Max, qMax)
+                         : rootNear(model, target, fit.tau2, tau2Min, qMin);
   };
   if (qMin < critLower) {
     lower = upper = tau2Min;

@@ -1,72 +1,84 @@
 #include "meta/weighted_model.h"
 
 #include <Eigen/Cholesky>
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace meta::detail {
 
-WeightedModel::WeightedModel(std::span<const double> vi, const Eigen::MatrixXd* X)
-    : vi_(vi), X_(X) {}
+WeightedModel::WeightedModel(std::span<const double> y, std::span<const double> vi,
+                             const Eigen::MatrixXd* X)
+    : y_(y), vi_(vi), X_(X) {
+  double sum = 0;
+  for (double value : y) sum += value;
+  mean_ = y.empty() ? 0 : sum / double(y.size());
+}
 
 namespace {
 
-Projection interceptOnly(std::span<const double> vi, std::span<const double> y, double tau2,
-                         bool unweighted) {
+// One pass: with d_i = y_i - mean, the weighted sums give the weighted mean of
+// d and the residual sums by expansion, which centring keeps free of
+// cancellation; g_ij = 1 / sum w for every i, j.
+template <bool withVariances>
+Projection interceptOnly(std::span<const double> y, std::span<const double> vi, double center,
+                         double tau2, bool unweighted, bool centred) {
   Projection out;
   const std::size_t k = vi.size();
-  double sumW = 0, sumW2 = 0, sumW3 = 0, sumWy = 0;
-  double sumVW2 = 0, sumVW3 = 0, sumVVW2 = 0, sumVVW3 = 0, sumVW = 0;
+  double sumW = 0, sumW2 = 0, sumW3 = 0, sumWd = 0, sumWdd = 0, sumW2d = 0, sumW2dd = 0;
+  double sumVW = 0, sumVW2 = 0, sumVW3 = 0, sumVVW2 = 0, sumVVW3 = 0;
   for (std::size_t i = 0; i < k; ++i) {
     const double v = vi[i];
     const double w = unweighted ? 1 : 1 / (v + tau2);
     const double w2 = w * w;
+    const double d = y[i] - center;
     sumW += w;
     sumW2 += w2;
     sumW3 += w2 * w;
-    sumWy += w * y[i];
-    sumVW += v * w;
-    sumVW2 += v * w2;
-    sumVW3 += v * w2 * w;
-    sumVVW2 += v * v * w2;
-    sumVVW3 += v * v * w2 * w;
+    sumWd += w * d;
+    sumWdd += w * d * d;
+    sumW2d += w2 * d;
+    sumW2dd += w2 * d * d;
+    if constexpr (withVariances) {
+      sumVW += v * w;
+      sumVW2 += v * w2;
+      sumVW3 += v * w2 * w;
+      sumVVW2 += v * v * w2;
+      sumVVW3 += v * v * w2 * w;
+    }
   }
   if (!(sumW > 0) || !std::isfinite(sumW)) return out;
-  const double mean = sumWy / sumW;
-  double rss = 0, yPPy = 0;
-  for (std::size_t i = 0; i < k; ++i) {
-    const double w = unweighted ? 1 : 1 / (vi[i] + tau2);
-    const double r = y[i] - mean;
-    rss += w * r * r;
-    yPPy += w * w * r * r;
-  }
+  const double mu = sumWd / sumW;
+  const double g = 1 / sumW;
   out.ok = true;
-  out.beta = Eigen::VectorXd::Constant(1, mean);
-  out.inverse = Eigen::MatrixXd::Constant(1, 1, 1 / sumW);
+  out.beta = Eigen::VectorXd::Constant(1, centred ? mu : mu + center);
+  out.inverse = Eigen::MatrixXd::Constant(1, 1, g);
   out.logDet = std::log(sumW);
   out.sumW = sumW;
   out.sumW2 = sumW2;
-  out.rss = rss;
-  out.yPPy = yPPy;
-  // g_ij = 1 / sumW for every i, j.
-  const double g = 1 / sumW;
+  out.rss = std::max(0.0, sumWdd - mu * sumWd);
+  out.yPPy = std::max(0.0, sumW2dd - 2 * mu * sumW2d + mu * mu * sumW2);
   out.trP = sumW - sumW2 * g;
-  out.trPV = sumVW - sumVW2 * g;
   // sum_ij P_ij^2 a_i b_j = sum a b w^2 - 2 g sum a b w^3 + g^2 (sum a w^2)(sum b w^2)
   out.sumPP = sumW2 - 2 * g * sumW3 + g * g * sumW2 * sumW2;
-  out.sumPPvv = sumVVW2 - 2 * g * sumVVW3 + g * g * sumVW2 * sumVW2;
-  out.sumPPv = sumVW2 - 2 * g * sumVW3 + g * g * sumW2 * sumVW2;
+  if constexpr (withVariances) {
+    out.trPV = sumVW - sumVW2 * g;
+    out.sumPPvv = sumVVW2 - 2 * g * sumVVW3 + g * g * sumVW2 * sumVW2;
+    out.sumPPv = sumVW2 - 2 * g * sumVW3 + g * g * sumW2 * sumVW2;
+  }
   return out;
 }
 
 }  // namespace
 
-Projection WeightedModel::project(std::span<const double> y, double tau2, bool unweighted) const {
-  if (X_ == nullptr) return interceptOnly(vi_, y, tau2, unweighted);
+Projection WeightedModel::project(double tau2, bool centred, Sums sums, bool unweighted) const {
+  if (X_ == nullptr) {
+    return sums == Sums::all ? interceptOnly<true>(y_, vi_, mean_, tau2, unweighted, centred)
+                             : interceptOnly<false>(y_, vi_, mean_, tau2, unweighted, centred);
+  }
   Projection out;
   const Eigen::MatrixXd& X = *X_;
   const Eigen::Index k = X.rows(), p = X.cols();
+  const double shift = centred ? mean_ : 0;
   Eigen::MatrixXd xwx = Eigen::MatrixXd::Zero(p, p);
   Eigen::VectorXd xwy = Eigen::VectorXd::Zero(p);
   double sumW = 0, sumW2 = 0;
@@ -74,7 +86,7 @@ Projection WeightedModel::project(std::span<const double> y, double tau2, bool u
     const double v = vi_[std::size_t(i)];
     const double w = unweighted ? 1 : 1 / (v + tau2);
     xwx.selfadjointView<Eigen::Lower>().rankUpdate(X.row(i).transpose(), w);
-    xwy += (w * y[std::size_t(i)]) * X.row(i).transpose();
+    xwy += (w * (y_[std::size_t(i)] - shift)) * X.row(i).transpose();
     sumW += w;
     sumW2 += w * w;
   }
@@ -97,7 +109,7 @@ Projection WeightedModel::project(std::span<const double> y, double tau2, bool u
     const double v = vi_[std::size_t(i)];
     const double w = unweighted ? 1 : 1 / (v + tau2);
     const auto x = X.row(i).transpose();
-    const double r = y[std::size_t(i)] - X.row(i).dot(out.beta);
+    const double r = y_[std::size_t(i)] - shift - X.row(i).dot(out.beta);
     const double g = x.dot(A * x);
     const double w2 = w * w;
     rss += w * r * r;
@@ -124,25 +136,8 @@ Projection WeightedModel::project(std::span<const double> y, double tau2, bool u
   return out;
 }
 
-double WeightedModel::residualQ(std::span<const double> y, double tau2) const {
-  if (X_ == nullptr) {
-    // One pass: sum w d^2 - (sum w d)^2 / sum w with d = y - c, c one of
-    // the values (the middle one), so that the difference loses no digits
-    // to the size of the values themselves.
-    const std::size_t k = vi_.size();
-    if (k == 0) return 0;
-    const double c = y[k / 2];
-    double sumW = 0, sumWd = 0, sumWdd = 0;
-    for (std::size_t i = 0; i < k; ++i) {
-      const double w = 1 / (vi_[i] + tau2);
-      const double d = y[i] - c;
-      sumW += w;
-      sumWd += w * d;
-      sumWdd += w * d * d;
-    }
-    return std::max(0.0, sumWdd - sumWd * sumWd / sumW);
-  }
-  const Projection projection = project(y, tau2);
+double WeightedModel::residualQ(double tau2, bool centred) const {
+  const Projection projection = project(tau2, centred, Sums::scoring);
   return projection.ok ? projection.rss : std::numeric_limits<double>::quiet_NaN();
 }
 

@@ -7,6 +7,7 @@
 
 #include <Eigen/LU>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "meta/weighted_model.h"
@@ -25,27 +26,42 @@ const Method kRandomEffects[] = {Method::DL, Method::REML, Method::ML, Method::P
 TEST(WeightedModel, SumsEqualThoseOfTheDenseProjection) {
   const std::vector<double> y{0.3, -0.1, 0.5, 0.2, 0.9, -0.4, 0.1};
   const std::vector<double> v{0.1, 0.2, 0.05, 0.3, 0.15, 0.08, 0.4};
-  Eigen::MatrixXd X(7, 3);
-  X << 1, 2, 0, 1, 5, 1, 1, 3, 0, 1, 8, 1, 1, 1, 1, 1, 4, 0, 1, 6, 1;
-  for (const bool unweighted : {false, true}) {
-    const double tau2 = 0.07;
-    Eigen::VectorXd w(7);
-    for (int i = 0; i < 7; ++i) w[i] = unweighted ? 1 : 1 / (v[std::size_t(i)] + tau2);
-    const Eigen::MatrixXd W = w.asDiagonal();
-    const Eigen::MatrixXd P = W - W * X * (X.transpose() * W * X).inverse() * X.transpose() * W;
-    const Eigen::Map<const Eigen::VectorXd> Y(y.data(), 7), V(v.data(), 7);
-    const Eigen::MatrixXd PV = P * V.asDiagonal();
-    const detail::WeightedModel model(v, &X);
-    const detail::Projection projection = model.project(y, tau2, unweighted);
-    ASSERT_TRUE(projection.ok);
-    EXPECT_NEAR(projection.rss, Y.dot(P * Y), 1e-12);
-    EXPECT_NEAR(projection.yPPy, Y.dot(P * P * Y), 1e-12);
-    EXPECT_NEAR(projection.trP, P.trace(), 1e-12);
-    EXPECT_NEAR(projection.trPV, PV.trace(), 1e-12);
-    EXPECT_NEAR(projection.sumPP, P.cwiseProduct(P).sum(), 1e-10);
-    EXPECT_NEAR(projection.sumPPvv, PV.cwiseProduct(PV.transpose()).sum(), 1e-12);
-    EXPECT_NEAR(projection.sumPPv, PV.cwiseProduct(P).sum(), 1e-12);
-    EXPECT_NEAR(projection.logDet, std::log((X.transpose() * W * X).determinant()), 1e-12);
+  Eigen::MatrixXd moderators(7, 3);
+  moderators << 1, 2, 0, 1, 5, 1, 1, 3, 0, 1, 8, 1, 1, 1, 1, 1, 4, 0, 1, 6, 1;
+  const Eigen::MatrixXd ones = Eigen::MatrixXd::Ones(7, 1);
+  for (const bool intercept : {false, true}) {
+    for (const bool unweighted : {false, true}) {
+      const std::string what = std::string(intercept ? "intercept loop" : "moderators") +
+                               (unweighted ? ", unit weights" : "");
+      const Eigen::MatrixXd& X = intercept ? ones : moderators;
+      const double tau2 = 0.07;
+      Eigen::VectorXd w(7);
+      for (int i = 0; i < 7; ++i) w[i] = unweighted ? 1 : 1 / (v[std::size_t(i)] + tau2);
+      const Eigen::MatrixXd W = w.asDiagonal();
+      const Eigen::MatrixXd A = (X.transpose() * W * X).inverse();
+      const Eigen::MatrixXd P = W - W * X * A * X.transpose() * W;
+      const Eigen::Map<const Eigen::VectorXd> Y(y.data(), 7), V(v.data(), 7);
+      const Eigen::MatrixXd PV = P * V.asDiagonal();
+      const detail::WeightedModel model(y, v, intercept ? nullptr : &X);
+      const detail::Projection projection =
+          model.project(tau2, false, detail::WeightedModel::Sums::all, unweighted);
+      ASSERT_TRUE(projection.ok) << what;
+      EXPECT_NEAR(projection.beta[0], (A * X.transpose() * W * Y)[0], 1e-12) << what;
+      EXPECT_NEAR(projection.rss, Y.dot(P * Y), 1e-12) << what;
+      EXPECT_NEAR(projection.yPPy, Y.dot(P * P * Y), 1e-12) << what;
+      EXPECT_NEAR(projection.trP, P.trace(), 1e-12) << what;
+      EXPECT_NEAR(projection.trPV, PV.trace(), 1e-12) << what;
+      EXPECT_NEAR(projection.sumPP, P.cwiseProduct(P).sum(), 1e-10) << what;
+      EXPECT_NEAR(projection.sumPPvv, PV.cwiseProduct(PV.transpose()).sum(), 1e-12) << what;
+      EXPECT_NEAR(projection.sumPPv, PV.cwiseProduct(P).sum(), 1e-12) << what;
+      EXPECT_NEAR(projection.logDet, std::log((X.transpose() * W * X).determinant()), 1e-12)
+          << what;
+      // Centred on the mean of y: the same residual sums when X holds the intercept.
+      const detail::Projection centred =
+          model.project(tau2, true, detail::WeightedModel::Sums::all, unweighted);
+      EXPECT_NEAR(centred.rss, projection.rss, 1e-12) << what;
+      EXPECT_NEAR(centred.beta[0], projection.beta[0] - model.mean(), 1e-12) << what;
+    }
   }
 }
 
