@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include "meta/distributions.h"
 #include "meta/fit_internal.h"
@@ -119,6 +120,9 @@ struct Tau2Estimate {
   bool converged = true;
   double tau2 = 0, se = kNaN;
   int iterations = 0;
+  // The projections of the centred effects at the estimate and at tau2 = 0
+  // when the estimator computed them (the fit reuses them).
+  std::optional<Projection> atEstimate, atZero;
 };
 
 // A root of f on [lower, upper] with f(lower) and f(upper) of opposite signs,
@@ -160,6 +164,7 @@ Tau2Estimate estimateTau2(Method method, const WeightedModel& model, std::span<c
   switch (method) {
     case Method::HS: {
       const Projection pr = model.project(0, true);
+      out.atZero = pr;
       out.tau2 = std::max(0.0, (pr.rss - k) / pr.sumW);
       const double t = out.tau2;
       out.se = std::sqrt(1 / (pr.sumW * pr.sumW) *
@@ -168,6 +173,7 @@ Tau2Estimate estimateTau2(Method method, const WeightedModel& model, std::span<c
     }
     case Method::DL: {
       const Projection pr = model.project(0, true);
+      out.atZero = pr;
       out.tau2 = std::max(0.0, (pr.rss - (k - p)) / pr.trP);
       const double t = out.tau2;
       out.se =
@@ -206,6 +212,7 @@ Tau2Estimate estimateTau2(Method method, const WeightedModel& model, std::span<c
         out.tau2 = std::max(0.0, *root);
       }
       const Projection pr = model.project(out.tau2, true, WeightedModel::Sums::scoring);
+      out.atEstimate = pr;
       out.se = std::sqrt(2 * k * k / (k - p) / (pr.sumW * pr.sumW));
       return out;
     }
@@ -256,12 +263,13 @@ Tau2Estimate estimateTau2(Method method, const WeightedModel& model, std::span<c
   out.iterations = iteration;
   Projection pr = model.project(tau2, true, WeightedModel::Sums::scoring);
   if (method != Method::EB && tau2 > options.threshold) {
-    const Projection atZero = model.project(0, true, WeightedModel::Sums::scoring);
-    if (likelihoodHigherAtZero(vi, tau2, atZero, pr, method == Method::REML)) {
+    out.atZero = model.project(0, true, WeightedModel::Sums::scoring);
+    if (likelihoodHigherAtZero(vi, tau2, *out.atZero, pr, method == Method::REML)) {
       tau2 = 0;
-      pr = atZero;
+      pr = *out.atZero;
     }
   }
+  out.atEstimate = pr;
   out.tau2 = std::max(0.0, tau2);
   if (method == Method::ML) out.se = std::sqrt(2 / pr.sumW2);
   if (method == Method::REML) out.se = std::sqrt(2 / pr.sumPP);
@@ -347,19 +355,30 @@ Fit fitModel(std::span<const double> yi, std::span<const double> vi, const Eigen
 
   fit.test = options.knappHartung && !single ? Test::t : Test::z;
   fit.tau2 = 0;
+  std::optional<Projection> atEstimate, atZero;
   if (single) {
     fit.tau2 = randomEffects ? kNaN : 0;
   } else if (randomEffects) {
-    const Tau2Estimate estimate = estimateTau2(fit.method, model, yi, vi, options);
+    Tau2Estimate estimate = estimateTau2(fit.method, model, yi, vi, options);
     fit.iterations = estimate.iterations;
     if (!estimate.converged) return failed(std::move(fit), FitStatus::notConverged);
     fit.tau2 = estimate.tau2;
     fit.se_tau2 = estimate.se;
+    atEstimate = std::move(estimate.atEstimate);
+    atZero = std::move(estimate.atZero);
   }
 
   // The coefficients with the weights 1 / (vi + tau2).
   const double tau2 = std::isnan(fit.tau2) ? 0 : fit.tau2;
-  const Projection final = model.project(tau2, false, WeightedModel::Sums::scoring);
+  // The intercept-only model takes the centred projection at the estimate,
+  // its mean added back (P takes no constant).
+  Projection final;
+  if (interceptOnly && atEstimate) {
+    final = *atEstimate;
+    final.beta[0] += model.mean();
+  } else {
+    final = model.project(tau2, false, WeightedModel::Sums::scoring);
+  }
   if (!final.ok) return failed(std::move(fit), FitStatus::rankDeficient);
   fit.beta = final.beta;
   fit.vb = final.inverse;
@@ -393,7 +412,10 @@ Fit fitModel(std::span<const double> yi, std::span<const double> vi, const Eigen
     return fit;
   }
   if (k > p) {
-    const Projection fixed = model.project(0, true, WeightedModel::Sums::scoring);
+    const Projection fixed = atZero ? *atZero
+                             : interceptOnly && !randomEffects
+                                 ? final
+                                 : model.project(0, true, WeightedModel::Sums::scoring);
     fit.QE = std::max(0.0, fixed.rss);
     fit.QE_df = double(k - p);
     fit.QE_p = chiSquaredUpperP(fit.QE, fit.QE_df);
