@@ -1,6 +1,7 @@
 #include "analyze/questions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "analyze/words.h"
@@ -181,6 +182,15 @@ QuestionsAsked askQuestions(const sheet::Table& table, std::span<const std::size
       moderators.push_back(std::move(moderator));
     }
     section.design = meta::buildDesign(moderators, k);
+    if (section.design.terms.size() > k) {
+      asked.exitStatus = 1;
+      asked.message = std::string(fileName) +
+                      say(lang, ": the meta-regression has ", ": 統合迴歸有 ") +
+                      std::to_string(section.design.terms.size()) +
+                      say(lang, " coefficients and only ", " 個係數,卻只有 ") + std::to_string(k) +
+                      say(lang, " studies", " 篇研究");
+      return asked;
+    }
     if (section.design.status == meta::DesignStatus::rankDeficient) {
       asked.exitStatus = 1;
       const std::vector<std::string>& redundant = section.design.redundantModerators;
@@ -206,14 +216,12 @@ QuestionsAsked askQuestions(const sheet::Table& table, std::span<const std::size
       return asked;
     }
     section.fit = meta::fitModel(fit.yi, fit.vi, &section.design.X, true, fit.options);
-    if (section.fit.status == meta::FitStatus::tooFewStudies) {
-      asked.exitStatus = 1;
-      asked.message = std::string(fileName) +
-                      say(lang, ": the meta-regression has ", ": 統合迴歸有 ") +
-                      std::to_string(section.design.terms.size()) +
-                      say(lang, " coefficients and only ", " 個係數,卻只有 ") + std::to_string(k) +
-                      say(lang, " studies", " 篇研究");
-      return asked;
+    // A fit that failed (its iterations did not converge) has its
+    // coefficients NaN, one per term, for the writers.
+    const auto p = static_cast<Eigen::Index>(section.design.terms.size());
+    for (Eigen::VectorXd* values : {&section.fit.beta, &section.fit.se, &section.fit.zval,
+                                    &section.fit.pval, &section.fit.ci_lb, &section.fit.ci_ub}) {
+      if (values->size() != p) *values = Eigen::VectorXd::Constant(p, std::nan(""));
     }
     questions.regression = std::move(section);
   }

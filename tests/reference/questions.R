@@ -16,7 +16,7 @@
 suppressPackageStartupMessages(library(metafor))
 here <- "tests/reference/questions"
 dir.create(here, showWarnings = FALSE)
-control <- list(threshold = 1e-12, maxiter = 1000, tol = 1e-12)
+control <- list(tol = 1e-12)
 
 num <- function(x) ifelse(is.na(x), "NA", sprintf("%.17g", x))
 rows <- NULL

@@ -123,8 +123,6 @@ meta::FitOptions caseOptions(const std::string& caseName) {
   std::string method = caseName.substr(0, caseName.find('-'));
   options.method = *meta::parseMethod(method);
   options.knappHartung = caseName.find("-knha") != std::string::npos;
-  options.threshold = 1e-12;
-  options.maxIterations = 1000;
   return options;
 }
 

@@ -46,7 +46,7 @@ class ReferenceQuestions {
 std::vector<std::string> dataColumn(const std::string& name, const std::string& column);
 
 // The model options a case name gives: "REML-knha-..." is REML with Knapp and
-// Hartung's test, with the tight iteration control the reference used.
+// Hartung's test, with the reference's default iteration control.
 meta::FitOptions caseOptions(const std::string& caseName);
 
 // Expects actual within relative tolerance of expected (NaN matches NaN; a
