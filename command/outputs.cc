@@ -1,43 +1,70 @@
 #include "command/outputs.h"
 
-#include "engine/report_name.h"
+#include <map>
+#include <new>
+#include <set>
+#include <system_error>
+
+#include "command/command_line.h"
+#include "engine/driver.h"
 #include "platform/command_environment.h"
-#include "platform/command_line.h"
 
 namespace zelvant {
+namespace {
 
-OutputPlan planOutputs(const CommandOptions& options, std::string* problem) {
-  OutputPlan plan;
-  const std::string& o = options.output;
-  if (o == "-") {
-    if (options.subcommand == Subcommand::page && options.dataFiles.size() > 1) {
-      *problem = "多個資料檔的頁面須以 -o 指定目錄";
-    }
-    plan.standardOutput = true;
-  } else if (o.empty()) {
-    if (options.subcommand == Subcommand::report || options.subcommand == Subcommand::page) {
-      plan.besideData = true;
-    } else {
-      plan.standardOutput = true;
-    }
-  } else if (isSpecialFile(o)) {
-    // An output replaces its file when complete, which a device or a pipe
-    // must never be; standard output reaches them by redirection.
-    *problem = "-o " + o + " 不是一般檔案或目錄,請改用 > 轉向標準輸出";
-  } else if (isDirectory(o) || o.back() == '/') {
-    plan.directory = o;
-  } else if (options.subcommand == Subcommand::report && options.dataFiles.size() > 1) {
-    *problem = "多個資料檔的報表須以 -o 指定目錄或 -";
-  } else if (options.subcommand == Subcommand::page && options.dataFiles.size() > 1) {
-    *problem = "多個資料檔的頁面須以 -o 指定目錄";
-  } else {
-    plan.oneFile = true;
-    plan.file = o;
-  }
-  return plan;
+constexpr std::string_view kWriteFailedMessage = "路徑或檔案存取錯誤";
+constexpr std::string_view kStandardOutputName = "標準輸出";
+
+// The name an output goes by in messages.
+std::string_view shownName(const PlannedOutput& plan) {
+  return plan.to == PlannedOutput::To::standardOutput ? kStandardOutputName
+                                                      : std::string_view(plan.path);
 }
 
-std::string outputName(const CommandOptions& options, const std::string& dataFile,
+}  // namespace
+
+std::vector<PlannedOutput> planOutputs(const OutputRule& rule,
+                                       const std::vector<std::string>& dataFiles,
+                                       const std::string& option, std::string* problem) {
+  const bool several = dataFiles.size() > 1;
+  // Every data file into one stream or one file.
+  const auto intoOne = [&](PlannedOutput::To to, const std::string& path,
+                           const std::string& severalProblem) {
+    if (several && !severalProblem.empty()) {
+      *problem = severalProblem;
+      return std::vector<PlannedOutput>{};
+    }
+    return std::vector<PlannedOutput>{PlannedOutput{to, path, dataFiles}};
+  };
+  // Each data file into a file of its own.
+  const auto eachInto = [&](const std::string& directory) {
+    std::vector<PlannedOutput> outputs;
+    for (const std::string& dataFile : dataFiles) {
+      outputs.push_back(PlannedOutput{
+          PlannedOutput::To::file, outputPath(rule, dataFile, directory), {dataFile}});
+    }
+    return outputs;
+  };
+  if (option == "-") return intoOne(PlannedOutput::To::standardOutput, "", rule.severalIntoStream);
+  if (option.empty()) {
+    return rule.besideDataByDefault
+               ? eachInto("")
+               : intoOne(PlannedOutput::To::standardOutput, "", rule.severalIntoStream);
+  }
+  // A device or a pipe is written as it is, like standard output.
+  if (isStreamDevice(option)) {
+    return intoOne(PlannedOutput::To::device, option, rule.severalIntoStream);
+  }
+  if (isSpecialFile(option)) {
+    // A block device or a socket is no place for an output.
+    *problem = "-o " + option + " 不是一般檔案或目錄,請改用 > 轉向標準輸出";
+    return {};
+  }
+  if (isDirectory(option) || option.back() == '/') return eachInto(option);
+  return intoOne(PlannedOutput::To::file, option, rule.severalIntoOneFile);
+}
+
+std::string outputPath(const OutputRule& rule, const std::string& dataFile,
                        const std::string& directory) {
   const std::size_t slash = dataFile.rfind('/');
   const std::string name = slash == std::string::npos ? dataFile : dataFile.substr(slash + 1);
@@ -47,18 +74,151 @@ std::string outputName(const CommandOptions& options, const std::string& dataFil
   } else if (prefix.back() != '/') {
     prefix += '/';
   }
-  if (options.subcommand == Subcommand::report) {
-    // The legacy rule on the file name alone, in the chosen directory.
-    const CommandLineArgument argument{name, upperCased(name, ConsoleEncoding::utf8)};
-    return prefix + reportFileName(argument);
+  return prefix + rule.fileName(name);
+}
+
+int usageError(CommandSession& session, std::string_view subcommand, std::string_view problem) {
+  session.messages().line(std::string(problem) + usageHint(subcommand));
+  return 2;
+}
+
+// What the report's writer sees of the output: writes go into it; the run
+// alone commits.
+class Output::View final : public OutputFile {
+ public:
+  explicit View(Output& output) : output_(output) {}
+  bool append(std::string_view bytes) override { return output_.append(bytes); }
+  bool commit() override { return !output_.failed_; }
+  void abandon() override {
+    if (output_.file_) output_.file_->abandon();
+    output_.failed_ = output_.writeFailed_ = true;
   }
-  const std::size_t dot = name.rfind('.');
-  const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-  const char* extension = options.subcommand == Subcommand::page   ? ".html"
-                          : options.subcommand == Subcommand::text ? ".report.txt"
-                          : options.format == ExportFormat::json   ? ".json"
-                                                                   : ".csv";
-  return prefix + stem + extension;
+
+ private:
+  Output& output_;
+};
+
+Output::Output(CommandSession& session, const PlannedOutput& plan)
+    : session_(session), plan_(plan) {}
+
+Output::~Output() {
+  if (file_) file_->abandon();
+}
+
+bool Output::begin() {
+  if (failed_) return false;
+  if (file_) return true;
+  FileSystem& files = session_.files();
+  switch (plan_.to) {
+    case PlannedOutput::To::standardOutput:
+      file_ = files.standardOutput();
+      break;
+    case PlannedOutput::To::device:
+      file_ = files.openDevice(plan_.path);
+      break;
+    case PlannedOutput::To::file:
+      file_ = files.createReplacing(plan_.path);
+      break;
+  }
+  if (file_) return true;
+  failed_ = true;
+  session_.messages().about(shownName(plan_), kWriteFailedMessage);
+  return false;
+}
+
+bool Output::append(std::string_view bytes) {
+  if (failed_ || !file_) return false;
+  if (file_->append(bytes)) return true;
+  failed_ = writeFailed_ = true;
+  return false;
+}
+
+std::unique_ptr<OutputFile> Output::view() { return std::make_unique<View>(*this); }
+
+bool Output::commit() {
+  // Never begun: nothing was written, nothing is replaced.
+  if (!file_) return !failed_;
+  const bool done = !failed_ && file_->commit();
+  if (!done) {
+    file_->abandon();
+    session_.messages().about(shownName(plan_), kWriteFailedMessage);
+  }
+  file_.reset();
+  failed_ = true;  // nothing more goes into it
+  return done;
+}
+
+int writeOutputs(CommandSession& session, const std::vector<PlannedOutput>& outputs,
+                 const std::function<std::unique_ptr<OutputWriter>()>& newWriter) {
+  FileSystem& files = session.files();
+  Messages& messages = session.messages();
+
+  // Two outputs of one name: one would replace the other, so none is written.
+  std::map<std::string, const PlannedOutput*> entries;
+  bool clash = false;
+  for (const PlannedOutput& output : outputs) {
+    if (output.to != PlannedOutput::To::file) continue;
+    const auto [first, added] = entries.emplace(files.entryKey(output.path), &output);
+    if (added) continue;
+    messages.about(output.path, "資料檔 " + first->second->inputs.front() + " 與 " +
+                                    output.inputs.front() +
+                                    " 的輸出檔同名,一個會蓋掉另一個,不寫出任何檔案;"
+                                    "請分開執行或更改資料檔名");
+    clash = true;
+  }
+  if (clash) return 1;
+
+  // The data files as files, to tell an output that would replace one.
+  std::map<std::string, const std::string*> dataFiles;
+  for (const PlannedOutput& output : outputs) {
+    for (const std::string& input : output.inputs) {
+      std::string key = files.fileKey(input);
+      if (!key.empty()) dataFiles.emplace(std::move(key), &input);
+    }
+  }
+
+  std::size_t total = 0;
+  for (const PlannedOutput& output : outputs) total += output.inputs.size();
+  int status = 0;
+  const std::string* current = nullptr;  // the data file being analysed
+  try {
+    Progress progress(messages, total);
+    std::size_t index = 0;
+    for (const PlannedOutput& planned : outputs) {
+      if (planned.to == PlannedOutput::To::file) {
+        const auto replaced = dataFiles.find(files.fileKey(planned.path));
+        if (replaced != dataFiles.end()) {
+          messages.about(*replaced->second, "輸出檔與資料檔相同,資料檔不會被覆蓋,請更改輸出檔名");
+          index += planned.inputs.size();
+          status = 1;
+          continue;
+        }
+      }
+      Output output(session, planned);
+      const std::unique_ptr<OutputWriter> writer = newWriter();
+      for (const std::string& dataFile : planned.inputs) {
+        // An output that failed is lost: its other data files are not analysed.
+        if (output.lost()) break;
+        current = &dataFile;
+        progress.starting(index++, dataFile);
+        if (!writer->add(dataFile, output)) status = 1;
+      }
+      current = nullptr;
+      if (output.begun() && !output.lost()) writer->finish(output);
+      if (!output.commit()) status = 1;
+    }
+    progress.clear();
+  } catch (const std::bad_alloc&) {
+    // What the run held is free again for the message; the outputs being
+    // written were abandoned on the way here.
+    messages.about(current ? std::string_view(*current) : std::string_view(), kOutOfMemoryMessage);
+    return 1;
+  } catch (const std::system_error&) {
+    messages.about(current ? std::string_view(*current) : std::string_view(),
+                   kOutOfResourcesMessage);
+    return 1;
+  }
+  return status;
 }
 
 }  // namespace zelvant

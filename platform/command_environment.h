@@ -16,6 +16,11 @@ bool isDirectory(const std::string& path);
 // directory (a device, a pipe, a socket).
 bool isSpecialFile(const std::string& path);
 
+// Whether `path` names a device or a pipe that is written as it is (a
+// character device such as /dev/null or a terminal, a named pipe; NUL, CON
+// or a pipe on Windows), rather than replaced by a new file.
+bool isStreamDevice(const std::string& path);
+
 // Writes `bytes` to standard error (errors ignored).
 void writeStandardError(std::string_view bytes);
 

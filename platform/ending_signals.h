@@ -44,6 +44,12 @@ class RemoveOnEndingSignal {
 // Installs the handlers (idempotent); the functions above call it.
 void installEndingSignalHandlers();
 
+// From now on a write beyond the file-size limit fails instead of ending the
+// process (idempotent; the file system calls it when it is made, so that
+// standard output is held to it too). Nothing to do where the limit is no
+// signal.
+void keepFileSizeLimitFromEnding();
+
 }  // namespace zelvant
 
 #endif  // ZELVANT_PLATFORM_ENDING_SIGNALS_H_

@@ -56,6 +56,17 @@ class FileSystem {
   // Whether both names exist and are one file (also through links).
   virtual bool sameFile(const std::string& first, const std::string& second) = 0;
 
+  // What identifies the existing file `path` names (through links; its
+  // device and inode, or volume and file index): equal for every name of one
+  // file. Empty when there is no such file.
+  virtual std::string fileKey(const std::string& path) = 0;
+
+  // What identifies the directory entry an output written to `path` takes:
+  // its directory by identity (by its name when it does not exist) and its
+  // name as the system compares names (regardless of case on Windows). Equal
+  // for two names of one entry whether or not the file exists yet.
+  virtual std::string entryKey(const std::string& path) = 0;
+
   // Begins a file that replaces `path` when committed, keeping the old one's
   // permission bits. Null when it cannot be written: `path` is a directory or
   // an old file the user may not write, its directory is missing or
@@ -65,9 +76,16 @@ class FileSystem {
   // Standard output as an output file: appends are written at once, commit
   // only checks that they were, abandon cannot take back what was written.
   virtual std::unique_ptr<OutputFile> standardOutput() = 0;
+
+  // The existing device or pipe `path` (/dev/null, a terminal, NUL), opened
+  // to be written as it is, like standard output. Null when it cannot be
+  // opened for writing.
+  virtual std::unique_ptr<OutputFile> openDevice(const std::string& path) = 0;
 };
 
-// The file system of the platform the program was built for.
+// The file system of the platform the program was built for. From its
+// making on, a write beyond a file-size limit fails like a write to a full
+// disk (keepFileSizeLimitFromEnding), also on standard output.
 std::unique_ptr<FileSystem> makeSystemFileSystem();
 
 }  // namespace zelvant

@@ -19,6 +19,12 @@ bool isSpecialFile(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode);
 }
 
+bool isStreamDevice(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 &&
+         (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode));
+}
+
 void writeStandardError(std::string_view bytes) { writeConsoleBytes(STDERR_FILENO, bytes); }
 
 bool standardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }

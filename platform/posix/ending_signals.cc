@@ -86,6 +86,14 @@ void install(int signalNumber, Handler handler) {
 void installEndingSignalHandlers() {
   static const bool installed = [] {
     for (int signalNumber : endingSignals()) install(signalNumber, onEndingSignal);
+    return true;
+  }();
+  static_cast<void>(installed);
+  keepFileSizeLimitFromEnding();
+}
+
+void keepFileSizeLimitFromEnding() {
+  static const bool installed = [] {
     install(SIGXFSZ, onFileSizeLimit);
     return true;
   }();

@@ -161,19 +161,35 @@ class ReplacingFile final : public OutputFile {
   std::unique_ptr<RemoveOnEndingSignal> guard_;  // armed before the file exists
 };
 
-class StandardOutputFile final : public OutputFile {
+// Standard output, or a device or pipe opened for the run (then closed at
+// the end): written as it comes.
+class StreamFile final : public OutputFile {
  public:
+  explicit StreamFile(int fd, bool owned = false) : fd_(fd), owned_(owned) {}
+  ~StreamFile() override {
+    if (owned_) ::close(fd_);
+  }
+  StreamFile(const StreamFile&) = delete;
+  StreamFile& operator=(const StreamFile&) = delete;
+
   bool append(std::string_view bytes) override {
     if (failed_) return false;
-    failed_ = !writeAll(STDOUT_FILENO, bytes);
+    failed_ = !writeAll(fd_, bytes);
     return !failed_;
   }
   bool commit() override { return !failed_; }
   void abandon() override { failed_ = true; }
 
  private:
+  int fd_;
+  bool owned_;
   bool failed_ = false;
 };
+
+std::string identityText(const struct stat& info) {
+  return std::to_string(static_cast<unsigned long long>(info.st_dev)) + ":" +
+         std::to_string(static_cast<unsigned long long>(info.st_ino));
+}
 
 class PosixFileSystem final : public FileSystem {
  public:
@@ -222,6 +238,20 @@ class PosixFileSystem final : public FileSystem {
            a.st_dev == b.st_dev && a.st_ino == b.st_ino;
   }
 
+  std::string fileKey(const std::string& path) override {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? identityText(info) : std::string();
+  }
+
+  std::string entryKey(const std::string& path) override {
+    const std::size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    struct stat info {};
+    if (::stat(directory.c_str(), &info) == 0) return identityText(info) + "/" + name;
+    return "?" + path;  // a directory that does not exist: by its name
+  }
+
   std::unique_ptr<OutputFile> createReplacing(const std::string& path) override {
     const std::size_t slash = path.rfind('/');
     const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
@@ -266,12 +296,30 @@ class PosixFileSystem final : public FileSystem {
   }
 
   std::unique_ptr<OutputFile> standardOutput() override {
-    return std::make_unique<StandardOutputFile>();
+    return std::make_unique<StreamFile>(STDOUT_FILENO);
+  }
+
+  std::unique_ptr<OutputFile> openDevice(const std::string& path) override {
+    // No O_TRUNC or O_CREAT: a device or a pipe is written as it is.
+    int fd = -1;
+    do {
+      fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !(S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))) {
+      ::close(fd);
+      return nullptr;
+    }
+    return std::make_unique<StreamFile>(fd, true);
   }
 };
 
 }  // namespace
 
-std::unique_ptr<FileSystem> makeSystemFileSystem() { return std::make_unique<PosixFileSystem>(); }
+std::unique_ptr<FileSystem> makeSystemFileSystem() {
+  keepFileSizeLimitFromEnding();
+  return std::make_unique<PosixFileSystem>();
+}
 
 }  // namespace zelvant

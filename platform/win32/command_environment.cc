@@ -29,6 +29,8 @@ bool isSpecialFile(const std::string& path) {
   return special;
 }
 
+bool isStreamDevice(const std::string& path) { return isSpecialFile(path); }
+
 void writeStandardError(std::string_view bytes) { writeConsoleBytes(2, bytes); }
 
 bool standardErrorIsTerminal() {

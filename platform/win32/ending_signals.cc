@@ -33,6 +33,8 @@ void installEndingSignalHandlers() {
   static_cast<void>(installed);
 }
 
+void keepFileSizeLimitFromEnding() {}
+
 void setTerminalRestore(EndingAction restore) {
   installEndingSignalHandlers();
   terminalRestore.store(restore);

@@ -109,19 +109,43 @@ class ReplacingFile final : public OutputFile {
   std::unique_ptr<RemoveOnEndingSignal> guard_;  // armed before the file exists
 };
 
-class StandardOutputFile final : public OutputFile {
+// Standard output, or a device or pipe opened for the run (then closed at
+// the end): written as it comes.
+class StreamFile final : public OutputFile {
  public:
+  explicit StreamFile(HANDLE handle, bool owned = false) : handle_(handle), owned_(owned) {}
+  ~StreamFile() override {
+    if (owned_) CloseHandle(handle_);
+  }
+  StreamFile(const StreamFile&) = delete;
+  StreamFile& operator=(const StreamFile&) = delete;
+
   bool append(std::string_view bytes) override {
     if (failed_) return false;
-    failed_ = !writeAll(GetStdHandle(STD_OUTPUT_HANDLE), bytes);
+    failed_ = !writeAll(handle_, bytes);
     return !failed_;
   }
   bool commit() override { return !failed_; }
   void abandon() override { failed_ = true; }
 
  private:
+  HANDLE handle_;
+  bool owned_;
   bool failed_ = false;
 };
+
+std::string identityText(const BY_HANDLE_FILE_INFORMATION& info) {
+  return std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(info.nFileIndexHigh) +
+         ":" + std::to_string(info.nFileIndexLow);
+}
+
+// A name as the system compares names: upper-cased, without the points and
+// spaces at its end that the system drops.
+std::wstring comparedName(std::wstring name) {
+  while (!name.empty() && (name.back() == L'.' || name.back() == L' ')) name.pop_back();
+  if (!name.empty()) CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
+  return name;
+}
 
 class Win32FileSystem final : public FileSystem {
  public:
@@ -167,6 +191,29 @@ class Win32FileSystem final : public FileSystem {
     return identity(first, a) && identity(second, b) &&
            a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
            a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+  }
+
+  std::string fileKey(const std::string& path) override {
+    BY_HANDLE_FILE_INFORMATION info{};
+    return identity(path, info) ? identityText(info) : std::string();
+  }
+
+  std::string entryKey(const std::string& path) override {
+    const std::optional<std::wstring> wide = wideName(path);
+    if (!wide) return "?" + path;
+    const std::size_t separator = wide->find_last_of(L"\\/:");
+    const std::wstring directory =
+        separator == std::wstring::npos ? L"" : wide->substr(0, separator + 1);
+    const std::wstring name = separator == std::wstring::npos ? *wide : wide->substr(separator + 1);
+    const std::string compared = fromWide(comparedName(name), ConsoleEncoding::utf8);
+    Handle file(CreateFileW((directory + L".").c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (file.valid() && GetFileInformationByHandle(file.get(), &info) != 0) {
+      return identityText(info) + "/" + compared;
+    }
+    // A directory that does not exist: by its name.
+    return "?" + fromWide(comparedName(directory), ConsoleEncoding::utf8) + "/" + compared;
   }
 
   std::unique_ptr<OutputFile> createReplacing(const std::string& path) override {
@@ -217,7 +264,20 @@ class Win32FileSystem final : public FileSystem {
   }
 
   std::unique_ptr<OutputFile> standardOutput() override {
-    return std::make_unique<StandardOutputFile>();
+    return std::make_unique<StreamFile>(GetStdHandle(STD_OUTPUT_HANDLE));
+  }
+
+  std::unique_ptr<OutputFile> openDevice(const std::string& path) override {
+    const std::optional<std::wstring> name = wideName(path);
+    if (!name || name->empty()) return nullptr;
+    const HANDLE handle = CreateFileW(name->c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    if (GetFileType(handle) == FILE_TYPE_DISK) {
+      CloseHandle(handle);
+      return nullptr;
+    }
+    return std::make_unique<StreamFile>(handle, true);
   }
 
  private:

@@ -151,13 +151,18 @@ grep -q "^zelvant: bad.txt: " several.err || fail "several: the rejected file is
 "$zelvant" report two.txt one.txt -o single.prn 2>err && fail "several reports into one file"
 grep -q "^zelvant: .*請執行 zelvant report --help" err || fail "several reports into one file: message"
 
-# A device or a pipe is never replaced by an output.
+# A device or a pipe is written as it is, never replaced by a file.
 mkfifo pipe.out
+cat pipe.out >from-pipe.csv &
+reader=$!
 status=0
-"$zelvant" export --format csv two.txt -o pipe.out 2>err || status=$?
-expect_eq "-o a pipe: status" 2 "$status"
+"$zelvant" export --format csv "$ZELVANT_SOURCE_DIR/examples/two-studies.txt" -o pipe.out 2>err ||
+  status=$?
+wait "$reader"
+expect_eq "-o a pipe: status" 0 "$status"
 [[ -p pipe.out ]] || fail "-o a pipe: the pipe was replaced"
-grep -q "^zelvant: -o pipe.out " err || fail "-o a pipe: message: $(cat err)"
+"$zelvant" export --format csv "$ZELVANT_SOURCE_DIR/examples/two-studies.txt" >direct.csv
+cmp -s direct.csv from-pipe.csv || fail "-o a pipe: the export differs from standard output's"
 
 # The text rendering: LF line ends, the report's lines.
 "$zelvant" text "$ZELVANT_SOURCE_DIR/examples/two-studies.txt" >text.out

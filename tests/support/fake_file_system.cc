@@ -1,13 +1,19 @@
 #include "tests/support/fake_file_system.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace zelvant::testing {
 
 // An output file of the fake: its bytes are kept aside until commit puts them
 // under the name (or into standard output as they come).
 class FakeFileSystem::Output final : public OutputFile {
  public:
-  Output(FakeFileSystem& files, std::string path, bool toStandardOutput)
-      : files_(files), path_(std::move(path)), toStandardOutput_(toStandardOutput) {
+  Output(FakeFileSystem& files, std::string path, bool toStandardOutput, bool toDevice = false)
+      : files_(files),
+        path_(std::move(path)),
+        toStandardOutput_(toStandardOutput),
+        toDevice_(toDevice) {
     ++files_.openOutputs_;
   }
   ~Output() override { drop(); }
@@ -22,6 +28,8 @@ class FakeFileSystem::Output final : public OutputFile {
     }
     if (toStandardOutput_) {
       files_.standardOutputBytes += bytes;
+    } else if (toDevice_) {
+      files_.deviceBytes += bytes;
     } else {
       bytes_ += bytes;
     }
@@ -37,7 +45,8 @@ class FakeFileSystem::Output final : public OutputFile {
     close();
     ++files_.commits_;
     // A new file takes the name; the old one (and any link to it) stays as it was.
-    if (!toStandardOutput_) files_.entries_[path_] = std::make_shared<Node>(Node{bytes_});
+    if (!toStandardOutput_ && !toDevice_)
+      files_.entries_[path_] = std::make_shared<Node>(Node{bytes_});
     return true;
   }
 
@@ -59,6 +68,7 @@ class FakeFileSystem::Output final : public OutputFile {
   FakeFileSystem& files_;
   std::string path_;
   bool toStandardOutput_;
+  bool toDevice_;
   bool open_ = true;
   std::string bytes_;
 };
@@ -103,6 +113,17 @@ bool FakeFileSystem::sameFile(const std::string& first, const std::string& secon
   const auto a = entries_.find(first);
   const auto b = entries_.find(second);
   return a != entries_.end() && b != entries_.end() && a->second == b->second;
+}
+
+std::string FakeFileSystem::fileKey(const std::string& path) {
+  const auto entry = entries_.find(path);
+  if (entry == entries_.end()) return {};
+  return std::to_string(reinterpret_cast<std::uintptr_t>(entry->second.get()));
+}
+
+std::unique_ptr<OutputFile> FakeFileSystem::openDevice(const std::string& path) {
+  if (std::find(devices_.begin(), devices_.end(), path) == devices_.end()) return nullptr;
+  return std::make_unique<Output>(*this, path, false, true);
 }
 
 std::unique_ptr<OutputFile> FakeFileSystem::createReplacing(const std::string& path) {

@@ -46,8 +46,15 @@ class FakeFileSystem : public FileSystem {
 
   FileRead readFile(const std::string& path, long long maxBytes) override;
   bool sameFile(const std::string& first, const std::string& second) override;
+  // A file's identity is its node; an entry is its name exactly as given.
+  std::string fileKey(const std::string& path) override;
+  std::string entryKey(const std::string& path) override { return path; }
   std::unique_ptr<OutputFile> createReplacing(const std::string& path) override;
   std::unique_ptr<OutputFile> standardOutput() override;
+  // A device: every name added with addDevice, its bytes in deviceBytes.
+  std::unique_ptr<OutputFile> openDevice(const std::string& path) override;
+  void addDevice(const std::string& name) { devices_.push_back(name); }
+  std::string deviceBytes;
 
  private:
   struct Node {
@@ -58,6 +65,7 @@ class FakeFileSystem : public FileSystem {
   class Output;
 
   std::map<std::string, std::shared_ptr<Node>> entries_;
+  std::vector<std::string> devices_;
   int appends_ = 0;
   int openOutputs_ = 0;
   int commits_ = 0;
