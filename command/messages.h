@@ -7,6 +7,7 @@
 #define ZELVANT_COMMAND_MESSAGES_H_
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,13 @@ class Progress;
 
 class Messages {
  public:
-  explicit Messages(ConsoleEncoding encoding) : encoding_(encoding) {}
+  // Bytes as they go to standard error.
+  using Sink = std::function<void(std::string_view)>;
+  // Messages on standard error.
+  explicit Messages(ConsoleEncoding encoding);
+  // Messages into `sink`, which is a terminal when `terminal` says so (tests).
+  Messages(ConsoleEncoding encoding, Sink sink, bool terminal)
+      : encoding_(encoding), sink_(std::move(sink)), terminal_(terminal) {}
 
   // "zelvant: NAME: TEXT", or "zelvant: TEXT" when `name` is empty.
   void about(std::string_view name, std::string_view text);
@@ -35,19 +42,26 @@ class Messages {
   void write(std::string_view text);
 
   ConsoleEncoding encoding() const { return encoding_; }
+  bool terminal() const { return terminal_; }
+  // Bytes as they are (the progress line's control sequences).
+  void writeRaw(std::string_view bytes) { sink_(bytes); }
   // The progress line cleared before each message (null: none).
   void showingProgress(Progress* progress) { progress_ = progress; }
 
  private:
   ConsoleEncoding encoding_;
+  Sink sink_;
+  bool terminal_;
   Progress* progress_ = nullptr;
 };
 
-// A progress line on standard error, on a terminal only, once the run has
-// taken a second (or the delay its environment sets).
+// A progress line with the messages, on a terminal only, once the run has
+// taken `delay` seconds (by default a second, or the delay its environment
+// sets).
 class Progress {
  public:
   Progress(Messages& messages, std::size_t files);
+  Progress(Messages& messages, std::size_t files, double delay);
   ~Progress();
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
