@@ -24,6 +24,8 @@ bool isStreamDevice(const std::string& path);
 // Writes `bytes` to standard error (errors ignored).
 void writeStandardError(std::string_view bytes);
 
+// Whether standard error is a terminal that takes escape sequences (one that
+// is not dumb, platform/terminal_kind.h): where a progress line may be drawn.
 bool standardErrorIsTerminal();
 
 // Seconds on a monotonic clock.

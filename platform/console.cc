@@ -186,12 +186,14 @@ std::optional<InputLine> Console::readLine(std::string_view prompt, std::size_t 
       },
       limit);
   screen_ = beforeReply;
+  if (line) output_->puttingReply(true);
   if (line && !line->tooLong) {
     std::string echo = line->text;
     std::replace(echo.begin(), echo.end(), '\t', ' ');  // a typed tab shows as a blank
     putName(echo, true);
   }
   endLine();
+  if (line) output_->puttingReply(false);
   return line;
 }
 

@@ -44,6 +44,10 @@ class ConsoleOutput {
   // The terminal may show something else than the model (the program was
   // stopped and continued): show the whole model again.
   virtual void redraw(const Screen& screen) { flush(screen); }
+  // The console puts a reply line that was read on the screen and ends its
+  // row (on), and has done so (off). A terminal that echoes what is typed has
+  // shown both already.
+  virtual void puttingReply(bool /*on*/) {}
   // A message that ends the run (in the console's encoding, without line end).
   virtual void endingMessage(std::string_view) {}
   // Another program is about to use the console, and then has ended. The

@@ -21,6 +21,12 @@ void TranscriptOutput::writeOut() {
 }
 
 void TranscriptOutput::rowEnding(const Screen& screen) {
+  if (replyEchoed_) {  // the prompt is out; the reply and its end are on the terminal
+    written_.clear();
+    pending_ = false;
+    lastRow_ = -1;
+    return;
+  }
   if (screenOnly_ && written_.empty()) {
     pending_ = false;
     return;

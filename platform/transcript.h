@@ -20,7 +20,11 @@ class TranscriptOutput : public ConsoleOutput {
  public:
   static constexpr std::size_t kBufferBytes = std::size_t{64} * 1024;
 
-  TranscriptOutput(ByteSink out, ByteSink err) : out_(std::move(out)), err_(std::move(err)) {}
+  // With `inputEchoed` the input is typed on the terminal the transcript goes
+  // to (a dumb terminal, which cannot place the cursor): the terminal's echo
+  // shows a reply line and its end, so the transcript leaves them out.
+  TranscriptOutput(ByteSink out, ByteSink err, bool inputEchoed = false)
+      : out_(std::move(out)), err_(std::move(err)), inputEchoed_(inputEchoed) {}
   void wrote() override { pending_ = true; }
   void rowEnding(const Screen& screen) override;
   void moving(const Screen& screen, int toRow) override;
@@ -30,6 +34,7 @@ class TranscriptOutput : public ConsoleOutput {
   // Also writes out the line so far (a prompt), without its end; the rest
   // follows when the line ends.
   void awaitingInput(const Screen& screen) override;
+  void puttingReply(bool on) override { replyEchoed_ = on && inputEchoed_; }
   void endingMessage(std::string_view text) override;
   void handingOver(const Screen& screen) override { finish(screen); }
   void finish(const Screen& screen) override;
@@ -41,6 +46,8 @@ class TranscriptOutput : public ConsoleOutput {
 
   ByteSink out_;
   ByteSink err_;
+  bool inputEchoed_ = false;
+  bool replyEchoed_ = false;  // the rows being ended hold a reply the terminal showed
   std::string buffer_;
   bool pending_ = false;     // the cursor's row holds text not yet written out
   bool screenOnly_ = false;  // lines ended now are not written

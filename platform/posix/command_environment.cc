@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 
 #include "platform/system_console.h"
+#include "platform/terminal_kind.h"
 
 namespace zelvant {
 
@@ -27,7 +29,9 @@ bool isStreamDevice(const std::string& path) {
 
 void writeStandardError(std::string_view bytes) { writeConsoleBytes(STDERR_FILENO, bytes); }
 
-bool standardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+bool standardErrorIsTerminal() {
+  return ::isatty(STDERR_FILENO) == 1 && takesEscapeSequences(std::getenv("TERM"));
+}
 
 double monotonicSeconds() {
   using namespace std::chrono;

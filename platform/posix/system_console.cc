@@ -16,8 +16,10 @@
 #include <mutex>
 
 #include "platform/ending_signals.h"
+#include "platform/input_buffer.h"
 #include "platform/job_control.h"
 #include "platform/stream_input.h"
+#include "platform/terminal_kind.h"
 #include "platform/terminal_renderer.h"
 #include "platform/transcript.h"
 
@@ -112,10 +114,20 @@ class RawMode {
 // the terminal where its cursor is: the next reads take them first.
 std::deque<unsigned char> typedAhead;
 
+// Standard input, a block at a time: a reply of 50 MB takes a few hundred
+// reads, not 50 million.
+InputBuffer standardInput([](unsigned char* to, std::size_t size) -> long {
+  for (;;) {
+    const ssize_t got = read(STDIN_FILENO, to, size);
+    if (got >= 0 || errno != EINTR) return static_cast<long>(got);
+  }
+});
+
 // The next byte of standard input, or -1 at its end (or after `timeoutMs`
 // milliseconds without one, when given).
 // A continue after a stop while it waits redraws the screen first.
 int readInputByte(int timeoutMs) {
+  if (standardInput.holdsBytes()) return standardInput.next();
   if (timeoutMs >= 0 || resumePipe[0] >= 0) {
     struct pollfd pollers[2] = {{STDIN_FILENO, POLLIN, 0}, {resumePipe[0], POLLIN, 0}};
     for (;;) {
@@ -128,13 +140,7 @@ int readInputByte(int timeoutMs) {
       if (pollers[0].revents != 0) break;
     }
   }
-  for (;;) {
-    unsigned char byte = 0;
-    const ssize_t got = read(STDIN_FILENO, &byte, 1);
-    if (got == 1) return byte;
-    if (got < 0 && errno == EINTR) continue;
-    return -1;
-  }
+  return standardInput.next();
 }
 
 // The next byte typed ahead, else of standard input.
@@ -379,7 +385,8 @@ std::unique_ptr<Console> makeSystemConsole(ConsoleEncoding encoding) {
   signal(SIGPIPE, SIG_IGN);  // a closed pipe on the console never stops the run
   const auto out = [](std::string_view bytes) { writeConsoleBytes(STDOUT_FILENO, bytes); };
   const auto err = [](std::string_view bytes) { writeConsoleBytes(STDERR_FILENO, bytes); };
-  const bool terminalOut = isatty(STDOUT_FILENO) == 1;
+  // A dumb terminal gets the transcript: it cannot place the cursor.
+  const bool terminalOut = isatty(STDOUT_FILENO) == 1 && takesEscapeSequences(std::getenv("TERM"));
   std::unique_ptr<ConsoleOutput> output;
   if (terminalOut) {
     installSignalHandlers();
@@ -389,7 +396,9 @@ std::unique_ptr<Console> makeSystemConsole(ConsoleEncoding encoding) {
         out, encoding, queryCursorRow,
         TerminalRenderer::Frames{TerminalRenderer::kFrameInterval, {}});
   } else {
-    output = std::make_unique<TranscriptOutput>(out, err);
+    // On a dumb terminal the terminal echoes the replies typed on it.
+    const bool echoed = isatty(STDOUT_FILENO) == 1 && isatty(STDIN_FILENO) == 1;
+    output = std::make_unique<TranscriptOutput>(out, err, echoed);
   }
   std::unique_ptr<ConsoleInput> input;
   if (isatty(STDIN_FILENO) == 1) {

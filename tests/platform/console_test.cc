@@ -355,5 +355,40 @@ TEST(ConsoleEncodingChoice, SettingOverridesTheLocale) {
   EXPECT_NE(warning.find("latin1"), std::string::npos);
 }
 
+// On a dumb terminal the transcript goes to the terminal the replies are
+// typed on: its echo shows each reply and its line end, so the transcript
+// writes the prompt and leaves out the rest of that row, also when the reply
+// wraps; a key (read without echo) and the end of input change nothing.
+TEST(ConsoleTranscript, OnADumbTerminalTheEchoShowsTheReplyOnce) {
+  const std::string longReply(100, 'x');  // wraps past the 80th column
+  struct Case {
+    const char* what;
+    std::string script;
+    std::string transcript;  // what the program writes, the terminal's echo apart
+  };
+  const std::vector<Case> cases = {
+      {"a reply", "data.txt\n", "File?after\n"},
+      {"an empty reply", "\n", "File?after\n"},
+      {"a reply that wraps", longReply + "\n", "File?after\n"},
+      {"the end of input", "", "File?\nafter\n"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    Console console(ConsoleEncoding::utf8,
+                    std::make_unique<TranscriptOutput>([&out](std::string_view b) { out += b; },
+                                                       [](std::string_view) {}, true),
+                    scriptedInput(c.script));
+    console.readLine("File?", 200);
+    console.writeLine("after");
+    console.flush();
+    EXPECT_EQ(out, c.transcript) << c.what;
+  }
+  // Without the echo (a pipe) the transcript shows the reply itself.
+  TranscriptConsole piped("data.txt\n");
+  piped.console().readLine("File?", 200);
+  piped.console().writeLine("after");
+  EXPECT_EQ(piped.transcript(), "File?data.txt\nafter\n");
+}
+
 }  // namespace
 }  // namespace zelvant
