@@ -1,7 +1,7 @@
 #include "page/page_export.h"
 
-#include "page/beyond_report_panels.h"
 #include "page/forest_data.h"
+#include "page/heterogeneity_panels.h"
 #include "page/page.h"
 
 namespace zelvant::page {

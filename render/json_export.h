@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "render/beyond_report.h"
 #include "render/export_run.h"
+#include "render/heterogeneity_values.h"
 #include "render/place_texts.h"
 #include "render/text_cache.h"
 #include "text/json.h"

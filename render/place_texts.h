@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "engine/field_place.h"
-#include "render/beyond_report.h"
 #include "render/export_run.h"
+#include "render/heterogeneity_values.h"
 
 namespace zelvant {
 

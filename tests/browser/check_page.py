@@ -190,7 +190,7 @@ def check_in_browser(page, studies, fault, expect_fault, screenshot_path):
         clip = {"x": figure["x"], "y": figure["y"], "width": figure["w"],
                 "height": min(figure["h"], 600)}
         check_not_blank("forest plot", browser.screenshot(clip))
-        check_beyond_report(browser, studies)
+        check_heterogeneity_panels(browser, studies)
         check_phone_and_print(browser)
         for error in browser.errors():
             fail("browser reported %s: %s" % error)
@@ -217,7 +217,7 @@ BEYOND = r"""
 """
 
 
-def check_beyond_report(browser, studies):
+def check_heterogeneity_panels(browser, studies):
     """The random-effects diamond and its prediction interval, the heterogeneity
     panel and the funnel: a circle per study at the x of its di on the funnel's
     own axis, lower the larger its standard error."""

@@ -51,7 +51,7 @@ class AgainstMetafor : public ::testing::TestWithParam<const char*> {};
 
 // tests/reference/NAME.effects.csv holds each study's di and σdi^2 as the
 // report computes them, in double text that reads back exactly
-// (tests/render/beyond_report_test.cc ties them to the engine); metafor read
+// (tests/render/heterogeneity_values_test.cc ties them to the engine); metafor read
 // the same doubles. Every result agrees to its tolerance, relative to the
 // value's size where it is above 1 (to a p-value's own size).
 TEST_P(AgainstMetafor, EveryValueAgrees) {

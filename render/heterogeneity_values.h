@@ -5,8 +5,8 @@
 // they pass, so nothing is computed again, and hands them to the statistics
 // (meta/heterogeneity.h) widened to double; the reasons of values that are
 // not defined are worded here.
-#ifndef ZELVANT_RENDER_BEYOND_REPORT_H_
-#define ZELVANT_RENDER_BEYOND_REPORT_H_
+#ifndef ZELVANT_RENDER_HETEROGENEITY_VALUES_H_
+#define ZELVANT_RENDER_HETEROGENEITY_VALUES_H_
 
 #include <string_view>
 #include <vector>
@@ -82,4 +82,4 @@ std::string_view reasonText(heterogeneity::Reason reason);
 
 }  // namespace zelvant
 
-#endif  // ZELVANT_RENDER_BEYOND_REPORT_H_
+#endif  // ZELVANT_RENDER_HETEROGENEITY_VALUES_H_

@@ -8,14 +8,14 @@
 // the Hedges & Olkin totals) and from the heterogeneity results computed from
 // those same fields; nothing of the report is evaluated again. Every panel is
 // marked as beyond the legacy report.
-#ifndef ZELVANT_PAGE_BEYOND_REPORT_PANELS_H_
-#define ZELVANT_PAGE_BEYOND_REPORT_PANELS_H_
+#ifndef ZELVANT_PAGE_HETEROGENEITY_PANELS_H_
+#define ZELVANT_PAGE_HETEROGENEITY_PANELS_H_
 
 #include <span>
 
 #include "page/forest_plot.h"
 #include "page/page_content.h"
-#include "render/beyond_report.h"
+#include "render/heterogeneity_values.h"
 
 namespace zelvant::page {
 
@@ -49,4 +49,4 @@ struct FunnelGeometry {
 
 }  // namespace zelvant::page
 
-#endif  // ZELVANT_PAGE_BEYOND_REPORT_PANELS_H_
+#endif  // ZELVANT_PAGE_HETEROGENEITY_PANELS_H_

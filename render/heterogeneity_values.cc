@@ -1,4 +1,4 @@
-#include "render/beyond_report.h"
+#include "render/heterogeneity_values.h"
 
 #include <string>
 

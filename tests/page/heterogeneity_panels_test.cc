@@ -1,4 +1,4 @@
-#include "page/beyond_report_panels.h"
+#include "page/heterogeneity_panels.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ PageContent content(std::vector<Field> fields) {
   return c;
 }
 
-TEST(BeyondReportPanels, RandomEffectsDiamondHeterogeneityAndFunnel) {
+TEST(HeterogeneityPanels, RandomEffectsDiamondHeterogeneityAndFunnel) {
   const PageContent c = content(threeStudies());
   // The REML row follows the fixed-effect one, hollow, with its prediction interval.
   ASSERT_EQ(c.plots[0].pooled.size(), 2u);
@@ -78,7 +78,7 @@ TEST(BeyondReportPanels, RandomEffectsDiamondHeterogeneityAndFunnel) {
   EXPECT_THAT(funnel, HasSubstr("t = "));
 }
 
-TEST(BeyondReportPanels, ARunEndedInsideTheStudyTableSaysWhy) {
+TEST(HeterogeneityPanels, ARunEndedInsideTheStudyTableSaysWhy) {
   std::vector<Field> fields = threeStudies();
   fields.resize(4);  // the run ended at study 2's σdi^2
   const PageContent c = content(fields);
@@ -90,7 +90,7 @@ TEST(BeyondReportPanels, ARunEndedInsideTheStudyTableSaysWhy) {
   EXPECT_THAT(renderPage(c), HasSubstr("id=\"funnel\""));
 }
 
-TEST(BeyondReportPanels, TwoStudiesHaveNoEggerTest) {
+TEST(HeterogeneityPanels, TwoStudiesHaveNoEggerTest) {
   std::vector<Field> fields = threeStudies();
   fields.erase(fields.begin() + 6, fields.begin() + 9);  // study 3
   PageContent c = content(fields);
@@ -105,7 +105,7 @@ TEST(BeyondReportPanels, TwoStudiesHaveNoEggerTest) {
 // A study with means of 1e9 and 0 (its di 9.6e8, σdi^2 2.3e16) beside an
 // ordinary one: the weights are too far apart for τ², which is not defined,
 // and the page shows the rest (it was killed by the formatter before).
-TEST(BeyondReportPanels, ValuesBeyondThePrecisionAreNotDefinedAndThePageRenders) {
+TEST(HeterogeneityPanels, ValuesBeyondThePrecisionAreNotDefinedAndThePageRenders) {
   std::vector<Field> fields;
   const float d[] = {957746496.0f, 0.3949299f};
   const float v[] = {2.293196e+16f, 0.11889481f};
@@ -127,7 +127,7 @@ TEST(BeyondReportPanels, ValuesBeyondThePrecisionAreNotDefinedAndThePageRenders)
 // A result that double precision holds but single precision does not has no
 // report form: the panel shows its shortest double text, and the forest plot
 // draws no random-effects row it cannot place.
-TEST(BeyondReportPanels, AResultBeyondTheSingleRangeIsShownAsADouble) {
+TEST(HeterogeneityPanels, AResultBeyondTheSingleRangeIsShownAsADouble) {
   PageContent c = content(threeStudies());
   heterogeneity::Results r = beyondReportResults(c.fields, 3);
   r.tauSquaredDl.value = 1e300;

@@ -1,4 +1,4 @@
-#include "page/beyond_report_panels.h"
+#include "page/heterogeneity_panels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "engine/number_formatter.h"
 #include "page/axis_scale.h"
 #include "page/html_text.h"
-#include "render/beyond_report.h"
+#include "render/heterogeneity_values.h"
 #include "text/html.h"
 #include "text/number.h"
 
