@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -26,7 +26,7 @@ struct PiecewiseInput {
     if (piece == pieces.size()) return 0;
     const std::string& p = pieces[piece];
     const std::size_t n = std::min(size, p.size() - at);
-    std::memcpy(to, p.data() + at, n);
+    std::copy_n(p.begin() + static_cast<std::ptrdiff_t>(at), n, to);
     at += n;
     if (at == p.size()) ++piece, at = 0;
     return static_cast<long>(n);
