@@ -88,6 +88,31 @@ std::optional<double> rootNear(const detail::WeightedModel& model, double target
   }
 }
 
+// Newton's steps toward the root of Q(tau2) = target. Q = y'P(tau2)y
+// decreases and is convex in tau2 (Q' = -y'PPy, Q'' = 2 y'PPPy >= 0), so a
+// step taken from below the root stays below it, and one taken from above
+// lands below it: from the estimate the steps rise to the limit, quadratically
+// once close, one pass over the studies each. (Boost's Newton iteration raises
+// its errors through the default policy, which throws.) nullopt when the steps
+// leave [floor, ceiling] or do not settle; the bracketing search then takes over.
+std::optional<double> newtonLimit(const detail::WeightedModel& model, double target, double start,
+                                  double floor, double ceiling) {
+  double tau2 = start;
+  for (int step = 0; step < 60; ++step) {
+    const detail::Projection projection =
+        model.project(tau2, false, detail::WeightedModel::Sums::scoring);
+    if (!projection.ok || !(projection.yPPy > 0)) return std::nullopt;
+    double next = tau2 + (projection.rss - target) / projection.yPPy;
+    if (!std::isfinite(next) || next > ceiling) return std::nullopt;
+    next = std::max(next, floor);
+    // Rising steps end where rounding stops them.
+    if (step > 0 && next <= tau2) return tau2;
+    if (std::fabs(next - tau2) <= 1e-13 * std::fabs(next)) return next;
+    tau2 = next;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 HeterogeneityIntervals confint(const Fit& fit) {
@@ -115,11 +140,13 @@ HeterogeneityIntervals confint(const Fit& fit) {
   const double qMin = model.residualQ(tau2Min, false);
   double lower = kNaN, upper = kNaN;
   bool found = true;
-  // The limits are searched for from the estimate outward when it lies inside.
+  // The limits are searched for from the estimate outward when it lies inside:
+  // by Newton's steps, else by a growing bracket.
   const bool near = fit.tau2 > tau2Min && fit.tau2 < tau2Max;
-  const double qHat = near ? model.residualQ(fit.tau2, false) : kNaN;
   const auto limit = [&](double target) {
     if (!near) return rootOf(model, target, tau2Min, tau2Max, qMin, qMax);
+    if (const auto root = newtonLimit(model, target, fit.tau2, tau2Min, tau2Max)) return root;
+    const double qHat = model.residualQ(fit.tau2, false);
     return qHat > target ? rootNear(model, target, fit.tau2, tau2Max, qMax)
                          : rootNear(model, target, fit.tau2, tau2Min, qMin);
   };
