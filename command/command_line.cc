@@ -15,6 +15,9 @@ constexpr const char* kDescription =
 constexpr const char* kFooter =
     "資料檔: 每行一筆研究,以逗號分隔: m1,m2,s1,s2,n1,n2 或 m1,m2,s,n1,n2;\n"
     "        --correlations 時為 r,n1,n2。\n"
+    "        或有標題列的表格 (CSV、TSV、分號與小數逗號的 CSV、xlsx),標題為\n"
+    "        mean1,mean2,sd1,sd2 (或 sd),n1,n2 或 r,n1,n2,研究名稱在 study 欄;\n"
+    "        其他標題以 --columns 對應,例如 --columns mean1=Mean_T,n1=N_T。\n"
     "結束狀態: 0 完成, 1 資料檔被拒或執行時錯誤, 2 命令格式錯誤。";
 
 void useChineseLabels(CLI::App& app) {

@@ -22,8 +22,7 @@ class ExportRecordsWriter final : public OutputWriter {
       : session_(session), options_(options) {}
 
   bool add(const std::string& dataFile, Output& output) override {
-    std::optional<LoadedStudies> studies =
-        loadStudies(session_, options_.analysis.kind(), dataFile);
+    std::optional<LoadedStudies> studies = loadStudies(session_, options_.analysis, dataFile);
     if (!studies || !output.begin()) return false;
     if (!exporter_) {
       // The bytes go into the output as they come.
@@ -35,7 +34,7 @@ class ExportRecordsWriter final : public OutputWriter {
       }
     }
     Report report(*exporter_);
-    exporter_->startRun(runStart(*studies->analysis, dataFile, options_.analysis.kind()));
+    exporter_->startRun(runStart(*studies, dataFile, options_.analysis.kind()));
     const std::optional<ExportFault> fault = writeLegacyReport(*studies, report);
     exporter_->endRun(fault);
     if (fault) tellFault(session_, dataFile, *fault);

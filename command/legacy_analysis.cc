@@ -44,6 +44,10 @@ class MessagesOnlyOutput final : public ConsoleOutput {
 
 }  // namespace
 
+RecordLayout LegacyAnalysisOptions::layout() const {
+  return correlations ? RecordLayout::correlation : RecordLayout::twoGroup;
+}
+
 AnalysisKind LegacyAnalysisOptions::kind() const {
   return correlations                ? AnalysisKind::correlations
          : test == "non-directional" ? AnalysisKind::nonDirectional
@@ -63,6 +67,12 @@ void declareLegacyAnalysisOptions(CLI::App& app, UsageMessages& usage,
           ->excludes(test);
   usage.whenExcluding(correlations, "--correlations 與 --test 不能同時使用");
   app.add_option("-o,--output", options.output, std::string(outputHelp))->type_name("PATH|-");
+  app.add_option("--columns", options.columns,
+                 "有標題列的資料檔: 欄位=標題,... 對應檔案中的其他標題\n"
+                 "(欄位: mean1 mean2 sd1 sd2 sd n1 n2 r study)")
+      ->type_name("ROLE=HEADER,...");
+  app.add_option("--sheet", options.sheet, "xlsx 活頁簿的工作表名稱 (預設為第一個)")
+      ->type_name("NAME");
   auto* data = app.add_option("DATA", options.dataFiles, "資料檔(可多個,依序分析),名稱照原樣使用")
                    ->required()
                    ->type_name("");
@@ -81,15 +91,39 @@ std::string_view kindName(AnalysisKind kind) {
   return "directional";
 }
 
-std::optional<LoadedStudies> loadStudies(CommandSession& session, AnalysisKind kind,
+std::optional<LoadedStudies> loadStudies(CommandSession& session,
+                                         const LegacyAnalysisOptions& options,
                                          const std::string& dataFile) {
   SilentSpeaker speaker;
   // The console's texts stay UTF-8: the messages are converted when written.
   Console console(ConsoleEncoding::utf8,
                   std::make_unique<MessagesOnlyOutput>(session.messages(), dataFile), nullptr);
+  const ProgramConfig& config = configOf(options.kind());
   LoadedStudies loaded;
   try {
-    loaded.analysis = loadStudyTable(configOf(kind), session.files(), dataFile, console, speaker);
+    const FileRead file = session.files().readFile(dataFile, kMaxDataFileBytes);
+    if (file.status != FileRead::Status::ok) {
+      // The legacy loader reads it again and says why it cannot.
+      loaded.analysis = loadStudyTable(config, session.files(), dataFile, console, speaker);
+    } else {
+      std::string problem;
+      ClassicSheetOptions sheetOptions;
+      sheetOptions.columns = parseColumnMapping(options.columns, options.layout(), &problem);
+      sheetOptions.sheet = options.sheet;
+      loaded.sheet = readClassicSheet(file.bytes, dataFile, config.layout, sheetOptions);
+      for (const std::string& note : loaded.sheet.notes) session.messages().about(dataFile, note);
+      switch (loaded.sheet.status) {
+        case ClassicSheet::Status::rejected:
+          session.messages().about(dataFile, loaded.sheet.message);
+          return std::nullopt;
+        case ClassicSheet::Status::ready:
+          loaded.analysis = loadStudyTableFromBytes(config, loaded.sheet.records, console, speaker);
+          break;
+        case ClassicSheet::Status::legacy:
+          loaded.analysis = loadStudyTableFromBytes(config, file.bytes, console, speaker);
+          break;
+      }
+    }
   } catch (const RunTimeFault& fault) {
     session.messages().about(dataFile, messageText(fault.error));
     return std::nullopt;
@@ -124,8 +158,27 @@ void tellFault(CommandSession& session, const std::string& dataFile, const Expor
   if (fault.place) session.messages().about(dataFile, faultPlaceText(*fault.place));
 }
 
-ExportRunStart runStart(const Analysis& a, const std::string& dataFile, AnalysisKind kind) {
+std::string studiesText(const ClassicSheet& sheet) {
+  if (sheet.lines.empty()) return {};
+  const auto rightAligned = [](std::size_t value, std::size_t width) {
+    std::string text = std::to_string(value);
+    return std::string(text.size() < width ? width - text.size() : 0, ' ') + text;
+  };
+  std::string text = "\n研究    資料檔行號  名稱\n";
+  for (std::size_t i = 0; i < sheet.lines.size(); ++i) {
+    text += rightAligned(i + 1, 4) + "    " + rightAligned(sheet.lines[i], 10);
+    if (i < sheet.labels.size()) text += "  " + sheet.labels[i];
+    text += '\n';
+  }
+  return text;
+}
+
+ExportRunStart runStart(const LoadedStudies& studies, const std::string& dataFile,
+                        AnalysisKind kind) {
+  const Analysis& a = *studies.analysis;
   ExportRunStart start;
+  start.labels = studies.sheet.labels;
+  start.lines = studies.sheet.lines;
   start.dataFile = dataFile;
   start.analysis = kindName(kind);
   const bool correlation = kind == AnalysisKind::correlations;
@@ -152,6 +205,8 @@ int runLegacyAnalysis(CommandSession& session, std::string_view subcommand,
                       const LegacyAnalysisOptions& options, const OutputRule& rule,
                       const std::function<std::unique_ptr<OutputWriter>()>& newWriter) {
   std::string problem;
+  if (!options.columns.empty()) parseColumnMapping(options.columns, options.layout(), &problem);
+  if (!problem.empty()) return usageError(session, subcommand, problem);
   const std::vector<PlannedOutput> outputs =
       planOutputs(rule, options.dataFiles, options.output, &problem);
   if (!problem.empty()) return usageError(session, subcommand, problem);

@@ -21,15 +21,14 @@ class PageWriter final : public OutputWriter {
       : session_(session), options_(options) {}
 
   bool add(const std::string& dataFile, Output& output) override {
-    std::optional<LoadedStudies> studies =
-        loadStudies(session_, options_.analysis.kind(), dataFile);
+    std::optional<LoadedStudies> studies = loadStudies(session_, options_.analysis, dataFile);
     if (!studies || !output.begin()) return false;
     if (!page_) {
       const DateTimeText now = SystemClock().now();
       page_ = std::make_unique<page::PageExport>(bytes_, now.date + " " + now.time, kSuiteVersion);
     }
     Report report(*page_);
-    page_->startRun(runStart(*studies->analysis, dataFile, options_.analysis.kind()));
+    page_->startRun(runStart(*studies, dataFile, options_.analysis.kind()));
     const std::optional<ExportFault> fault = writeLegacyReport(*studies, report);
     page_->endRun(fault);
     output.append(bytes_);

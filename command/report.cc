@@ -20,8 +20,7 @@ class ReportWriter final : public OutputWriter {
       : session_(session), options_(options) {}
 
   bool add(const std::string& dataFile, Output& output) override {
-    std::optional<LoadedStudies> studies =
-        loadStudies(session_, options_.analysis.kind(), dataFile);
+    std::optional<LoadedStudies> studies = loadStudies(session_, options_.analysis, dataFile);
     if (!studies || !output.begin()) return false;
     Report report(output.view());
     const std::optional<ExportFault> fault = writeLegacyReport(*studies, report);

@@ -19,13 +19,13 @@ class TextWriter final : public OutputWriter {
       : session_(session), options_(options) {}
 
   bool add(const std::string& dataFile, Output& output) override {
-    std::optional<LoadedStudies> studies =
-        loadStudies(session_, options_.analysis.kind(), dataFile);
+    std::optional<LoadedStudies> studies = loadStudies(session_, options_.analysis, dataFile);
     if (!studies || !output.begin()) return false;
     std::string bytes;
     Utf8TextRendering text(bytes);
     Report report(text);
     const std::optional<ExportFault> fault = writeLegacyReport(*studies, report);
+    bytes += studiesText(studies->sheet);
     // The text as far as the report was written, a fault's too.
     if (!output.append(bytes)) return false;
     if (fault) tellFault(session_, dataFile, *fault);

@@ -3,6 +3,7 @@
 #include "page/forest_data.h"
 #include "page/heterogeneity_panels.h"
 #include "page/page.h"
+#include "text/html.h"
 
 namespace zelvant::page {
 
@@ -25,6 +26,28 @@ void PageExport::startRun(const ExportRunStart& start) {
   header.studyCount = start.studies;
   content_ = PageContent{};
   content_.header = std::move(header);
+  labels_ = start.labels;
+  lines_ = start.lines;
+}
+
+std::optional<PagePanel> studiesPanel(const std::vector<std::string>& labels,
+                                      const std::vector<std::size_t>& lines) {
+  if (lines.empty()) return std::nullopt;
+  PagePanel panel;
+  panel.id = "studies";
+  panel.title = "Studies";
+  std::string& html = panel.html;
+  html +=
+      "<table class=\"studies\"><caption>The studies of the data file</caption><thead><tr>"
+      "<th scope=\"col\">study</th><th scope=\"col\">label</th><th scope=\"col\">line</th>"
+      "</tr></thead><tbody>";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    html += "<tr><td>" + std::to_string(i + 1) + "</td><td>";
+    if (i < labels.size()) html += text::escaped(labels[i]);
+    html += "</td><td>" + std::to_string(lines[i]) + "</td></tr>";
+  }
+  html += "</tbody></table>";
+  return panel;
 }
 
 void PageExport::field(const FieldRecord& record) {
@@ -46,6 +69,8 @@ void PageExport::endRun(const std::optional<ExportFault>& fault) {
     content_.fault = std::move(place);
   }
   content_.plots = {hedgesOlkinForest(content_.fields), hunterSchmidtForest(content_.fields)};
+  if (auto panel = studiesPanel(labels_, lines_))
+    content_.panels.insert(content_.panels.begin(), std::move(*panel));
   addBeyondReport(content_);
   out_ += renderPage(content_);
   content_.fields.clear();

@@ -4,8 +4,10 @@
 #ifndef ZELVANT_PAGE_PAGE_EXPORT_H_
 #define ZELVANT_PAGE_PAGE_EXPORT_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "page/page_content.h"
 #include "render/export_run.h"
@@ -26,7 +28,14 @@ class PageExport : public ExportWriter {
  private:
   std::string& out_;
   PageContent content_;
+  std::vector<std::string> labels_;  // of a data file with a header
+  std::vector<std::size_t> lines_;
 };
+
+// The panel that names the studies of a data file with a header: each
+// study's number, label and line in the file; none for the legacy lines.
+std::optional<PagePanel> studiesPanel(const std::vector<std::string>& labels,
+                                      const std::vector<std::size_t>& lines);
 
 // The header's words for the kind of analysis ("directional" gives "two
 // groups, directional test (as zelvant2)").

@@ -43,6 +43,14 @@ void CsvExport::startRun(const ExportRunStart& start) {
       flushIfFull();
     }
   }
+  // A data file with a header: a record of each study's label (its text)
+  // and its line in the file.
+  for (std::size_t i = 0; i < start.lines.size(); ++i) {
+    append(file_ + "study,,input," + std::to_string(i + 1) + ",,study,study,," +
+           (i < start.labels.size() ? text::csvField(start.labels[i]) : std::string()) + "," +
+           std::to_string(start.lines[i]) + ",\r\n");
+    flushIfFull();
+  }
 }
 
 PlaceTexts CsvExport::placeTexts(const FieldPlace& place) {

@@ -35,6 +35,11 @@ struct ExportRunStart {
   // rendering that shows no cells may be given none; the exports write the
   // whole studies there are cells for).
   std::vector<float> input;
+  // A data file with a header row: each study's label (none when the table
+  // has no label column) and its line in the file; both empty for the
+  // legacy number lines, whose exports stay as they were.
+  std::vector<std::string> labels;
+  std::vector<std::size_t> lines;
 };
 
 // The fault that ended a run.

@@ -35,7 +35,25 @@ void JsonExport::startRun(const ExportRunStart& start) {
     }
     append(']');
   }
-  append("]},\n\"fields\":[");
+  append(']');
+  // A data file with a header: the studies' labels and file lines.
+  if (!start.labels.empty()) {
+    append(",\n\"labels\":[");
+    for (std::size_t i = 0; i < start.labels.size(); ++i) {
+      if (i) append(',');
+      append(text::jsonString(start.labels[i]));
+    }
+    append(']');
+  }
+  if (!start.lines.empty()) {
+    append(",\n\"lines\":[");
+    for (std::size_t i = 0; i < start.lines.size(); ++i) {
+      if (i) append(',');
+      append(std::to_string(start.lines[i]));
+    }
+    append(']');
+  }
+  append("},\n\"fields\":[");
 }
 
 void JsonExport::placeMembers(const FieldPlace& place) {

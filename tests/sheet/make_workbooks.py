@@ -6,7 +6,9 @@ studies with a shared-string label, numbers, an empty cell that only the cell
 references reveal (B3 is missing), an inline string, a boolean and a rich
 text; "Notes" (second) holds one text cell. Its relations give the second
 sheet's target as an absolute path. no_workbook.zip is an archive without a
-workbook.
+workbook. classic.xlsx holds the classic fields of two studies with labels
+(numbers as a spreadsheet stores them, one in scientific notation) for the
+legacy analyses.
 
 Run from this folder: python3 make_workbooks.py
 """
@@ -78,5 +80,22 @@ write("fixtures/studies.xlsx", [
     ("xl/sharedStrings.xml", SHARED_STRINGS),
     ("xl/worksheets/sheet1.xml", SHEET1),
     ("xl/worksheets/sheet2.xml", SHEET2),
+])
+CLASSIC_SHEET = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<sheetData>
+<row r="1"><c r="A1" t="inlineStr"><is><t>Study</t></is></c><c r="B1" t="inlineStr"><is><t>Mean1</t></is></c><c r="C1" t="inlineStr"><is><t>Mean2</t></is></c><c r="D1" t="inlineStr"><is><t>SD1</t></is></c><c r="E1" t="inlineStr"><is><t>SD2</t></is></c><c r="F1" t="inlineStr"><is><t>N1</t></is></c><c r="G1" t="inlineStr"><is><t>N2</t></is></c></row>
+<row r="2"><c r="A2" t="inlineStr"><is><t>Lee 1999</t></is></c><c r="B2"><v>10.5</v></c><c r="C2"><v>9</v></c><c r="D2"><v>2.25</v></c><c r="E2"><v>2</v></c><c r="F2"><v>20</v></c><c r="G2"><v>21</v></c></row>
+<row r="3"><c r="A3" t="inlineStr"><is><t>Ode 2004</t></is></c><c r="B3"><v>1.2E-2</v></c><c r="C3"><v>0.5</v></c><c r="D3"><v>1</v></c><c r="E3"><v>1.5</v></c><c r="F3"><v>12</v></c><c r="G3"><v>15</v></c></row>
+</sheetData>
+</worksheet>"""
+
+write("fixtures/classic.xlsx", [
+    ("[Content_Types].xml", CONTENT_TYPES),
+    ("_rels/.rels", ROOT_RELS),
+    ("xl/workbook.xml", WORKBOOK.replace('<sheet name="Notes" sheetId="2" r:id="rId2"/>', "")),
+    ("xl/_rels/workbook.xml.rels", WORKBOOK_RELS),
+    ("xl/sharedStrings.xml", SHARED_STRINGS),
+    ("xl/worksheets/sheet1.xml", CLASSIC_SHEET),
 ])
 write("fixtures/no_workbook.zip", [("readme.txt", "not a workbook\n")])
