@@ -24,11 +24,15 @@ import json
 import math
 import os
 import random
+import re
 import subprocess
 import sys
 import tempfile
 
 import html5lib
+
+# "inf" or "nan" standing alone, as a number text would (not inside a word).
+NOT_A_NUMBER = re.compile(r"(?<![A-Za-z])-?(inf|nan)(?![A-Za-z])", re.IGNORECASE)
 
 HEADER = ["file", "record", "section", "table", "study", "row", "label", "code", "value",
           "text", "line", "column"]
@@ -175,6 +179,11 @@ def check_html(data, where, fail):
         html5lib.HTMLParser(strict=True, namespaceHTMLElements=False).parse(text)
     except Exception as error:  # html5lib raises ParseError with the position
         fail("%s: page is not valid HTML5: %s" % (where, error))
+    # A coordinate or a value of an infinity or a NaN parses, but draws
+    # nothing and means nothing.
+    found = NOT_A_NUMBER.search(text)
+    if found:
+        fail("%s: page holds %r" % (where, text[max(0, found.start() - 60):found.end() + 20]))
 
 
 def check_text(data, where, fail):
