@@ -42,7 +42,7 @@ std::string_view measureWords(meta::Measure measure, Language lang) {
     case M::ROM:
       return en ? "log ratio of means" : "平均數比的對數";
     case M::ZCOR:
-      return en ? "Fisher's z of the correlation" : "相關係數的 Fisher z";
+      return en ? "Fisher z-transformed correlation" : "相關係數的 Fisher z";
     case M::COR:
       return en ? "correlation" : "相關係數";
     case M::PLO:

@@ -178,8 +178,10 @@ std::string writeText(const Result& result) {
       out += "; tau^2 = " + fixed(fit.tau2, 4) + " (" + level + (en ? " CI " : " 信賴區間 ") +
              interval(h.tau2.lower, h.tau2.upper, 4, en) +
              "), tau = " + fixed(std::sqrt(fit.tau2), 4);
-      out += "; I^2 = " + fixed(fit.I2, 1) + "% (" + interval(h.I2.lower, h.I2.upper, 1, en) +
-             "%); H^2 = " + fixed(fit.H2, 2) + " (" + interval(h.H2.lower, h.H2.upper, 2, en) + ")";
+      const std::string ci = level + (en ? " CI " : " 信賴區間 ");
+      out += "; I^2 = " + fixed(fit.I2, 1) + "% (" + ci + fixed(h.I2.lower, 1) + "%" +
+             (en ? " to " : " 至 ") + fixed(h.I2.upper, 1) + "%); H^2 = " + fixed(fit.H2, 2) +
+             " (" + ci + interval(h.H2.lower, h.H2.upper, 2, en) + ")";
     } else {
       out += "; I^2 = " + fixed(fit.I2, 1) + "%; H^2 = " + fixed(fit.H2, 2);
     }
