@@ -257,9 +257,13 @@ QuestionsAsked askQuestions(const sheet::Table& table, std::span<const std::size
     questions.cumulative = meta::cumul(fit, order);
   }
 
-  questions.trimFill = meta::trimfill(fit);
-  questions.rankTest = meta::ranktest(fit);
-  questions.egger = meta::regtest(fit);
+  // The small-study tests are in the JSON and the text; no CSV table shows
+  // them, so a CSV run (the model table above all) does not compute them.
+  if (options.format != "csv") {
+    questions.trimFill = meta::trimfill(fit);
+    questions.rankTest = meta::ranktest(fit);
+    questions.egger = meta::regtest(fit);
+  }
   return asked;
 }
 
