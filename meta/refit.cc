@@ -14,10 +14,14 @@ bool refittable(const Fit& fit) {
 
 Fit refit(const Fit& fit, std::span<const std::size_t> rows) {
   std::vector<double> yi(rows.size()), vi(rows.size());
-  Eigen::MatrixXd X(static_cast<Eigen::Index>(rows.size()), fit.X.cols());
   for (std::size_t r = 0; r < rows.size(); ++r) {
     yi[r] = fit.yi[rows[r]];
     vi[r] = fit.vi[rows[r]];
+  }
+  // The intercept-only model takes fitModel's own path, without a design.
+  if (fit.p == 1 && fit.intercept) return fitModel(yi, vi, nullptr, fit.options);
+  Eigen::MatrixXd X(static_cast<Eigen::Index>(rows.size()), fit.X.cols());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
     X.row(static_cast<Eigen::Index>(r)) = fit.X.row(static_cast<Eigen::Index>(rows[r]));
   }
   return fitModel(yi, vi, &X, fit.intercept, fit.options);
