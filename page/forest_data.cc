@@ -14,14 +14,18 @@ namespace {
 constexpr std::string_view kHedgesOlkin = "Hedges&Olkin(1985)";
 constexpr std::string_view kHunterSchmidt = "Hunter&Schmidt(1990)";
 
-ShownValue shown(const Field& f) { return {f.value, std::string(trimmedField(f.text))}; }
+ShownValue shown(const Field& f) {
+  return {static_cast<double>(f.value), std::string(trimmedField(f.text))};
+}
 
 // A value formed on the page, shown as the report would print it.
-ShownValue formed(float v) { return {v, std::string(trimmedField(formatWithoutStoring(v)))}; }
+ShownValue formed(float v) {
+  return {static_cast<double>(v), std::string(trimmedField(formatWithoutStoring(v)))};
+}
 
 ForestRow& rowOf(std::map<int, ForestRow>& rows, int study) {
   ForestRow& row = rows[study];
-  row.study = study;
+  row.label = std::to_string(study);
   return row;
 }
 
@@ -55,7 +59,7 @@ ForestPlot hedgesOlkinForest(std::span<const Field> fields) {
       if (f.codeName == "di") row.estimate = shown(f);
       if (f.codeName == "diBound(1)") row.lower = shown(f);
       if (f.codeName == "diBound(2)") row.upper = shown(f);
-      if (f.codeName == "wi") row.weight = f.value;
+      if (f.codeName == "wi") row.weight = static_cast<double>(f.value);
     } else if (f.table == "Total") {
       if (f.codeName == "hedges_olkin::dPlus") pooled.estimate = shown(f);
       if (f.codeName == "hedges_olkin::dPlusBound(1)") pooled.lower = shown(f);
@@ -103,11 +107,13 @@ ForestPlot hunterSchmidtForest(std::span<const Field> fields) {
     }
   }
   for (auto& [study, row] : rows) {
-    if (const auto size = sizes.find(study); size != sizes.end()) row.weight = size->second;
+    if (const auto size = sizes.find(study); size != sizes.end()) {
+      row.weight = static_cast<double>(size->second);
+    }
     const auto variance = variances.find(study);
     if (!row.estimate || variance == variances.end()) continue;
     try {
-      const Single r = row.estimate->value;
+      const Single r = static_cast<float>(row.estimate->value);
       const Single halfWidth = sqrt(Single(variance->second)) * 1.96f;
       row.lower = formed((r - halfWidth).value());
       row.upper = formed((halfWidth + r).value());

@@ -20,7 +20,6 @@
 
 #include <span>
 
-#include "page/forest_plot.h"
 #include "page/page_content.h"
 
 namespace zelvant::page {

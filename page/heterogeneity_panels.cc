@@ -7,8 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "draw/funnel_plot.h"
 #include "engine/number_formatter.h"
-#include "page/axis_scale.h"
+#include "meta/distributions.h"
 #include "page/html_text.h"
 #include "render/heterogeneity_values.h"
 #include "text/html.h"
@@ -19,7 +20,6 @@ namespace {
 
 using heterogeneity::Results;
 using heterogeneity::Value;
-using F = FunnelGeometry;
 
 constexpr std::string_view kHedgesOlkin = "Hedges&Olkin(1985)";
 
@@ -44,7 +44,7 @@ std::string pText(double p) {
 // A value to draw: none when it is not defined or beyond the single range.
 std::optional<ShownValue> shownOf(const Value& v) {
   if (!v.value || !fitsSingle(*v.value)) return std::nullopt;
-  return ShownValue{static_cast<float>(*v.value), text(*v.value)};
+  return ShownValue{static_cast<double>(static_cast<float>(*v.value)), text(*v.value)};
 }
 
 // The cell of a value: its text, or "not defined" with the reason.
@@ -191,75 +191,20 @@ PagePanel funnelPanel(std::span<const Field> fields, const Results& r) {
         "and the pooled d+ were computed.</p>";
     return panel;
   }
-  const double pooled = static_cast<double>(dPlus->value);
-  const std::vector<double> seCore{0.0, seMax};
-  const AxisScale yAxis = chooseAxis(seCore, {});
-  const double seBottom = yAxis.high;
-  std::vector<double> xCore{pooled, pooled - 1.959964 * seBottom, pooled + 1.959964 * seBottom};
-  for (const Point& p : points) xCore.push_back(p.d);
-  const AxisScale xAxis = chooseAxis(xCore, {});
-  const auto x = [&](double v) { return xAxis.x(v, F::kLeft, F::kRight); };
-  const auto y = [&](double se) { return F::kTop + se / seBottom * (F::kBottom - F::kTop); };
-
-  out +=
-      "<figure class=\"funnel\" style=\"margin:1rem 0\"><div class=\"plot-frame\"><svg "
-      "xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" "
-      "viewBox=\"0 0 " +
-      text::coordinate(F::kWidth) + " " + text::coordinate(F::kHeight) + "\" width=\"" +
-      text::coordinate(F::kWidth) + "\" height=\"" + text::coordinate(F::kHeight) +
-      "\"><title>di of each study against its standard error</title>";
-  // The pseudo 95 % limits and the pooled estimate.
-  out +=
-      "<polyline class=\"funnel-limits\" fill=\"none\" stroke=\"#555\" stroke-dasharray=\"5 3\" "
-      "points=\"" +
-      text::coordinate(x(pooled - 1.959964 * seBottom)) + "," + text::coordinate(y(seBottom)) +
-      " " + text::coordinate(x(pooled)) + "," + text::coordinate(y(0.0)) + " " +
-      text::coordinate(x(pooled + 1.959964 * seBottom)) + "," + text::coordinate(y(seBottom)) +
-      "\"/>";
-  out += "<line class=\"funnel-pooled\" stroke=\"#000\" x1=\"" + text::coordinate(x(pooled)) +
-         "\" x2=\"" + text::coordinate(x(pooled)) + "\" y1=\"" + text::coordinate(y(0.0)) +
-         "\" y2=\"" + text::coordinate(y(seBottom)) + "\" data-value=\"" +
-         text::escaped(trimmedField(dPlus->text)) + "\"/>";
-  // Axes with their ticks.
-  out += "<g class=\"axis\" font-size=\"11\">";
-  out += "<line stroke=\"#000\" x1=\"" + text::coordinate(F::kLeft) + "\" x2=\"" +
-         text::coordinate(F::kRight) + "\" y1=\"" + text::coordinate(F::kBottom) + "\" y2=\"" +
-         text::coordinate(F::kBottom) + "\"/>";
-  for (const double tick : xAxis.ticks) {
-    out += "<line class=\"tick\" data-value=\"" + text::shortestDoubleText(tick) +
-           "\" stroke=\"#000\" x1=\"" + text::coordinate(x(tick)) + "\" x2=\"" +
-           text::coordinate(x(tick)) + "\" y1=\"" + text::coordinate(F::kBottom) + "\" y2=\"" +
-           text::coordinate(F::kBottom + 5) +
-           "\"/><text class=\"tick-label\" text-anchor=\"middle\" x=\"" +
-           text::coordinate(x(tick)) + "\" y=\"" + text::coordinate(F::kBottom + 18) + "\">" +
-           text::escaped(xAxis.tickLabel(tick)) + "</text>";
-  }
-  out += "<line stroke=\"#000\" x1=\"" + text::coordinate(F::kLeft) + "\" x2=\"" +
-         text::coordinate(F::kLeft) + "\" y1=\"" + text::coordinate(F::kTop) + "\" y2=\"" +
-         text::coordinate(F::kBottom) + "\"/>";
-  for (const double tick : yAxis.ticks) {
-    out += "<line class=\"tick\" stroke=\"#000\" x1=\"" + text::coordinate(F::kLeft - 5) +
-           "\" x2=\"" + text::coordinate(F::kLeft) + "\" y1=\"" + text::coordinate(y(tick)) +
-           "\" y2=\"" + text::coordinate(y(tick)) +
-           "\"/><text class=\"tick-label\" text-anchor=\"end\" x=\"" +
-           text::coordinate(F::kLeft - 8) + "\" y=\"" + text::coordinate(y(tick) + 4) + "\">" +
-           text::escaped(yAxis.tickLabel(tick)) + "</text>";
-  }
-  out += "<text text-anchor=\"middle\" x=\"" + text::coordinate((F::kLeft + F::kRight) / 2) +
-         "\" y=\"" + text::coordinate(F::kBottom + 36) + "\">di</text>";
-  out += "<text text-anchor=\"middle\" transform=\"translate(14 " +
-         text::coordinate((F::kTop + F::kBottom) / 2) +
-         ") rotate(-90)\">standard error √σdi^2</text>";
-  out += "</g><g class=\"funnel-studies\" fill=\"none\" stroke=\"#000\">";
-  for (const Point& p : points) {
-    out += "<circle class=\"funnel-study\" data-study=\"" + std::to_string(p.study) + "\" cx=\"" +
-           text::coordinate(x(p.d)) + "\" cy=\"" + text::coordinate(y(p.se)) + "\" r=\"3.5\"/>";
-  }
-  out +=
-      "</g></svg></div><figcaption>Each circle is a study (di against its standard error, larger "
-      "errors lower); the solid line is the fixed-effect d+, the dashed lines its pseudo 95 % "
-      "limits d+ ∓ 1.96 · se. Asymmetry around d+ may point to small-study effects or "
-      "publication bias.</figcaption></figure>";
+  draw::FunnelPlot plot;
+  plot.title = "di of each study against its standard error";
+  plot.effectLabel = "di";
+  plot.errorLabel = "standard error \u221a\u03c3di^2";
+  plot.caption =
+      "Each circle is a study (di against its standard error, larger errors lower); the solid "
+      "line is the fixed-effect d+, the dashed lines its pseudo 95 % limits d+ \u2213 1.96 \u00b7 "
+      "se. Asymmetry around d+ may point to small-study effects or publication bias.";
+  plot.pooled = static_cast<double>(dPlus->value);
+  plot.pooledText = std::string(trimmedField(dPlus->text));
+  plot.quantile = meta::normalQuantile(0.975);
+  plot.points.reserve(points.size());
+  for (const Point& p : points) plot.points.push_back({std::to_string(p.study), p.d, p.se});
+  out += draw::renderFunnelPlot(plot);
   out +=
       "<p class=\"egger\">Egger's regression test (di on its standard error, weights "
       "1/σdi^2; the test of the slope): ";

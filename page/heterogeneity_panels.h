@@ -13,7 +13,6 @@
 
 #include <span>
 
-#include "page/forest_plot.h"
 #include "page/page_content.h"
 #include "render/heterogeneity_values.h"
 
@@ -36,16 +35,6 @@ void addRandomEffects(ForestPlot& hedgesOlkin, const heterogeneity::Results& res
 // The panels, in page order: heterogeneity, then the funnel plot.
 PagePanel heterogeneityPanel(std::span<const Field> fields, const heterogeneity::Results& results);
 PagePanel funnelPanel(std::span<const Field> fields, const heterogeneity::Results& results);
-
-// Geometry of the funnel plot in CSS pixels.
-struct FunnelGeometry {
-  static constexpr double kWidth = 520.0;
-  static constexpr double kHeight = 360.0;
-  static constexpr double kLeft = 64.0;     // x of the axis' left end
-  static constexpr double kRight = 500.0;   // and of its right end
-  static constexpr double kTop = 20.0;      // y of standard error 0
-  static constexpr double kBottom = 310.0;  // y of the largest standard error
-};
 
 }  // namespace zelvant::page
 

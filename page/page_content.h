@@ -12,9 +12,17 @@
 #include <string_view>
 #include <vector>
 
-#include "page/forest_plot.h"
+#include "draw/forest_plot.h"
 
 namespace zelvant::page {
+
+// The forest plots are drawn by draw/ from labelled rows that page/ fills
+// from the run's fields.
+using draw::ForestPlot;
+using draw::ForestRow;
+using draw::PooledRow;
+using draw::PooledStyle;
+using draw::ShownValue;
 
 // One printed field of the report with its place. The place texts are views
 // of the system's static texts (the report writer's table layouts), valid for

@@ -64,21 +64,21 @@ TEST(ForestData, TakesThePrintedValuesOfTheEvaluation) {
   const std::vector<Field> fields = twoStudies();
   const ForestPlot ho = hedgesOlkinForest(fields);
   ASSERT_EQ(ho.rows.size(), 2u);
-  EXPECT_EQ(ho.rows[0].study, 1);
+  EXPECT_EQ(ho.rows[0].label, "1");
   EXPECT_EQ(ho.rows[0].estimate->text, ".478913");
-  EXPECT_EQ(ho.rows[0].estimate->value, 0.4789131f);
+  EXPECT_EQ(ho.rows[0].estimate->value, static_cast<double>(0.4789131f));
   EXPECT_EQ(ho.rows[0].lower->text, "-.410100");
   EXPECT_EQ(ho.rows[1].upper->text, "1.07");
-  EXPECT_EQ(*ho.rows[1].weight, 0.63375f);
+  EXPECT_EQ(*ho.rows[1].weight, static_cast<double>(0.63375f));
   ASSERT_EQ(ho.pooled.size(), 1u);
   EXPECT_EQ(ho.pooled[0].estimate->text, ".4257");
   EXPECT_EQ(ho.pooled[0].upper->text, ".9637");
 
   const ForestPlot hs = hunterSchmidtForest(fields);
   ASSERT_EQ(hs.rows.size(), 1u);
-  EXPECT_EQ(*hs.rows[0].weight, 20.0f);  // n1 + n2
+  EXPECT_EQ(*hs.rows[0].weight, 20.0);  // n1 + n2
   // rci -/+ 1.96 * sqrt(.04) in single precision: .2394 -/+ .392
-  EXPECT_FLOAT_EQ(hs.rows[0].lower->value, 0.2394f - 0.392f);
+  EXPECT_FLOAT_EQ(static_cast<float>(hs.rows[0].lower->value), 0.2394f - 0.392f);
   EXPECT_EQ(hs.rows[0].lower->text, "-.1526");
   EXPECT_EQ(hs.rows[0].upper->text, ".6314");
   EXPECT_EQ(hs.pooled[0].lower->text, "-.1517");

@@ -1,4 +1,5 @@
-// A forest plot drawn as inline SVG: one row per study (its estimate as a
+// The page's forest plot drawn as inline SVG, from plain labelled rows of
+// doubles that know no statistics: one row per study (its estimate as a
 // square whose area is proportional to the study's weight, its 95 % bounds as
 // a line, the printed value and bounds as text at the right), one row per
 // pooled estimate (a diamond spanning its bounds), a line at 0 and one at the
@@ -7,41 +8,43 @@
 // The drawing is static: no script, fixed row spacing, so its size grows
 // linearly with the number of studies and labels cannot overlap. Marks carry
 // classes and data-study attributes so that a reader of the page (or a test)
-// can find the mark of a study: study-square / study-point, study-interval,
-// study-estimate, study-lower, study-upper; axis ticks are line.tick with a
-// text.tick-label beside them.
-#ifndef ZELVANT_PAGE_FOREST_PLOT_H_
-#define ZELVANT_PAGE_FOREST_PLOT_H_
+// can find the mark of a study (data-study is the row's label):
+// study-square / study-point, study-interval, study-estimate, study-lower,
+// study-upper; axis ticks are line.tick with a text.tick-label beside them.
+#ifndef ZELVANT_DRAW_FOREST_PLOT_H_
+#define ZELVANT_DRAW_FOREST_PLOT_H_
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace zelvant::page {
+namespace draw {
 
-// A value as the evaluation computed it and the text the report prints for
-// it (trimmed). Absent when the run ended before computing it.
+// A value where it is drawn and the text shown for it. Absent when there is
+// none (the caller's run ended before computing it).
 struct ShownValue {
-  float value = 0.0f;
+  double value = 0.0;
   std::string text;
 };
 
+// A study's row.
 struct ForestRow {
-  int study = 0;  // 1-based study number
+  std::string label;  // shown in the study column and as data-study
   std::optional<ShownValue> estimate;
-  std::optional<ShownValue> lower;  // 95 % bounds
+  std::optional<ShownValue> lower;  // the interval's bounds
   std::optional<ShownValue> upper;
   // The relative weight; without it the estimate is drawn as a small hollow
   // circle of fixed size (the legend says so).
-  std::optional<float> weight;
+  std::optional<double> weight;
 };
 
-// How a pooled estimate is drawn: the fixed-effect diamond is filled; a
-// random-effects diamond (drawn below it) is hollow, so the two differ in
-// shape and fill, not in colour alone.
+// The kind of a pooled row, which is how it is drawn: a fixed-effect diamond
+// is filled; a random-effects diamond (drawn below it) is hollow, so the two
+// differ in shape and fill, not in colour alone.
 enum class PooledStyle { fixedEffect, randomEffects };
 
+// A pooled estimate's row.
 struct PooledRow {
   std::string label;        // the report label ("d+", "r")
   std::string description;  // shown beside the label ("fixed effect")
@@ -58,11 +61,14 @@ struct PooledRow {
 };
 
 struct ForestPlot {
-  std::string id;             // the element id, unique in the page ("forest-hedges-olkin")
-  std::string title;          // the figure's caption
-  std::string estimateLabel;  // the heading of the value column ("di")
-  std::string axisLabel;      // under the axis
-  std::string weightLabel;    // what the squares' areas follow, for the legend ("wi")
+  std::string id;                      // the element id, unique in the page ("forest-hedges-olkin")
+  std::string title;                   // the figure's caption
+  std::string studyHeading = "Study";  // the heading of the label column
+  std::string estimateLabel;           // the heading of the value column ("di")
+  std::string lowerLabel = "95 % lower";
+  std::string upperLabel = "95 % upper";
+  std::string axisLabel;    // under the axis
+  std::string weightLabel;  // what the squares' areas follow, for the legend ("wi")
   std::vector<ForestRow> rows;
   // The first pooled row also draws the dashed vertical line at its estimate.
   std::vector<PooledRow> pooled;
@@ -85,6 +91,6 @@ struct ForestGeometry {
 // The figure element (a <figure> holding the <svg> and its caption and legend).
 std::string renderForestPlot(const ForestPlot& plot);
 
-}  // namespace zelvant::page
+}  // namespace draw
 
-#endif  // ZELVANT_PAGE_FOREST_PLOT_H_
+#endif  // ZELVANT_DRAW_FOREST_PLOT_H_

@@ -1,11 +1,11 @@
-#include "page/axis_scale.h"
+#include "draw/axis_scale.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
-namespace zelvant::page {
+namespace draw {
 namespace {
 
 // A round step near `raw`: 1, 2 or 5 times a power of ten.
@@ -74,4 +74,4 @@ AxisScale chooseAxis(std::span<const double> core, std::span<const double> reach
   return axis;
 }
 
-}  // namespace zelvant::page
+}  // namespace draw

@@ -1,14 +1,15 @@
-#include "page/forest_plot.h"
+#include "draw/forest_plot.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 
-#include "page/axis_scale.h"
+#include "draw/axis_scale.h"
+#include "draw/svg.h"
 #include "text/html.h"
 #include "text/number.h"
 
-namespace zelvant::page {
+namespace draw {
 namespace {
 
 using G = ForestGeometry;
@@ -43,7 +44,7 @@ struct Layout {
 };
 
 void addValue(std::vector<double>& to, const std::optional<ShownValue>& v) {
-  if (v) to.push_back(static_cast<double>(v->value));
+  if (v) to.push_back(v->value);
 }
 
 Layout layOut(const ForestPlot& plot) {
@@ -68,44 +69,6 @@ Layout layOut(const ForestPlot& plot) {
   layout.footHeight = layout.axisY + 48.0;
   return layout;
 }
-
-class Svg {
- public:
-  std::string& out() { return out_; }
-
-  // <name attributes.../> with each attribute value escaped.
-  void element(std::string_view name,
-               std::initializer_list<std::pair<std::string_view, std::string>> attributes,
-               std::string_view content = {}, bool hasContent = false) {
-    out_ += '<';
-    out_ += name;
-    for (const auto& [key, value] : attributes) {
-      out_ += ' ';
-      out_ += key;
-      out_ += "=\"";
-      text::appendEscaped(out_, value);
-      out_ += '"';
-    }
-    if (!hasContent) {
-      out_ += "/>";
-      return;
-    }
-    out_ += '>';
-    text::appendEscaped(out_, content);
-    out_ += "</";
-    out_ += name;
-    out_ += '>';
-  }
-  void text(std::initializer_list<std::pair<std::string_view, std::string>> attributes,
-            std::string_view content) {
-    element("text", attributes, content, true);
-  }
-
- private:
-  std::string out_;
-};
-
-std::string studyText(int study) { return std::to_string(study); }
 
 // The line of a 95 % interval from `lower` to `upper`, clipped to the axis
 // with an arrow at each clipped end.
@@ -148,26 +111,24 @@ void valueTexts(Svg& svg, double y, const std::string& study, const std::optiona
 
 // The rows [begin, end) of one chunk.
 void studyRows(Svg& svg, const ForestPlot& plot, const Layout& layout, const std::string& markerId,
-               size_t begin, size_t end, float heaviest) {
+               size_t begin, size_t end, double heaviest) {
   std::string& out = svg.out();
   out += "<g class=\"study-intervals\" stroke=\"#222\" stroke-width=\"1.2\">";
   for (size_t i = begin; i < end; ++i) {
     const ForestRow& row = plot.rows[i];
     if (!row.lower || !row.upper) continue;
-    interval(svg, layout, "study-interval", markerId, Layout::rowY(i),
-             static_cast<double>(row.lower->value), static_cast<double>(row.upper->value),
-             studyText(row.study));
+    interval(svg, layout, "study-interval", markerId, Layout::rowY(i), row.lower->value,
+             row.upper->value, row.label);
   }
   out += "</g><g class=\"study-marks\" fill=\"#1d3f6e\" stroke=\"#000\" stroke-width=\"0.5\">";
   for (size_t i = begin; i < end; ++i) {
     const ForestRow& row = plot.rows[i];
     if (!row.estimate) continue;
-    const double cx = layout.x(static_cast<double>(row.estimate->value));
+    const double cx = layout.x(row.estimate->value);
     const double cy = Layout::rowY(i);
-    const std::string study = studyText(row.study);
-    if (row.weight && heaviest > 0.0f && std::isfinite(*row.weight) && *row.weight >= 0.0f) {
-      const double side = G::kLargestSquare * std::sqrt(static_cast<double>(*row.weight) /
-                                                        static_cast<double>(heaviest));
+    const std::string& study = row.label;
+    if (row.weight && heaviest > 0.0 && std::isfinite(*row.weight) && *row.weight >= 0.0) {
+      const double side = G::kLargestSquare * std::sqrt(*row.weight / heaviest);
       svg.element("rect", {{"class", "study-square"},
                            {"data-study", study},
                            {"x", text::coordinate(cx - side / 2.0)},
@@ -188,7 +149,7 @@ void studyRows(Svg& svg, const ForestPlot& plot, const Layout& layout, const std
   for (size_t i = begin; i < end; ++i) {
     const ForestRow& row = plot.rows[i];
     const double y = Layout::rowY(i);
-    const std::string study = studyText(row.study);
+    const std::string& study = row.label;
     svg.text({{"class", "study-number"},
               {"data-study", study},
               {"x", text::coordinate(kStudyColumn)},
@@ -213,18 +174,17 @@ void pooledRows(Svg& svg, const ForestPlot& plot, const Layout& layout,
              row.label);
     if (row.predictionLower && row.predictionUpper) {
       out += "<g stroke=\"#222\" stroke-width=\"1\">";
-      interval(svg, layout, "prediction-interval", markerId, y,
-               static_cast<double>(row.predictionLower->value),
-               static_cast<double>(row.predictionUpper->value), {});
+      interval(svg, layout, "prediction-interval", markerId, y, row.predictionLower->value,
+               row.predictionUpper->value, {});
       out += "</g>";
     }
     if (row.estimate) {
-      const double cx = layout.x(static_cast<double>(row.estimate->value));
+      const double cx = layout.x(row.estimate->value);
       double left = cx - 4.0;
       double right = cx + 4.0;
       if (row.lower && row.upper) {
-        left = layout.clippedX(static_cast<double>(row.lower->value));
-        right = layout.clippedX(static_cast<double>(row.upper->value));
+        left = layout.clippedX(row.lower->value);
+        right = layout.clippedX(row.upper->value);
       }
       const double half = 7.0;
       svg.element("polygon",
@@ -237,12 +197,11 @@ void pooledRows(Svg& svg, const ForestPlot& plot, const Layout& layout,
                    {"stroke", "#000"},
                    {"stroke-width", "1.2"}});
       if (row.lower && row.upper) {
-        const bool low = static_cast<double>(row.lower->value) < layout.axis.low;
-        const bool high = static_cast<double>(row.upper->value) > layout.axis.high;
+        const bool low = row.lower->value < layout.axis.low;
+        const bool high = row.upper->value > layout.axis.high;
         if (low || high) {
           out += "<g stroke=\"#000\">";
-          interval(svg, layout, "pooled-interval", markerId, y,
-                   static_cast<double>(row.lower->value), static_cast<double>(row.upper->value),
+          interval(svg, layout, "pooled-interval", markerId, y, row.lower->value, row.upper->value,
                    {});
           out += "</g>";
         }
@@ -266,7 +225,7 @@ void verticalLines(Svg& svg, const ForestPlot& plot, const Layout& layout, doubl
                        {"stroke", "#555"},
                        {"stroke-width", "1"}});
   if (!plot.pooled.empty() && plot.pooled.front().estimate) {
-    const double x = layout.x(static_cast<double>(plot.pooled.front().estimate->value));
+    const double x = layout.x(plot.pooled.front().estimate->value);
     svg.element("line", {{"class", "pooled-line"},
                          {"x1", text::coordinate(x)},
                          {"x2", text::coordinate(x)},
@@ -325,7 +284,7 @@ std::string renderForestPlot(const ForestPlot& plot) {
   const Layout layout = layOut(plot);
   const std::string markerId = plot.id + "-arrow";
   const std::string stripesId = plot.id + "-stripes";
-  float heaviest = 0.0f;
+  double heaviest = 0.0;
   for (const ForestRow& row : plot.rows) {
     if (row.weight && std::isfinite(*row.weight)) heaviest = std::max(heaviest, *row.weight);
   }
@@ -348,13 +307,14 @@ std::string renderForestPlot(const ForestPlot& plot) {
          "\" patternUnits=\"userSpaceOnUse\"><rect width=\"8\" height=\"" +
          text::coordinate(G::kRowHeight) + "\" fill=\"#f1f1f1\"/></pattern></defs>";
   out += "<g class=\"headings\" font-size=\"11\" font-weight=\"bold\" text-anchor=\"end\">";
-  svg.text({{"x", text::coordinate(kStudyColumn)}, {"y", text::coordinate(kHeadingY)}}, "Study");
+  svg.text({{"x", text::coordinate(kStudyColumn)}, {"y", text::coordinate(kHeadingY)}},
+           plot.studyHeading);
   svg.text({{"x", text::coordinate(kEstimateColumn)}, {"y", text::coordinate(kHeadingY)}},
            plot.estimateLabel);
   svg.text({{"x", text::coordinate(kLowerColumn)}, {"y", text::coordinate(kHeadingY)}},
-           "95 % lower");
+           plot.lowerLabel);
   svg.text({{"x", text::coordinate(kUpperColumn)}, {"y", text::coordinate(kHeadingY)}},
-           "95 % upper");
+           plot.upperLabel);
   out += "</g>";
   verticalLines(svg, plot, layout, G::kTop - 4.0, G::kTop);
   out += "</svg>";
@@ -388,4 +348,4 @@ std::string renderForestPlot(const ForestPlot& plot) {
   return out;
 }
 
-}  // namespace zelvant::page
+}  // namespace draw

@@ -1,4 +1,4 @@
-#include "page/forest_plot.h"
+#include "draw/forest_plot.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,17 +8,17 @@
 #include <regex>
 #include <string>
 
-namespace zelvant::page {
+namespace draw {
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-ShownValue v(float value, const char* text) { return {value, text}; }
+ShownValue v(double value, const char* text) { return {value, text}; }
 
-ForestRow study(int number, float estimate, float lower, float upper, std::optional<float> w) {
+ForestRow study(int number, double estimate, double lower, double upper, std::optional<double> w) {
   ForestRow row;
-  row.study = number;
+  row.label = std::to_string(number);
   row.estimate = v(estimate, "e");
   row.lower = v(lower, "l");
   row.upper = v(upper, "u");
@@ -32,8 +32,8 @@ ForestPlot threeStudies() {
   plot.title = "Test plot";
   plot.estimateLabel = "di";
   plot.axisLabel = "di";
-  plot.rows = {study(1, 0.4f, -0.1f, 0.9f, 0.5f), study(2, 0.2f, 0.0f, 0.4f, 0.125f),
-               study(3, 0.8f, 0.3f, 1.3f, 0.375f)};
+  plot.rows = {study(1, 0.4, -0.1, 0.9, 0.5), study(2, 0.2, 0.0, 0.4, 0.125),
+               study(3, 0.8, 0.3, 1.3, 0.375)};
   PooledRow pooled;
   pooled.label = "d+";
   pooled.estimate = v(0.45f, ".45");
@@ -92,7 +92,7 @@ TEST(ForestPlot, CentresFollowTheValuesOnOneLinearScale) {
 
 TEST(ForestPlot, BoundsBeyondTheAxisBecomeArrows) {
   ForestPlot plot = threeStudies();
-  plot.rows[1].lower = v(-60.0f, "-60");  // far below every other value
+  plot.rows[1].lower = v(-60.0, "-60");  // far below every other value
   const std::string svg = renderForestPlot(plot);
   auto intervals = marks(svg, "study-interval");
   EXPECT_EQ(intervals[2]["data-clipped-low"], "true");
@@ -144,7 +144,7 @@ TEST(ForestPlot, ManyStudiesAreDrawnInChunksOfFixedRowSpacing) {
   ForestPlot plot = threeStudies();
   plot.rows.clear();
   for (int i = 1; i <= 250; ++i) {
-    plot.rows.push_back(study(i, 0.001f * static_cast<float>(i), -0.5f, 0.9f, 0.5f));
+    plot.rows.push_back(study(i, 0.001 * static_cast<double>(i), -0.5, 0.9, 0.5));
   }
   const std::string svg = renderForestPlot(plot);
   const std::regex chunk(
@@ -177,4 +177,4 @@ TEST(ForestPlot, TextsAreEscaped) {
 }
 
 }  // namespace
-}  // namespace zelvant::page
+}  // namespace draw

@@ -4,14 +4,14 @@
 // Geometry, not statistics: the range and the pixel positions are computed in
 // double from the single-precision values, which only places marks on a
 // drawing and feeds no reported value.
-#ifndef ZELVANT_PAGE_AXIS_SCALE_H_
-#define ZELVANT_PAGE_AXIS_SCALE_H_
+#ifndef ZELVANT_DRAW_AXIS_SCALE_H_
+#define ZELVANT_DRAW_AXIS_SCALE_H_
 
 #include <span>
 #include <string>
 #include <vector>
 
-namespace zelvant::page {
+namespace draw {
 
 struct AxisScale {
   double low = -1.0;          // value at the left end of the axis
@@ -39,6 +39,6 @@ struct AxisScale {
 // Non-finite values are ignored. The axis has 4 to 9 ticks at round values.
 AxisScale chooseAxis(std::span<const double> core, std::span<const double> reach);
 
-}  // namespace zelvant::page
+}  // namespace draw
 
-#endif  // ZELVANT_PAGE_AXIS_SCALE_H_
+#endif  // ZELVANT_DRAW_AXIS_SCALE_H_

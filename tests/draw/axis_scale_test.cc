@@ -1,4 +1,4 @@
-#include "page/axis_scale.h"
+#include "draw/axis_scale.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-namespace zelvant::page {
+namespace draw {
 namespace {
 
 bool isRoundStep(double step) {
@@ -94,4 +94,4 @@ TEST(AxisScale, TickLabelsUseTheDecimalsOfTheStep) {
 }
 
 }  // namespace
-}  // namespace zelvant::page
+}  // namespace draw
