@@ -183,7 +183,9 @@ ReadResult readParts(std::string_view sharedStringsXml, std::string_view sheetXm
       const std::string_view type = c.attribute("t").value();
       const std::size_t from = arena.size();
       Span text;
-      if (type == "s") {
+      if (type == "s" && *child(c, "v").text().get() == '\0') {
+        // A shared-string cell without its index: empty.
+      } else if (type == "s") {
         const auto index = parseIndex(child(c, "v").text().get());
         if (!index || *index >= shared.size()) {
           result.error = failure(ErrorCode::badXlsx, "shared string");

@@ -109,7 +109,8 @@ TEST_F(Xlsx, CellReferencesPlaceCells) {
       "<row r=\"4\"><c r=\"A4\"><v>7</v></c><c r=\"D4\"><v>0.5</v></c></row>"
       "<row><c><v>1</v></c><c><v>2</v></c></row>"
       "<row r=\"9\"><c r=\"AA9\"><v>8</v></c></row>"
-      "<row r=\"10\"><c r=\"C10\" t=\"inlineStr\"><is><t>  </t></is></c></row>");
+      "<row r=\"10\"><c r=\"C10\" t=\"inlineStr\"><is><t>  </t></is></c><c r=\"D10\" "
+      "t=\"s\"/></row>");
   const auto result = sheet::readXlsxParts("", sheetXml, {});
   ASSERT_TRUE(result.ok()) << result.error.detail;
   EXPECT_EQ(
