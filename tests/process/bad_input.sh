@@ -263,13 +263,17 @@ hostile_case read_only 1 old "$access" "$z2" data.txt
 prepare_mode_640() { chmod 640 DATA.prn; }
 hostile_case mode_640 0 complete "" "$z2" data.txt
 expect_eq "mode_640: mode" 640 "$(stat -c %a "$work/hostile.mode_640/DATA.prn")"
-# A directory the temporary report cannot be created in (for a user that is
-# not a superuser, whom the mode does not stop).
-if (($(id -u) != 0)); then
-  prepare_no_write_dir() { chmod 555 .; }
+# A directory the temporary report cannot be created in: refused, the old
+# report kept; a user whom the mode does not stop (a superuser) has the report
+# replaced as usual.
+prepare_no_write_dir() { chmod 555 .; }
+mkdir "$work/probe" && chmod 555 "$work/probe"
+if (: >"$work/probe/file") 2>/dev/null; then
+  hostile_case no_write_dir 0 complete "" "$z2" data.txt
+else
   hostile_case no_write_dir 1 old "$access" "$z2" data.txt
-  chmod 755 "$work/hostile.no_write_dir"
 fi
+chmod 755 "$work/hostile.no_write_dir"
 # No thread for the periodic beep (a stack limit no thread can have): the run
 # goes on without it.
 hostile_case no_thread 0 complete "" bash -c "ulimit -s 1000000000; exec $z2 data.txt"
