@@ -27,7 +27,9 @@ if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/n
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZELVANT_WERROR=ON -DZELVANT_LINUX_BIN="$root/build/bin"
   cmake --build "$root/build-windows" -j "$jobs"
-  ctest --test-dir "$root/build-windows" --output-on-failure -j "$jobs"
+  # Under Wine the retry covers Wine's own start as well, which on a loaded
+  # machine can fail before the program runs (the test says so when it does).
+  ctest --test-dir "$root/build-windows" --output-on-failure -j "$jobs" "${retry[@]}"
 else
   echo "SKIPPED: the Windows build and its Wine tests (MinGW-w64, GoogleTest's sources or Wine" \
     "could not be installed)"

@@ -44,10 +44,13 @@ for path in "$work"/data/*.txt; do
     jobs+=("$program $file")
   done
 done
+# Four runs at a time, whatever the machine's cores: a test that loads the
+# machine by its core count loads a machine that runs other tests beside it
+# most, where Wine's own start is slowest.
 printf '%s\n' "${jobs[@]}" | while read -r program file; do
   echo "linux $program $file"
   echo "windows $program $file"
-done | xargs -P "$(nproc)" -L 1 bash -c 'read -r -a runner <<<"$runner_words"; run_one "$@"' _
+done | xargs -P 4 -L 1 bash -c 'read -r -a runner <<<"$runner_words"; run_one "$@"' _
 
 compared=0
 for job in "${jobs[@]}"; do
@@ -55,9 +58,16 @@ for job in "${jobs[@]}"; do
   stem=${file%.txt}
   l="$work/linux/$program/$stem" w="$work/windows/$program/$stem"
   label="$program $file"
+  # Wine's own failure to start a program (its loader or server, under load)
+  # is said as such: the program never ran.
+  grep -Eq '^(wine|wineserver|err):' "$w/stderr" &&
+    fail "$label: Wine did not start the program: $(grep -E '^(wine|wineserver|err):' "$w/stderr" | head -n 3)"
   expect_eq "$label: exit status" "$(cat "$l/status")" "$(cat "$w/status")"
-  cmp -s "$l/transcript" "$w/transcript" || fail "$label: transcripts differ"
-  cmp -s "$l/stderr" "$w/stderr" || fail "$label: standard error differs"
+  cmp -s "$l/transcript" "$w/transcript" ||
+    fail "$label: transcripts differ (< linux, > windows):
+$(diff "$l/transcript" "$w/transcript" | head -n 20)"
+  cmp -s "$l/stderr" "$w/stderr" || fail "$label: standard error differs (< linux, > windows):
+$(diff "$l/stderr" "$w/stderr" | head -n 20)"
   reports_l=$(cd "$l" && ls *.prn 2>/dev/null || true)
   reports_w=$(cd "$w" && ls *.prn 2>/dev/null || true)
   expect_eq "$label: report files" "$reports_l" "$reports_w"
