@@ -242,7 +242,8 @@ TEST(Page, EachIntervalIsNamedForWhatItIs) {
   for (const char* code :
        {"hunter_schmidt::c8(1)", "hunter_schmidt::c15(4)", "hunter_schmidt::c16(2)"}) {
     EXPECT_THAT(std::string(explainLabel(code, "")),
-                ::testing::ContainsRegex("(not a|no) confidence interval"))
+                ::testing::AnyOf(HasSubstr("not a confidence interval"),
+                                 HasSubstr("no confidence interval")))
         << code;
   }
 }
