@@ -94,6 +94,11 @@ TEST_F(Xlsx, ReadTableTellsAWorkbookFromText) {
   EXPECT_EQ(rowsOf(byContent.table), studiesSheet);
   EXPECT_EQ(sheet::readTable("study,yi\n", "review.XLSX", {}).error.code, ErrorCode::notXlsx);
   EXPECT_EQ(sheet::readTable("study,yi\nA,1\n", "review.csv", {}).table.rowCount(), 1U);
+  const auto inPlace = sheet::readTableInPlace(fixture("studies.xlsx"), "review.dat", {});
+  ASSERT_TRUE(inPlace.ok());
+  EXPECT_EQ(rowsOf(inPlace.table), studiesSheet);
+  EXPECT_EQ(sheet::readTableInPlace("study,yi\n\"A\"\"\",1\n", "review.csv", {}).table.cell(0, 0),
+            "A\"");
   EXPECT_EQ(sheet::readTable(std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10),
                              "review.xls", {})
                 .error.code,
