@@ -21,11 +21,12 @@ void appendCsvNumber(std::string& out, double value) {
 
 }  // namespace
 
-std::string writeStudiesCsv(const Result& result) {
+void writeStudiesCsv(const Result& result, OutputSink& sink) {
   const bool transformed = hasNaturalScale(result.measure);
-  std::string out = "study,row,yi,vi,sei,ci_lb,ci_ub,weight";
+  std::string& out = sink.text();
+  out += "study,row,yi,vi,sei,ci_lb,ci_ub,weight";
   out += transformed ? ",transformed_yi,transformed_ci_lb,transformed_ci_ub\n" : "\n";
-  out.reserve(out.size() + result.k() * (transformed ? 200 : 140));
+  sink.reserve(result.k() * (transformed ? 200 : 140));
   const StudyValues values(result);
   for (std::size_t i = 0; i < result.k(); ++i) {
     out += text::csvField(result.labels[i]);
@@ -45,8 +46,8 @@ std::string writeStudiesCsv(const Result& result) {
       }
     }
     out += '\n';
+    sink.step();
   }
-  return out;
 }
 
 std::string writeModelCsv(const Result& result) {

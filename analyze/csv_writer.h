@@ -12,11 +12,12 @@
 
 #include <string>
 
+#include "analyze/output_sink.h"
 #include "analyze/result.h"
 
 namespace analyze {
 
-std::string writeStudiesCsv(const Result& result);
+void writeStudiesCsv(const Result& result, OutputSink& sink);
 std::string writeModelCsv(const Result& result);
 
 }  // namespace analyze

@@ -10,16 +10,16 @@
 
 namespace analyze {
 
-std::string writeJson(const Result& result) {
+void writeJson(const Result& result, OutputSink& sink) {
   const meta::Fit& fit = result.fit;
   const bool t = fit.test == meta::Test::t;
   const bool transformed = hasNaturalScale(result.measure);
-  std::string out;
-  // The size of the whole text, near enough that a million studies do not
-  // regrow it (a regrowth holds the old and the new text at once).
+  std::string& out = sink.text();
+  // The size of the whole text, near enough that a million studies kept
+  // whole do not regrow it.
   std::size_t labels = 0;
   for (const std::string_view label : result.labels) labels += label.size();
-  out.reserve(1024 + result.omitted.size() * 96 + labels + result.k() * (transformed ? 300 : 230));
+  sink.reserve(1024 + result.omitted.size() * 96 + labels + result.k() * (transformed ? 300 : 230));
   out += '{';
   const auto key = [&](std::string_view name, bool firstKey = false) {
     out += firstKey ? "\n  " : ",\n  ";
@@ -82,6 +82,7 @@ std::string writeJson(const Result& result) {
       out += "null";
     }
     out += '}';
+    sink.step();
   }
   out += result.k() == 0 ? "]" : "\n  ]";
 
@@ -147,7 +148,6 @@ std::string writeJson(const Result& result) {
   }
   appendQuestionsJson(out, result);
   out += "\n}\n";
-  return out;
 }
 
 }  // namespace analyze

@@ -14,11 +14,13 @@
 
 #include <string>
 
+#include "analyze/output_sink.h"
 #include "analyze/result.h"
 
 namespace analyze {
 
-std::string writeJson(const Result& result);
+// Into `sink` (its finish() is the caller's).
+void writeJson(const Result& result, OutputSink& sink);
 
 }  // namespace analyze
 

@@ -329,7 +329,8 @@ std::string omittedReason(const OmittedRow& row) {
   return text;
 }
 
-Outcome run(std::string_view bytes, std::string_view fileName, const Options& options) {
+Outcome run(std::string_view bytes, std::string_view fileName, const Options& options,
+            const OutputSink::Write& write) {
   const Language lang = options.lang;
   const auto usage = [&](std::string text) { return failure(2, std::move(text)); };
 
@@ -618,15 +619,24 @@ Outcome run(std::string_view bytes, std::string_view fileName, const Options& op
   result.questions = std::move(asked.questions);
 
   Outcome outcome;
+  OutputSink sink = write ? OutputSink(write) : OutputSink();
   if (options.format == "json") {
-    outcome.output = writeJson(result);
+    writeJson(result, sink);
+  } else if (options.format == "csv" && options.table == "model") {
+    sink.text() = writeModelCsv(result);
+  } else if (options.format == "csv" && isQuestionTable(options.table)) {
+    sink.text() = writeQuestionCsv(result, options.table);
   } else if (options.format == "csv") {
-    outcome.output = options.table == "model"         ? writeModelCsv(result)
-                     : isQuestionTable(options.table) ? writeQuestionCsv(result, options.table)
-                                                      : writeStudiesCsv(result);
+    writeStudiesCsv(result, sink);
   } else {
-    outcome.output = writeText(result);
+    writeText(result, sink);
   }
+  if (!sink.finish()) {
+    outcome.exitStatus = 1;
+    outcome.writeFailed = true;
+    return outcome;
+  }
+  if (!write) outcome.output = std::move(sink.whole());
   if (options.format != "text") {
     for (const OmittedRow& row : result.omitted) {
       outcome.messages.push_back(omittedMessage(row, fileName, lang));

@@ -10,12 +10,16 @@
 #include <vector>
 
 #include "analyze/options.h"
+#include "analyze/output_sink.h"
 
 namespace analyze {
 
 struct Outcome {
-  int exitStatus = 0;  // 0 done, 1 bad data, 2 bad usage
-  std::string output;  // the whole output in options.format; empty unless exitStatus is 0
+  int exitStatus = 0;  // 0 done, 1 bad data (or the output's write failed), 2 bad usage
+  // The whole output in options.format, when run() was given no `write`;
+  // empty unless exitStatus is 0.
+  std::string output;
+  bool writeFailed = false;  // `write` returned false (the writer stopped there)
   // Lines for the user, worded in options.lang, without the program's name:
   // the reason of a failure, or the rows left out of a run whose output does
   // not list them (csv and json do not show them as prose).
@@ -23,8 +27,11 @@ struct Outcome {
 };
 
 // `fileName` names the data in messages and picks .xlsx by its extension
-// (the zip signature does too).
-Outcome run(std::string_view bytes, std::string_view fileName, const Options& options);
+// (the zip signature does too). With `write`, the output is handed to it in
+// pieces as it is written (the first only once the analysis has succeeded:
+// nothing is written on bad input) instead of being kept in Outcome::output.
+Outcome run(std::string_view bytes, std::string_view fileName, const Options& options,
+            const OutputSink::Write& write = {});
 
 }  // namespace analyze
 

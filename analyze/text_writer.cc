@@ -103,7 +103,7 @@ std::string omittedMessage(const OmittedRow& row, std::string_view fileName, Lan
   return text;
 }
 
-std::string writeText(const Result& result) {
+void writeText(const Result& result, OutputSink& sink) {
   const Language lang = result.lang;
   const bool en = lang == Language::en;
   const meta::Fit& fit = result.fit;
@@ -124,7 +124,7 @@ std::string writeText(const Result& result) {
   const std::size_t k = result.k();
   const bool random = randomEffects(result.method);
 
-  std::string out;
+  std::string& out = sink.text();
   // The model and the estimate.
   if (en) {
     out += std::string(methodWords(result.method, lang)) +
@@ -241,9 +241,9 @@ std::string writeText(const Result& result) {
                   fixed(values.weightPercent(i), 1).c_str());
     out += padded(result.labels[i]);
     out += line;
+    sink.step();
   }
   appendQuestionsText(out, result);
-  return out;
 }
 
 }  // namespace analyze

@@ -9,11 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "analyze/output_sink.h"
 #include "analyze/result.h"
 
 namespace analyze {
 
-std::string writeText(const Result& result);
+void writeText(const Result& result, OutputSink& sink);
 
 // The line on one row left out: "data.csv, line 5 (Smith 2001): left out,
 // empty cells: sd1, n2".

@@ -8,6 +8,9 @@
 #include "analyze/help.h"
 #include "analyze/run.h"
 #include "analyze/words.h"
+#include "command/messages.h"
+#include "command/outputs.h"
+#include "command/subcommand.h"
 #include "platform/big5.h"
 #include "platform/command_environment.h"
 #include "platform/file_system.h"
@@ -144,56 +147,92 @@ AnalyzeCommandLine parseAnalyzeCommandLine(std::span<const std::string> argument
   return parsed;
 }
 
+namespace {
+
+// The one data file of a run: read, analysed by analyze::run, its output
+// handed into the planned output piece by piece (begun only once the
+// analysis has succeeded, so bad input writes nothing).
+class AnalyzeWriter final : public OutputWriter {
+ public:
+  AnalyzeWriter(CommandSession& session, const analyze::Options& options, int& status)
+      : session_(session), options_(options), status_(status) {}
+
+  bool add(const std::string& dataFile, Output& output) override {
+    const Language language = options_.lang;
+    const FileRead read = session_.files().readFile(dataFile, kMaxDataBytes);
+    if (read.status != FileRead::Status::ok) {
+      const std::string why = read.status == FileRead::Status::notFound
+                                  ? say(language, ": no such file", ": 找不到檔案")
+                              : read.status == FileRead::Status::tooLarge
+                                  ? say(language, ": too large", ": 檔案過大")
+                                  : say(language, ": cannot be read", ": 無法讀取");
+      session_.messages().line(dataFile + why);
+      status_ = 1;
+      return false;
+    }
+    const analyze::Outcome outcome = analyze::run(
+        read.bytes, dataFile, options_,
+        [&](std::string_view piece) { return output.begin() && output.append(piece); });
+    for (const std::string& text : outcome.messages) session_.messages().line(text);
+    // A failed write has its message from the output, which names the file.
+    status_ = outcome.writeFailed ? 1 : outcome.exitStatus;
+    return outcome.exitStatus == 0;
+  }
+
+ private:
+  CommandSession& session_;
+  const analyze::Options& options_;
+  int& status_;
+};
+
+std::string extensionOf(const std::string& format) {
+  if (format == "json" || format == "csv" || format == "html" || format == "svg") {
+    return "." + format;
+  }
+  return ".txt";
+}
+
+}  // namespace
+
 int runAnalyzeCommand(int argc, const char* const* argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const AnalyzeCommandLine parsed =
       parseAnalyzeCommandLine(arguments, environment("ZELVANT_LANG"), localeName());
-  const ConsoleEncoding encoding = systemConsoleEncoding();
-  const auto encoded = [&](const std::string& text) {
-    return encoding == ConsoleEncoding::big5 ? toBig5(text) : text;
-  };
-  if (!parsed.standardOutput.empty()) writeConsoleBytes(1, encoded(parsed.standardOutput));
-  if (!parsed.standardError.empty()) writeStandardError(encoded(parsed.standardError));
+  Messages messages(systemConsoleEncoding());
+  if (!parsed.standardOutput.empty()) {
+    const std::string& text = parsed.standardOutput;
+    writeConsoleBytes(1, messages.encoding() == ConsoleEncoding::big5 ? toBig5(text) : text);
+  }
+  if (!parsed.standardError.empty()) messages.write(parsed.standardError);
   if (!parsed.run) return parsed.exitStatus;
 
   const Language language = parsed.options.lang;
-  const auto message = [&](std::string_view text) {
-    std::string line = "zelvant analyze: ";
-    line += text;
-    line += '\n';
-    writeStandardError(encoded(line));
-  };
   std::unique_ptr<FileSystem> files = makeSystemFileSystem();
-  const bool toStandardOutput = parsed.output.empty() || parsed.output == "-";
-  if (!toStandardOutput && files->sameFile(parsed.dataFile, parsed.output)) {
-    message(std::string(say(language, "the output would replace the data file ",
-                            "輸出檔與資料檔相同,資料檔不會被覆蓋: ")) +
-            parsed.output);
+  CommandSession session(messages, *files);
+  const std::string& output = parsed.output;
+  if (!output.empty() && output != "-" && files->sameFile(parsed.dataFile, output)) {
+    messages.line(say(language, "the output would replace the data file ",
+                      "輸出檔與資料檔相同,資料檔不會被覆蓋: ") +
+                  output);
     return 2;
   }
-  const FileRead read = files->readFile(parsed.dataFile, kMaxDataBytes);
-  if (read.status != FileRead::Status::ok) {
-    const std::string_view why = read.status == FileRead::Status::notFound
-                                     ? say(language, ": no such file", ": 找不到檔案")
-                                 : read.status == FileRead::Status::tooLarge
-                                     ? say(language, ": too large", ": 檔案過大")
-                                     : say(language, ": cannot be read", ": 無法讀取");
-    message(parsed.dataFile + std::string(why));
-    return 1;
-  }
-  const analyze::Outcome outcome = analyze::run(read.bytes, parsed.dataFile, parsed.options);
-  for (const std::string& text : outcome.messages) message(text);
-  if (outcome.exitStatus != 0) return outcome.exitStatus;
-
-  std::unique_ptr<OutputFile> out =
-      toStandardOutput ? files->standardOutput() : files->createReplacing(parsed.output);
-  if (!out || !out->append(outcome.output) || !out->commit()) {
-    if (out) out->abandon();
-    message(std::string(say(language, "cannot write ", "無法寫入 ")) +
-            (toStandardOutput ? std::string("-") : parsed.output));
-    return 1;
-  }
-  return 0;
+  // Standard output by default; -o a file, "-", a device, or a directory
+  // (NAME.analysis.json, .csv or .txt there for the data file NAME.EXT).
+  OutputRule rule;
+  const std::string extension = extensionOf(parsed.options.format);
+  rule.fileName = [&](const std::string& fileName) {
+    const std::size_t dot = fileName.rfind('.');
+    return (dot == std::string::npos || dot == 0 ? fileName : fileName.substr(0, dot)) +
+           ".analysis" + extension;
+  };
+  std::string problem;
+  const std::vector<PlannedOutput> outputs = planOutputs(rule, {parsed.dataFile}, output, &problem);
+  if (!problem.empty()) return usageError(session, "analyze", problem);
+  int status = 0;
+  const int written = writeOutputs(session, outputs, [&] {
+    return std::make_unique<AnalyzeWriter>(session, parsed.options, status);
+  });
+  return status != 0 ? status : written;
 }
 
 }  // namespace zelvant

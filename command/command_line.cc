@@ -156,6 +156,12 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv,
     subcommands[i]->declareOptions(*sub, usages[i]);
     apps.push_back(sub);
   }
+  // zelvant analyze has a command line of its own (command/analyze.cc, taken
+  // before this one is parsed): listed here for the help only.
+  app.add_subcommand("analyze",
+                     "整合分析研究者的試算表 (CSV、TSV、xlsx):效果量、模型、異質性,"
+                     "與 R 的 metafor 一致 (zelvant analyze --help)")
+      ->group("子命令");
 
   try {
     app.parse(argc, argv);

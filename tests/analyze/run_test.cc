@@ -342,3 +342,60 @@ TEST(RunText, ParagraphNotesTheZTestOnFewStudies) {
 
 }  // namespace
 }  // namespace analyze
+
+namespace analyze {
+namespace {
+
+// Many studies, so that the output is handed on in several pieces.
+std::string manyStudies(int k) {
+  std::string csv = "study,yi,vi\n";
+  for (int i = 0; i < k; ++i) {
+    csv += "s" + std::to_string(i) + "," + std::to_string((i % 17) * 0.03 - 0.2) + "," +
+           std::to_string(0.01 + (i % 7) * 0.01) + "\n";
+  }
+  return csv;
+}
+
+TEST(RunWrite, PiecesMakeTheSameBytesAsTheWholeText) {
+  const std::string csv = manyStudies(20000);
+  for (const char* format : {"json", "csv", "text"}) {
+    Options options = withFormat(format);
+    const Outcome whole = run(csv, "many.csv", options);
+    ASSERT_EQ(whole.exitStatus, 0);
+    std::string joined;
+    int pieces = 0;
+    const Outcome streamed = run(csv, "many.csv", options, [&](std::string_view piece) {
+      joined += piece;
+      ++pieces;
+      return true;
+    });
+    EXPECT_EQ(streamed.exitStatus, 0);
+    EXPECT_TRUE(streamed.output.empty());
+    EXPECT_EQ(joined, whole.output) << format;
+    if (std::string_view(format) != "text") {
+      EXPECT_GT(pieces, 1) << format;
+    }
+  }
+}
+
+TEST(RunWrite, NothingIsWrittenOnBadInputAndAFailedWriteStops) {
+  int calls = 0;
+  const auto count = [&](std::string_view) {
+    ++calls;
+    return true;
+  };
+  EXPECT_EQ(run("study,yi,vi\nA,x,0.1\n", "bad.csv", withFormat("json"), count).exitStatus, 1);
+  EXPECT_EQ(calls, 0);
+
+  const Outcome failed =
+      run(manyStudies(20000), "many.csv", withFormat("json"), [&](std::string_view) {
+        ++calls;
+        return false;
+      });
+  EXPECT_EQ(failed.exitStatus, 1);
+  EXPECT_TRUE(failed.writeFailed);
+  EXPECT_EQ(calls, 1);  // nothing more after the first failed piece
+}
+
+}  // namespace
+}  // namespace analyze

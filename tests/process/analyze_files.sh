@@ -76,6 +76,13 @@ actual=$?
 set -e
 expect_eq "svg: exit status" 2 "$actual"
 [[ ! -e forest.svg ]] || fail "svg: a file was written"
+# -o a directory: the data file's name with .analysis and the format's
+# extension; a device is written as it is.
+mkdir outputs
+"$zelvant" analyze data.csv --format json -o outputs/ || fail "-o outputs/"
+expect_eq "-o a directory" "data.analysis.json" "$(cd outputs && echo *)"
+"$zelvant" analyze data.csv --format json -o /dev/null || fail "-o /dev/null"
+rm -r outputs
 expect_eq "no temporary file left" "data.before data.csv link.csv model.csv out.csv out.json stderr" \
   "$(echo *)"
 
