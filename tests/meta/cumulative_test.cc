@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/support/reference_questions.h"
 
 namespace zelvant::testing {
@@ -37,6 +39,62 @@ TEST(Cumulative, AgreesWithTheReference) {
                                              {row.QE, "QE", kValueTolerance},
                                              {row.QE_p, "QE_p", kProbabilityTolerance}}) {
         expectClose(actual, expected.at("cumulative", rows[r], name), tolerance, step + " " + name);
+      }
+    }
+  }
+}
+
+// The FE and DL rows come from running sums and power series whose centre
+// follows tau2; they must be those of k refits: on studies whose tau2 jumps
+// as they come in, one of tiny variance arriving late, nearly equal effects,
+// and 300 studies in an order of growing variance.
+TEST(Cumulative, RunningSumsGiveTheRefits) {
+  struct Data {
+    const char* name;
+    std::vector<double> yi, vi;
+  };
+  std::vector<Data> data = {
+      {"tau2 jumps",
+       {0.0, 0.02, 2.5, -0.01, 0.01, -1.8, 0.3},
+       {0.04, 0.05, 0.05, 0.03, 0.06, 0.1, 0.2}},
+      {"a study of tiny variance late", {0.5, 0.4, 0.9, -0.2, 0.1}, {0.2, 0.3, 0.25, 0.4, 1e-6}},
+      {"nearly equal effects", {0.3, 0.3, 0.30000001, 0.3}, {0.1, 0.2, 0.1, 0.3}},
+  };
+  Data many{"300 studies", {}, {}};
+  for (int i = 0; i < 300; ++i) {
+    many.vi.push_back(0.01 + 0.002 * i);
+    many.yi.push_back(0.3 + std::sin(1.7 * i) * std::sqrt(0.05 + many.vi.back()));
+  }
+  data.push_back(many);
+  for (const Data& set : data) {
+    for (meta::Method method : {meta::Method::DL, meta::Method::FE}) {
+      for (bool knha : {false, true}) {
+        meta::FitOptions options;
+        options.method = method;
+        options.knappHartung = knha;
+        meta::Fit fit = meta::fitModel(set.yi, set.vi, nullptr, options);
+        meta::Cumulative fast = meta::cumul(fit, {});
+        ASSERT_EQ(fast.rows.size(), set.yi.size()) << set.name;
+        std::vector<std::size_t> rows;
+        for (std::size_t r = 0; r < set.yi.size(); ++r) {
+          rows.push_back(r);
+          meta::Pooled slow = meta::pooled(meta::refit(fit, rows));
+          std::string what = std::string(set.name) + " " + std::string(meta::name(method)) +
+                             (knha ? " knha" : "") + " step " + std::to_string(r + 1);
+          const meta::Pooled& row = fast.rows[r];
+          for (auto [actual, reference, label] :
+               {std::tuple{row.estimate, slow.estimate, "estimate"},
+                {row.se, slow.se, "se"},
+                {row.pval, slow.pval, "pval"},
+                {row.ci_ub, slow.ci_ub, "ci_ub"},
+                {row.tau2, slow.tau2, "tau2"},
+                {row.I2, slow.I2, "I2"},
+                {row.H2, slow.H2, "H2"},
+                {row.QE, slow.QE, "QE"},
+                {row.QE_p, slow.QE_p, "QE_p"}}) {
+            expectClose(actual, reference, 1e-9, what + " " + label);
+          }
+        }
       }
     }
   }
