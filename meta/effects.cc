@@ -60,14 +60,19 @@ void twoByTwo(Measure measure, const StudyData& data, const EscalcOptions& optio
     t.ci += add;
     t.di += add;
     const double n1 = t.ai + t.bi, n2 = t.ci + t.di, n = n1 + n2;
+    // A zero denominator gives metafor an infinite or undefined value, which
+    // escalc leaves missing: here it is not divided by.
+    if (n1 == 0 || n2 == 0) continue;
     const double p1 = t.ai / n1, p2 = t.ci / n2;
     double yi = kNaN, vi = kNaN;
     switch (measure) {
       case Measure::OR:
+        if (t.ai == 0 || t.bi == 0 || t.ci == 0 || t.di == 0) break;
         yi = std::log(p1 / (1 - p1)) - std::log(p2 / (1 - p2));
         vi = 1 / t.ai + 1 / t.bi + 1 / t.ci + 1 / t.di;
         break;
       case Measure::RR:
+        if (t.ai == 0 || t.ci == 0) break;
         yi = std::log(p1) - std::log(p2);
         vi = 1 / t.ai - 1 / n1 + 1 / t.ci - 1 / n2;
         break;
@@ -78,7 +83,9 @@ void twoByTwo(Measure measure, const StudyData& data, const EscalcOptions& optio
       case Measure::PETO: {
         const double events = t.ai + t.ci, nonEvents = t.bi + t.di;
         const double expected = events * n1 / n;
+        if (n <= 1) break;
         const double variance = events * nonEvents * (n1 / n) * (n2 / n) / (n - 1);
+        if (variance == 0) break;
         yi = (t.ai - expected) / variance;
         vi = 1 / variance;
         break;
@@ -107,13 +114,16 @@ void means(Measure measure, const StudyData& data, Effects& out) {
         break;
       case Measure::SMD: {
         const double m = n1 + n2 - 2;
+        if (!(m > 1)) break;
         const double pooled = std::sqrt(((n1 - 1) * sd1 * sd1 + (n2 - 1) * sd2 * sd2) / m);
+        if (pooled == 0) break;
         const double g = smallSampleCorrection(m) * (m1 - m2) / pooled;
         out.yi[i] = g;
         out.vi[i] = 1 / n1 + 1 / n2 + g * g / (2 * (n1 + n2));
         break;
       }
       case Measure::ROM:
+        if (m1 == 0 || m2 == 0) break;
         out.yi[i] = std::log(m1 / m2);
         out.vi[i] = sd1 * sd1 / (n1 * m1 * m1) + sd2 * sd2 / (n2 * m2 * m2);
         break;
@@ -128,14 +138,15 @@ void correlations(Measure measure, const StudyData& data, Effects& out) {
   for (std::size_t i = 0; i < k; ++i) {
     const double r = at(data.ri, i), n = at(data.ni, i);
     if (!(std::fabs(r) <= 1) || !(n > 0)) continue;
+    // escalc keeps the effect of a study of 3 or fewer, without a variance.
     if (measure == Measure::ZCOR) {
+      if (std::fabs(r) == 1) continue;
       out.yi[i] = 0.5 * std::log((1 + r) / (1 - r));
-      out.vi[i] = 1 / (n - 3);
+      if (n > 3) out.vi[i] = 1 / (n - 3);
     } else {
       out.yi[i] = r;
-      out.vi[i] = (1 - r * r) * (1 - r * r) / (n - 1);
+      if (n > 3) out.vi[i] = (1 - r * r) * (1 - r * r) / (n - 1);
     }
-    if (n <= 3) out.vi[i] = kNaN;
   }
 }
 
@@ -155,6 +166,7 @@ void proportions(Measure measure, const StudyData& data, const EscalcOptions& op
     x += add;
     rest += add;
     const double n = x + rest, pr = x / n;
+    if (measure == Measure::PLO && (x == 0 || rest == 0)) continue;
     if (measure == Measure::PR) {
       out.yi[i] = pr;
       out.vi[i] = pr * (1 - pr) / n;
@@ -177,6 +189,7 @@ void rates(const StudyData& data, const EscalcOptions& options, Effects& out) {
     const double add = addition(options, hasZero(i), zeroSomewhere);
     x1 += add;
     x2 += add;
+    if (x1 == 0 || x2 == 0) continue;
     out.yi[i] = std::log(x1 / t1) - std::log(x2 / t2);
     out.vi[i] = 1 / x1 + 1 / x2;
   }
@@ -252,9 +265,10 @@ Effects escalc(Measure measure, const StudyData& data, const EscalcOptions& opti
       }
       break;
   }
-  // As escalc: an infinite value makes both missing; a negative variance is missing.
+  // As escalc: an infinite or undefined effect makes both missing, an
+  // infinite variance too; a negative variance is missing.
   for (std::size_t i = 0; i < k; ++i) {
-    if (std::isinf(out.yi[i]) || std::isinf(out.vi[i])) out.yi[i] = out.vi[i] = kNaN;
+    if (!std::isfinite(out.yi[i]) || std::isinf(out.vi[i])) out.yi[i] = out.vi[i] = kNaN;
     if (out.vi[i] < 0) out.vi[i] = kNaN;
   }
   return out;

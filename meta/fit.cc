@@ -56,7 +56,12 @@ void setTests(Fit& fit) {
   fit.ci_lb.resize(p);
   fit.ci_ub.resize(p);
   for (Eigen::Index j = 0; j < p; ++j) {
-    fit.zval[j] = fit.beta[j] / fit.se[j];
+    // A zero SE (Knapp-Hartung on identical effects) gives an infinite z, as in
+    // R, without a division by zero.
+    const double se = fit.se[j], beta = fit.beta[j];
+    fit.zval[j] = se != 0     ? beta / se
+                  : beta == 0 ? kNaN
+                              : std::copysign(std::numeric_limits<double>::infinity(), beta);
     fit.pval[j] =
         fit.test == Test::t ? studentTTwoSidedP(fit.zval[j], fit.df) : normalTwoSidedP(fit.zval[j]);
     fit.ci_lb[j] = fit.beta[j] - crit * fit.se[j];
@@ -384,7 +389,8 @@ Fit fitModel(std::span<const double> yi, std::span<const double> vi, const Eigen
   fit.vb = final.inverse;
   if (fit.test == Test::t) {
     const double rss = final.rss;
-    const double s2w = rss <= std::numeric_limits<double>::epsilon() ? 0 : rss / double(k - p);
+    const double s2w =
+        rss <= std::numeric_limits<double>::epsilon() || k == p ? 0 : rss / double(k - p);
     fit.vb *= s2w;
     fit.df = double(k - p);
   }
@@ -424,7 +430,7 @@ Fit fitModel(std::span<const double> yi, std::span<const double> vi, const Eigen
       fit.I2 = 100 * fit.tau2 / (fit.vt + fit.tau2);
       fit.H2 = fit.tau2 / fit.vt + 1;
     } else {
-      fit.I2 = std::max(0.0, 100 * (fit.QE - double(k - p)) / fit.QE);
+      fit.I2 = fit.QE > 0 ? std::max(0.0, 100 * (fit.QE - double(k - p)) / fit.QE) : 0;
       fit.H2 = fit.QE / double(k - p);
     }
   } else {
@@ -456,7 +462,7 @@ Fit fitModel(std::span<const double> yi, std::span<const double> vi, const Eigen
         fit.R2 = 0;
       } else {
         const double r2 = 1 - final.rss / total;
-        const double adjusted = 1 - (1 - r2) * double(k - 1) / double(k - p);
+        const double adjusted = k > p ? 1 - (1 - r2) * double(k - 1) / double(k - p) : kNaN;
         fit.R2 = std::isnan(adjusted) ? kNaN : std::max(0.0, 100 * adjusted);
       }
     } else {
@@ -478,7 +484,8 @@ Fit fitModel(std::span<const double> yi, std::span<const double> vi, const Eigen
 std::vector<double> weightPercent(const Fit& fit) {
   double sum = 0;
   for (double w : fit.weights) sum += w;
-  std::vector<double> out(fit.weights.size());
+  std::vector<double> out(fit.weights.size(), kNaN);
+  if (!(sum > 0)) return out;
   for (std::size_t i = 0; i < out.size(); ++i) out[i] = 100 * fit.weights[i] / sum;
   return out;
 }

@@ -29,7 +29,7 @@ Fit prepare(const StudyData& data, Measure measure, Method method, const FitOpti
   for (std::size_t i = 0; i < k; ++i) {
     const Table2x2 t = table2x2(data, i);
     if (!(t.ai >= 0) || !(t.bi >= 0) || !(t.ci >= 0) || !(t.di >= 0) ||
-        !std::isfinite(t.ai + t.bi + t.ci + t.di)) {
+        !std::isfinite(t.ai + t.bi + t.ci + t.di) || t.ai + t.bi + t.ci + t.di == 0) {
       fit.status = FitStatus::invalidData;
       return fit;
     }
@@ -59,7 +59,7 @@ void heterogeneity(Fit& fit) {
     fit.QE = std::max(0.0, qe);
     fit.QE_df = double(kyi - 1);
     fit.QE_p = chiSquaredUpperP(fit.QE, fit.QE_df);
-    fit.I2 = std::max(0.0, 100 * (fit.QE - fit.QE_df) / fit.QE);
+    fit.I2 = fit.QE > 0 ? std::max(0.0, 100 * (fit.QE - fit.QE_df) / fit.QE) : 0;
     fit.H2 = fit.QE / fit.QE_df;
   }
 }
@@ -115,11 +115,11 @@ Fit fitMantelHaenszel(const StudyData& data, Measure measure, const FitOptions& 
       const double n1 = t.ai + t.bi, n2 = t.ci + t.di, n = n1 + n2;
       const double xt = t.ai + t.ci, yt = t.bi + t.di;
       sumA += t.ai - (n1 / n) * xt;
-      sumV += (n1 / n) * (n2 / n) * (xt * (yt / (n - 1)));
+      if (n > 1) sumV += (n1 / n) * (n2 / n) * (xt * (yt / (n - 1)));
       totalEvents += xt;
       totalNon += yt;
     }
-    if (totalEvents != 0 && totalNon != 0) {
+    if (totalEvents != 0 && totalNon != 0 && sumV > 0) {
       fit.MH = std::pow(std::fabs(sumA) - 0.5, 2) / sumV;
       fit.MH_p = chiSquaredUpperP(fit.MH, 1);
     }
@@ -141,13 +141,19 @@ Fit fitMantelHaenszel(const StudyData& data, Measure measure, const FitOptions& 
         if (!(n11 > 0 && xt > 0 && yt > 0)) continue;
         ++positive;
         const double n12 = n1 - n11, n21 = xt - n11, n22 = n11 - n1 - xt + n;
+        // An empty expected cell: metafor's sums become undefined.
+        if (!(n12 > 0 && n21 > 0 && n22 > 0)) {
+          bd = deviation = inverse = kNaN;
+          continue;
+        }
         const double v = 1 / (1 / n11 + 1 / n12 + 1 / n21 + 1 / n22);
         bd += (t.ai - n11) * (t.ai - n11) / v;
         deviation += t.ai - n11;
         inverse += v;
       }
       bd = std::max(0.0, bd);
-      fit.TA = std::max(0.0, bd - deviation * deviation / inverse);
+      fit.TA = inverse > 0 && !std::isnan(bd) ? std::max(0.0, bd - deviation * deviation / inverse)
+                                              : kNaN;
       if (positive > 1) {
         fit.TA_df = double(positive - 1);
         fit.TA_p = chiSquaredUpperP(fit.TA, fit.TA_df);
@@ -202,7 +208,7 @@ Fit fitPeto(const StudyData& data, const FitOptions& options) {
     const double n1 = t.ai + t.bi, n2 = t.ci + t.di, n = n1 + n2;
     const double xt = t.ai + t.ci, yt = t.bi + t.di;
     const double expected = xt * n1 / n;
-    const double v = xt * yt * (n1 / n) * (n2 / n) / (n - 1);
+    const double v = n > 1 ? xt * yt * (n1 / n) * (n2 / n) / (n - 1) : 0;
     fit.weights[i] = v;
     sumDeviation += t.ai - expected;
     if (v > 0) {
@@ -224,7 +230,7 @@ Fit fitPeto(const StudyData& data, const FitOptions& options) {
     fit.QE_df = double(kyi - 1);
     if (positive > 1) {
       fit.QE_p = chiSquaredUpperP(qe, fit.QE_df);
-      fit.I2 = std::max(0.0, 100 * (qe - fit.QE_df) / qe);
+      fit.I2 = qe > 0 ? std::max(0.0, 100 * (qe - fit.QE_df) / qe) : 0;
       fit.H2 = qe / fit.QE_df;
     } else {
       fit.QE_p = 1;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string_view>
 
 namespace meta {
 namespace {
@@ -106,15 +107,31 @@ TEST(Escalc, CellsThatGiveNoEffectGiveNaN) {
   StudyData given;
   given.yi = {0.2, NAN};
   given.vi = {-0.1, 0.1};
+  StudyData perfect;
+  perfect.ri = {1};
+  perfect.ni = {20};
+  StudyData noSpread = zeroMean;
+  noSpread.m1i = {3};
+  noSpread.sd1i = {0};
+  noSpread.sd2i = {0};
+  StudyData allEvents;
+  allEvents.xi = {10};
+  allEvents.ni = {10};
   const Case cases[] = {
       {"an empty cell", Measure::OR, emptyCell, true, true},
       {"ZCOR with n <= 3 keeps r's z", Measure::ZCOR, smallSample, false, true},
       {"ROM of a zero mean", Measure::ROM, zeroMean, true, true},
       {"a negative variance", Measure::GEN, given, false, true},
+      {"a correlation of 1", Measure::ZCOR, perfect, true, true},
+      {"SMD without spread", Measure::SMD, noSpread, true, true},
+      {"all events, no correction", Measure::PLO, allEvents, true, true},
+      {"a zero cell, no correction", Measure::OR, zeroCells(), true, true},
   };
   for (const Case& c : cases) {
-    const Effects effects = escalc(c.measure, c.data);
-    const std::size_t i = c.measure == Measure::OR ? 2 : 0;
+    EscalcOptions options;
+    if (std::string_view(c.what).ends_with("no correction")) options.to = AddTo::none;
+    const Effects effects = escalc(c.measure, c.data, options);
+    const std::size_t i = std::string_view(c.what) == "an empty cell" ? 2 : 0;
     EXPECT_EQ(std::isnan(effects.yi[i]), c.yiMissing) << c.what;
     EXPECT_EQ(std::isnan(effects.vi[i]), c.viMissing) << c.what;
   }

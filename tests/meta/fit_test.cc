@@ -195,6 +195,19 @@ TEST(Fit, HomogeneousStudiesHaveNoHeterogeneity) {
   }
 }
 
+TEST(Fit, KnappHartungOnIdenticalEffectsHasNoSpread) {
+  const std::vector<double> yi{0.5, 0.5, 0.5}, vi{0.1, 0.2, 0.3};
+  FitOptions options;
+  options.knappHartung = true;
+  const Fit fit = fitModel(yi, vi, nullptr, options);
+  ASSERT_EQ(fit.status, FitStatus::ok);
+  EXPECT_EQ(fit.se[0], 0);
+  EXPECT_EQ(fit.zval[0], INFINITY);
+  EXPECT_EQ(fit.pval[0], 0);
+  EXPECT_EQ(fit.ci_lb[0], 0.5);
+  EXPECT_EQ(fit.I2, 0);
+}
+
 TEST(Fit, LevelAsPercentOrFraction) {
   FitOptions percent;
   percent.level = 90;
