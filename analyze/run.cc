@@ -600,11 +600,12 @@ Outcome run(std::string_view bytes, std::string_view fileName, const Options& op
     result.fit = meta::fitModel(data.yi, data.vi, nullptr, fitOptions);
   } else {
     meta::Effects effects = meta::escalc(*measure, data);
-    data = meta::StudyData{};  // its memory is not needed any more
+    data = meta::StudyData{};
     dropIncomputable(effects, result, lang);
     if (result.studyCount == 0) return noStudyLeft(result, fileName, lang);
     result.fit = meta::fitModel(effects.yi, effects.vi, nullptr, fitOptions);
   }
+  data = meta::StudyData{};  // the fit holds what later questions need
   if (!result.fit.ok()) {
     return failure(1, std::string(fileName) +
                           say(lang, ": the model cannot be fitted (", ": 無法配適模型 (") +
