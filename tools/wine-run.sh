@@ -11,11 +11,14 @@ set -euo pipefail
 prefix=$(realpath -m "$1")
 shift
 export WINEPREFIX=$prefix
+# Wine's server keeps its socket in a folder under TMPDIR, left behind when
+# it ends: beside the prefix, so that nothing outside the build tree changes.
+export TMPDIR=$prefix.tmp
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY LANGUAGE
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
-mkdir -p "$(dirname "$prefix")"
+mkdir -p "$(dirname "$prefix")" "$TMPDIR"
 if [[ ! -f $prefix/system.reg ]]; then
   (
     flock 9

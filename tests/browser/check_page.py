@@ -20,6 +20,7 @@ import xml.etree.ElementTree as ElementTree
 import html5lib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 import chromium  # noqa: E402
 
 HEDGES_OLKIN = "Hedges&Olkin(1985)"

@@ -48,9 +48,13 @@ class Browser:
             os.dup2(read_end, 3)
             os.dup2(write_end, 4)
 
+        # Whatever the browser keeps beside its profile (crash reports, caches)
+        # goes into the profile too, not into the user's home.
+        environment = dict(os.environ, HOME=self.profile, XDG_CONFIG_HOME=self.profile,
+                           XDG_CACHE_HOME=self.profile, XDG_DATA_HOME=self.profile)
         self.process = subprocess.Popen(
             args, pass_fds=(3, 4), preexec_fn=child_fds, stdin=subprocess.DEVNULL,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=environment)
         os.close(to_browser_read)
         os.close(from_browser_write)
         self._buffer = b""

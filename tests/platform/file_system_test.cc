@@ -177,7 +177,13 @@ TEST_F(FileSystemTest, SignalStillReachesTheHandlerInstalledBefore) {
           for (const auto& entry : fs::directory_iterator(directory)) {
             entries += entry.path().filename() == "DATA.prn" ? 1 : 100;
           }
-          ::_exit(entries == 1 && contents(directory / "DATA.prn") == "old report" ? 7 : 8);
+          const int found =
+              entries == 1 && contents(directory / "DATA.prn") == "old report" ? 7 : 8;
+          // The process that runs the statement made its own folder, and ends
+          // before its TearDown could remove it.
+          std::error_code ignored;
+          fs::remove_all(directory, ignored);
+          ::_exit(found);
         });
         Report report(create(dir_ / "DATA.prn"));
         report.write("half");

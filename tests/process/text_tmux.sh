@@ -37,7 +37,8 @@ wait_file() {
   done
 }
 
-tm new-session -d -s text -x 250 -y 50 "bash --norc"
+# The pane's shell keeps no history: nothing is written into the home directory.
+tm new-session -d -s text -x 250 -y 50 "HISTFILE=/dev/null bash --norc"
 examples=(two-studies:directional stroke-units:directional two-correlations:correlations
   adherence-r:correlations)
 for entry in "${examples[@]}"; do
