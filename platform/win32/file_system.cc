@@ -143,7 +143,13 @@ std::string identityText(const BY_HANDLE_FILE_INFORMATION& info) {
 // spaces at its end that the system drops.
 std::wstring comparedName(std::wstring name) {
   while (!name.empty() && (name.back() == L'.' || name.back() == L' ')) name.pop_back();
-  if (!name.empty()) CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
+  if (name.empty()) return name;
+  // Kernel32's invariant upper case, as the file system's own (no USER32).
+  std::wstring upper(name.size(), L'\0');
+  const int size = static_cast<int>(name.size());
+  if (LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, name.data(), size, upper.data(), size) ==
+      size)
+    return upper;
   return name;
 }
 
