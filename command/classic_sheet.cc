@@ -179,9 +179,9 @@ ClassicSheet readClassicSheet(std::string_view bytes, std::string_view fileName,
   const bool workbook = looksLikeWorkbook(bytes, fileName);
   sheet::ReadOptions readOptions;
   readOptions.sheet = options.sheet;
+  // The legacy number lines are not read as a table at all.
+  if (!workbook && options.columns.empty() && !headerNamesAField(bytes)) return {};
   const sheet::ReadResult read = sheet::readTable(bytes, fileName, readOptions);
-  const bool named = options.columns.empty() && !workbook && headerNamesAField(bytes);
-  if (!workbook && options.columns.empty() && !named) return {};
   if (!read.ok()) return rejected(readError(read.error));
   const sheet::Table& table = read.table;
 
