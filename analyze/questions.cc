@@ -62,7 +62,8 @@ bool isQuestionTable(std::string_view table) {
 
 std::string questionUsage(const Options& options, meta::Method method) {
   const Language lang = options.lang;
-  if (!options.sortBy.empty() && !options.cumulative && options.table != "cumulative") {
+  const bool figure = options.format == "html" || options.format == "svg";
+  if (!options.sortBy.empty() && !options.cumulative && options.table != "cumulative" && !figure) {
     return say(lang, "--sort-by orders the cumulative analysis: give --cumulative too",
                "--sort-by 是累積分析的順序:請一併指定 --cumulative");
   }
@@ -113,7 +114,16 @@ ColumnsFound findQuestionColumns(const sheet::Table& table, const Options& optio
     found.message =
         say(lang, "--moderators takes COLUMN,COLUMN,...", "--moderators 的格式是 欄,欄,...");
   }
-  if (!options.sortBy.empty()) found.columns.sortBy = find("--sort-by", options.sortBy);
+  for (const std::string& name : names(options.show)) {
+    std::optional<std::size_t> column = find("--show", name);
+    if (column) found.columns.show.push_back(*column);
+  }
+  // The figures also sort by the effect or the weight.
+  const bool figureKey = (options.format == "html" || options.format == "svg") &&
+                         (options.sortBy == "effect" || options.sortBy == "weight");
+  if (!options.sortBy.empty() && !figureKey) {
+    found.columns.sortBy = find("--sort-by", options.sortBy);
+  }
   return found;
 }
 
@@ -142,6 +152,7 @@ QuestionsAsked askQuestions(const sheet::Table& table, std::span<const std::size
     }
     section.levels.assign(levels.begin(), levels.end());
     section.result = meta::subgroups(fit, group, levels.size());
+    section.group = std::move(group);
     questions.subgroups = std::move(section);
   }
 
@@ -232,10 +243,10 @@ QuestionsAsked askQuestions(const sheet::Table& table, std::span<const std::size
   if (options.influence || options.table == "influence") {
     questions.influence = meta::influence(fit);
   }
-  if (options.cumulative || options.table == "cumulative") {
+  if (columns.sortBy) {
     std::vector<std::size_t> order(k);
     std::iota(order.begin(), order.end(), std::size_t{0});
-    if (columns.sortBy) {
+    {
       questions.sortBy = std::string(table.header(*columns.sortBy));
       // Numbers in increasing order when every non-empty cell is one, else
       // texts in byte order; empty cells last; ties in the file's order.
@@ -253,6 +264,14 @@ QuestionsAsked askQuestions(const sheet::Table& table, std::span<const std::size
         if (x.empty() || y.empty()) return !x.empty() && y.empty();
         return numeric ? *numbers[a] < *numbers[b] : x < y;
       });
+    }
+    questions.order = std::move(order);
+  }
+  if (options.cumulative || options.table == "cumulative") {
+    std::vector<std::size_t> order = questions.order;
+    if (order.empty()) {
+      order.resize(k);
+      std::iota(order.begin(), order.end(), std::size_t{0});
     }
     questions.cumulative = meta::cumul(fit, order);
   }

@@ -30,6 +30,7 @@ namespace analyze {
 struct SubgroupSection {
   std::string column;               // the header of the --by column
   std::vector<std::string> levels;  // the groups' texts in byte order
+  std::vector<std::size_t> group;   // the level of each study (an index into levels)
   meta::Subgroups result;
 };
 
@@ -45,7 +46,8 @@ struct Questions {
   std::optional<meta::LeaveOneOut> leaveOneOut;
   std::optional<meta::Influence> influence;
   std::optional<meta::Cumulative> cumulative;
-  std::string sortBy;  // the --sort-by header; empty: the file's order
+  std::string sortBy;              // the --sort-by header; empty: the file's order
+  std::vector<std::size_t> order;  // the studies in the --sort-by column's order (empty: none)
   // The small-study tests: not available (NaN) with fewer than 3 studies.
   meta::TrimFill trimFill;
   meta::RankTest rankTest;
@@ -56,6 +58,7 @@ struct Questions {
 struct QuestionColumns {
   std::optional<std::size_t> by, sortBy;
   std::vector<std::size_t> moderators;
+  std::vector<std::size_t> show;  // --show: columns the figures show beside the label
   // The columns a study must have a cell in (by and moderators): a row with
   // one of them empty is left out and listed, as for the effect's cells.
   std::vector<std::size_t> required() const;

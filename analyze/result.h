@@ -46,6 +46,10 @@ struct Result {
   meta::HeterogeneityIntervals heterogeneity;
   bool hasHeterogeneity = false;  // a model of two or more studies with tau2 (or Q)
   Questions questions;            // subgroups, meta-regression, sensitivity, small-study tests
+  // The --show columns: their headers and each study's cells, k rows of
+  // shownHeaders.size() cells one after the other (views into the table).
+  std::vector<std::string> shownHeaders;
+  std::vector<std::string_view> shownCells;
 
   std::size_t studyCount = 0;
 

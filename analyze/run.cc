@@ -6,6 +6,8 @@
 #include <span>
 
 #include "analyze/csv_writer.h"
+#include "analyze/figure_writers.h"
+#include "analyze/figures.h"
 #include "analyze/help.h"
 #include "analyze/json_writer.h"
 #include "analyze/question_writers.h"
@@ -288,7 +290,8 @@ Outcome noStudyLeft(const Result& result, std::string_view fileName, Language la
 // Studies whose cells give no effect size (a correlation of 1, a sample of
 // three for ZCOR, ...) are left out and listed, as the reference package
 // leaves out a study whose yi or vi is missing.
-void dropIncomputable(meta::Effects& effects, Result& result, Language lang) {
+void dropIncomputable(meta::Effects& effects, Result& result, std::vector<std::size_t>& rows,
+                      Language lang) {
   std::size_t kept = 0;
   const std::size_t k = effects.yi.size();
   for (std::size_t i = 0; i < k; ++i) {
@@ -297,6 +300,7 @@ void dropIncomputable(meta::Effects& effects, Result& result, Language lang) {
       effects.vi[kept] = effects.vi[i];
       if (!result.labels.empty()) result.labels[kept] = result.labels[i];
       result.lines[kept] = result.lines[i];
+      rows[kept] = rows[i];
       ++kept;
       continue;
     }
@@ -312,6 +316,7 @@ void dropIncomputable(meta::Effects& effects, Result& result, Language lang) {
   effects.vi.resize(kept);
   if (!result.labels.empty()) result.labels.resize(kept);
   result.lines.resize(kept);
+  rows.resize(kept);
   result.studyCount = kept;
   std::stable_sort(result.omitted.begin(), result.omitted.end(),
                    [](const OmittedRow& a, const OmittedRow& b) { return a.line < b.line; });
@@ -356,16 +361,9 @@ Outcome run(std::string_view bytes, std::string_view fileName, const Options& op
   }
   if (options.format != "text" && options.format != "json" && options.format != "csv" &&
       options.format != "html" && options.format != "svg") {
-    return usage(std::string(say(lang, "--format is text, json or csv, not ",
-                                 "--format 應是 text、json 或 csv,而非 ")) +
+    return usage(std::string(say(lang, "--format is text, json, csv, html or svg, not ",
+                                 "--format 應是 text、json、csv、html 或 svg,而非 ")) +
                  quoted(options.format));
-  }
-  if (options.format == "html" || options.format == "svg") {
-    return usage(
-        std::string(say(lang,
-                        "html and svg output (figures) are not available yet; "
-                        "use --format text, json or csv",
-                        "html 與 svg 輸出 (圖) 尚未提供;請用 --format text、json 或 csv")));
   }
   if (options.table != "studies" && options.table != "model" && !isQuestionTable(options.table)) {
     return usage(std::string(say(lang,
@@ -375,9 +373,11 @@ Outcome run(std::string_view bytes, std::string_view fileName, const Options& op
                                  "leave_one_out、influence 或 cumulative,而非 ")) +
                  quoted(options.table));
   }
-  if (!options.show.empty() || !options.figure.empty()) {
-    return usage(std::string(
-        say(lang, "--show and --figure are not available yet", "--show 與 --figure 尚未提供")));
+  if (!options.figure.empty() && options.figure != "forest" && options.figure != "funnel" &&
+      options.figure != "bubble" && options.figure != "subgroups") {
+    return usage(std::string(say(lang, "--figure is forest, funnel, bubble or subgroups, not ",
+                                 "--figure 應是 forest、funnel、bubble 或 subgroups,而非 ")) +
+                 quoted(options.figure));
   }
   if (std::string problem = questionUsage(options, *method); !problem.empty()) {
     return usage(std::move(problem));
@@ -601,7 +601,7 @@ Outcome run(std::string_view bytes, std::string_view fileName, const Options& op
   } else {
     meta::Effects effects = meta::escalc(*measure, data);
     data = meta::StudyData{};
-    dropIncomputable(effects, result, lang);
+    dropIncomputable(effects, result, studyRows, lang);
     if (result.studyCount == 0) return noStudyLeft(result, fileName, lang);
     result.fit = meta::fitModel(effects.yi, effects.vi, nullptr, fitOptions);
   }
@@ -614,10 +614,26 @@ Outcome run(std::string_view bytes, std::string_view fileName, const Options& op
   result.prediction = meta::predict(result.fit);
   result.hasHeterogeneity = result.k() >= 2;
   if (result.hasHeterogeneity) result.heterogeneity = meta::confint(result.fit);
+  for (const std::size_t column : questionColumns.columns.show) {
+    result.shownHeaders.emplace_back(table.header(column));
+  }
+  if (!result.shownHeaders.empty()) {
+    result.shownCells.reserve(studyRows.size() * result.shownHeaders.size());
+    for (const std::size_t row : studyRows) {
+      for (const std::size_t column : questionColumns.columns.show) {
+        result.shownCells.push_back(table.cell(row, column));
+      }
+    }
+  }
   QuestionsAsked asked =
       askQuestions(table, studyRows, questionColumns.columns, options, result.fit, fileName);
   if (asked.exitStatus != 0) return failure(asked.exitStatus, asked.message);
   result.questions = std::move(asked.questions);
+  if (options.format == "svg" && !options.figure.empty()) {
+    if (std::string missing = missingFigure(result, options.figure); !missing.empty()) {
+      return failure(1, std::string(fileName) + ": " + missing);
+    }
+  }
 
   Outcome outcome;
   OutputSink sink = write ? OutputSink(write) : OutputSink();
@@ -627,6 +643,10 @@ Outcome run(std::string_view bytes, std::string_view fileName, const Options& op
     sink.text() = writeModelCsv(result);
   } else if (options.format == "csv" && isQuestionTable(options.table)) {
     sink.text() = writeQuestionCsv(result, options.table);
+  } else if (options.format == "html") {
+    sink.text() = writeHtml(result, options);
+  } else if (options.format == "svg") {
+    sink.text() = writeSvg(result, options);
   } else if (options.format == "csv") {
     writeStudiesCsv(result, sink);
   } else {

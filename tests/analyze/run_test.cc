@@ -55,7 +55,10 @@ TEST(RunBadInput, EachGivesItsMessageAndNoOutput) {
   mhOnMeans.method = "MH";
   Options columnsMissing;
   columnsMissing.columns = "yi=logOR";
-  Options html = withFormat("html");
+  Options pie = withFormat("svg");
+  pie.figure = "pie";
+  Options bubbleWithout = withFormat("svg");
+  bubbleWithout.figure = "bubble";
   const std::string means = "study,mean1,sd1,n1,mean2,sd2,n2\n";
   const Case cases[] = {
       {"not a number",
@@ -117,7 +120,16 @@ TEST(RunBadInput, EachGivesItsMessageAndNoOutput) {
       {"blank lines only", "\n\n", {}, 1, {"empty"}},
       {"header alone", "study,yi,vi\n", {}, 1, {"header line alone"}},
       {"every row left out", "study,yi,vi\nA,,0.1\nB,0.2,\n", {}, 1, {"no study is left"}},
-      {"html not yet", "study,yi,vi\nA,0.1,0.02\n", html, 2, {"html"}},
+      {"a figure that does not exist",
+       "study,yi,vi\nA,0.1,0.02\n",
+       pie,
+       2,
+       {"--figure", "\"pie\""}},
+      {"a bubble plot without a moderator",
+       "study,yi,vi\nA,0.1,0.02\nB,0.3,0.04\n",
+       bubbleWithout,
+       1,
+       {"data.csv", "--moderators"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -70,12 +70,9 @@ expect_eq "csv header" "study,row,yi,vi,sei,ci_lb,ci_ub,weight" "$(head -1 out.c
 expect_eq "model rows" 2 "$(wc -l <model.csv)"
 "$zelvant" analyze data.csv -o out.json --format text || fail "text to .json"
 grep -q "random-effects model" out.json || fail "--format text did not win over .json"
-set +e
-"$zelvant" analyze data.csv -o forest.svg 2>stderr
-actual=$?
-set -e
-expect_eq "svg: exit status" 2 "$actual"
-[[ ! -e forest.svg ]] || fail "svg: a file was written"
+"$zelvant" analyze data.csv -o forest.svg 2>stderr || fail "svg run: $(cat stderr)"
+python3 -c 'import sys, xml.etree.ElementTree as E; E.parse("forest.svg")' ||
+  fail "forest.svg is not well-formed XML"
 # -o a directory: the data file's name with .analysis and the format's
 # extension; a device is written as it is.
 mkdir outputs
@@ -83,7 +80,8 @@ mkdir outputs
 expect_eq "-o a directory" "data.analysis.json" "$(cd outputs && echo *)"
 "$zelvant" analyze data.csv --format json -o /dev/null || fail "-o /dev/null"
 rm -r outputs
-expect_eq "no temporary file left" "data.before data.csv link.csv model.csv out.csv out.json stderr" \
+expect_eq "no temporary file left" \
+  "data.before data.csv forest.svg link.csv model.csv out.csv out.json stderr" \
   "$(echo *)"
 
 # Help lists the measures, methods and roles; the language follows
