@@ -8,7 +8,7 @@
 namespace zelvant {
 namespace {
 
-AnalyzeCommandLine parse(std::vector<std::string> arguments, std::string_view lang = "en") {
+AnalyzeCommandLine parse(const std::vector<std::string>& arguments, std::string_view lang = "en") {
   return parseAnalyzeCommandLine(arguments, lang, "");
 }
 
