@@ -4,6 +4,7 @@
 # intervals; the natural scale). Tests compare the command's JSON with these
 # files and do not need R.
 #   Rscript tests/reference/analyze/make_expected.R
+# (Debian: r-base-core r-cran-metafor r-cran-jsonlite; metafor 3.8.1 made the files kept.)
 # expected/REVIEW.json holds each case of a review: its name, the command's
 # arguments beside --format json, and the result (12 significant digits).
 suppressMessages(library(metafor))
