@@ -83,9 +83,12 @@ void setEstimate(std::span<const StudyEffect> studies, double tau2, Value& d, Va
 // Fisher scoring of the restricted likelihood of tau2 for the model with an
 // intercept only: with W = diag(wi), P = W − w wᵀ / Σw,
 //   step = (yᵀPPy − tr P) / tr PP.
-// Returns the estimate, or nothing when it does not converge.
+// Returns the estimate, or nothing when it does not converge (`failure` then
+// says whether it ran out of steps or a step could not be formed in double
+// precision).
 std::optional<double> remlTauSquared(std::span<const StudyEffect> studies, double start,
-                                     int& iterations) {
+                                     int& iterations, Reason& failure) {
+  failure = Reason::notConverged;
   double tau2 = start;
   for (iterations = 0; iterations < kRemlMaxIterations;) {
     const Pooled p = pool(studies, tau2);
@@ -98,7 +101,15 @@ std::optional<double> remlTauSquared(std::span<const StudyEffect> studies, doubl
     const double traceP = p.sumW - p.sumW2 / p.sumW;
     const double tracePP =
         p.sumW2 - 2.0 * p.sumW3 / p.sumW + (p.sumW2 * p.sumW2) / (p.sumW * p.sumW);
+    if (!(tracePP > 0.0)) {  // cancelled to 0: no step can be formed
+      failure = Reason::notFinite;
+      return std::nullopt;
+    }
     double step = (yPPy - traceP) / tracePP;
+    if (!std::isfinite(step)) {  // halving an infinite step would never end
+      failure = Reason::notFinite;
+      return std::nullopt;
+    }
     // At the boundary with the likelihood falling: the estimate is 0.
     if (tau2 == 0.0 && step <= 0.0) {
       ++iterations;
@@ -192,8 +203,8 @@ Results compute(std::span<const StudyEffect> studies) {
 
   // DerSimonian–Laird.
   const double c = fixed.sumW - fixed.sumW2 / fixed.sumW;
-  const double tau2Dl = std::fmax(0.0, (q - df) / c);
-  if (!std::isfinite(tau2Dl)) {
+  const double tau2Dl = c > 0.0 ? std::fmax(0.0, (q - df) / c) : 0.0;
+  if (!(c > 0.0) || !std::isfinite(tau2Dl)) {
     // Weights too far apart for double precision (c cancels to 0): neither
     // estimate of τ² nor anything pooled with it is defined.
     for (Value* v :
@@ -209,20 +220,23 @@ Results compute(std::span<const StudyEffect> studies) {
               r.randomEffectsUpperDl);
 
   // Restricted maximum likelihood.
-  const std::optional<double> tau2Reml = remlTauSquared(studies, tau2Dl, r.remlIterations);
+  Reason remlFailure = Reason::none;
+  const std::optional<double> tau2Reml =
+      remlTauSquared(studies, tau2Dl, r.remlIterations, remlFailure);
   r.remlConverged = tau2Reml.has_value();
   r.remlIterationCount = of(static_cast<double>(r.remlIterations));
   if (!tau2Reml) {
     for (Value* v : {&r.tauSquaredReml, &r.iSquaredReml, &r.randomEffectsDReml,
                      &r.randomEffectsSeReml, &r.randomEffectsLowerReml, &r.randomEffectsUpperReml,
                      &r.predictionLowerReml, &r.predictionUpperReml})
-      *v = undefined(Reason::notConverged);
+      *v = undefined(remlFailure);
     return r;
   }
   const double tau2 = *tau2Reml;
-  const double typicalVariance = df * fixed.sumW / (fixed.sumW * fixed.sumW - fixed.sumW2);
+  const double spread = fixed.sumW * fixed.sumW - fixed.sumW2;  // Σw times c
   r.tauSquaredReml = of(tau2);
-  r.iSquaredReml = of(100.0 * tau2 / (tau2 + typicalVariance));
+  r.iSquaredReml = spread > 0.0 ? of(100.0 * tau2 / (tau2 + df * fixed.sumW / spread))
+                                : undefined(Reason::notFinite);
   setEstimate(studies, tau2, r.randomEffectsDReml, r.randomEffectsSeReml, r.randomEffectsLowerReml,
               r.randomEffectsUpperReml);
   const double se = *r.randomEffectsSeReml.value;

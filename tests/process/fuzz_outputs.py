@@ -203,7 +203,11 @@ OUTPUTS = [
 
 
 def run(command, cwd, fail, where):
-    environment = {"PATH": "/usr/bin:/bin", "ZELVANT_SOUND": "off", "LC_ALL": "C.UTF-8"}
+    # A build with the sanitizers ends at its first finding by an abort, not
+    # with their default status 1, which a rejected file has too.
+    environment = {"PATH": "/usr/bin:/bin", "ZELVANT_SOUND": "off", "LC_ALL": "C.UTF-8",
+                   "ASAN_OPTIONS": "abort_on_error=1:detect_leaks=1",
+                   "UBSAN_OPTIONS": "halt_on_error=1:abort_on_error=1:print_stacktrace=1"}
     try:
         result = subprocess.run(command, cwd=cwd, env=environment, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=300)
@@ -212,6 +216,8 @@ def run(command, cwd, fail, where):
         return None
     if result.returncode not in (0, 1):
         fail("%s: status %d, stderr %r" % (where, result.returncode, result.stderr[-300:]))
+    elif b"runtime error:" in result.stderr or b"Sanitizer" in result.stderr:
+        fail("%s: a sanitizer's finding: %r" % (where, result.stderr[-600:]))
     return result
 
 
