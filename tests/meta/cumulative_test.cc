@@ -16,6 +16,7 @@ TEST(Cumulative, AgreesWithTheReference) {
     ReferenceQuestions expected = ReferenceQuestions::load(model.dataSet).forCase(model.model);
     std::vector<std::string> rows = expected.rows("cumulative");
     std::vector<std::size_t> order;
+    order.reserve(rows.size());
     for (const std::string& row : rows) {
       order.push_back(static_cast<std::size_t>(expected.at("cumulative", row, "study")) - 1);
     }

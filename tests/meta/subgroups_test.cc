@@ -25,6 +25,7 @@ TEST(Subgroups, AgreesWithTheReference) {
       levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
       ASSERT_EQ(levels, expected.rows("subgroups")) << what;
       std::vector<std::size_t> group;
+      group.reserve(texts.size());
       for (const std::string& text : texts) {
         group.push_back(static_cast<std::size_t>(
             std::lower_bound(levels.begin(), levels.end(), text) - levels.begin()));
