@@ -158,7 +158,7 @@ Cumulative cumul(const Fit& fit, std::span<const std::size_t> order) {
   }
   out.status = QuestionStatus::ok;
   out.rows.reserve(fit.k);
-  if (fit.method == Method::FE || fit.method == Method::DL) {
+  if ((fit.method == Method::FE || fit.method == Method::DL) && positiveVariances(fit.vi)) {
     PrefixSums sums(fit, out.order);
     for (std::size_t r = 1; r <= fit.k; ++r) {
       const std::size_t first = out.order[0];

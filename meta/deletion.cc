@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "meta/refit.h"
+
 namespace meta::detail {
 namespace {
 
@@ -14,7 +16,7 @@ constexpr double kDigits = 1e-6;
 bool DeletionSums::applies(const Fit& fit) {
   return fit.ok() && fit.p == 1 && fit.intercept && fit.k >= 3 &&
          (fit.method == Method::FE || fit.method == Method::DL) && fit.yi.size() == fit.k &&
-         fit.vi.size() == fit.k;
+         fit.vi.size() == fit.k && positiveVariances(fit.vi);
 }
 
 DeletionSums::DeletionSums(const Fit& fit)

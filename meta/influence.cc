@@ -8,6 +8,7 @@
 
 #include "meta/deletion.h"
 #include "meta/distributions.h"
+#include "meta/refit.h"
 
 namespace meta {
 namespace {
@@ -72,6 +73,9 @@ Refitted fromSums(const Fit& fit, const detail::Deleted& deleted) {
 Influence influence(const Fit& fit) {
   Influence out;
   if (!refittable(fit) || fit.k < 2 || fit.beta.size() == 0) return out;
+  for (double v : fit.vi) {
+    if (!(v + fit.tau2 > 0)) return out;  // a weight without bound
+  }
   out.status = QuestionStatus::ok;
   std::size_t k = fit.k, p = fit.p;
   auto P = static_cast<Eigen::Index>(p);
@@ -82,8 +86,9 @@ Influence influence(const Fit& fit) {
   // metafor's influence() by default).
   Eigen::Index first = 0, m = P;
   Eigen::MatrixXd vbTested = fit.vb.block(first, first, m, m);
-  Eigen::MatrixXd svb = vbTested.inverse();
   double detFull = vbTested.determinant();
+  if (!(detFull > 0)) return out;
+  Eigen::MatrixXd svb = vbTested.inverse();
 
   // Hat values and weights of the full fit.
   Eigen::MatrixXd unscaled = inverseCross(fit.X, fit.vi, fit.tau2);
@@ -116,20 +121,20 @@ Influence influence(const Fit& fit) {
     double vdelpred = x.dot(res.vb * x.transpose());
     row.tau2_del = res.tau2;
     row.QE_del = res.QE;
-    row.dffits = (full - delpred) / std::sqrt(res.s2w * row.hat * (res.tau2 + fit.vi[i]));
+    row.dffits = quotient(full - delpred, std::sqrt(res.s2w * row.hat * (res.tau2 + fit.vi[i])));
     Eigen::VectorXd change = fit.beta - res.beta;
     bool dfbetaLarge = false;
     for (Eigen::Index c = 0; c < P; ++c) {
-      double d = change[c] / std::sqrt(res.s2w * res.vbAll(c, c));
+      double d = quotient(change[c], std::sqrt(res.s2w * res.vbAll(c, c)));
       out.dfbetas(static_cast<Eigen::Index>(i), c) = d;
       dfbetaLarge = dfbetaLarge || std::abs(d) > 1;
     }
     Eigen::VectorXd tested = change.segment(first, m);
     row.cook_d = tested.dot(svb * tested);
-    row.cov_r = res.vb.block(first, first, m, m).determinant() / detFull;
+    row.cov_r = quotient(res.vb.block(first, first, m, m).determinant(), detFull);
     double resid = fit.yi[i] - delpred;
     if (std::abs(resid) < 100 * std::numeric_limits<double>::epsilon()) resid = 0;
-    row.rstudent = resid / std::sqrt(fit.vi[i] * res.s2w + vdelpred + res.tau2 * res.s2w);
+    row.rstudent = quotient(resid, std::sqrt(fit.vi[i] * res.s2w + vdelpred + res.tau2 * res.s2w));
     row.influential = std::abs(row.dffits) > dffitsLimit ||
                       1 - chiSquaredUpperP(row.cook_d, static_cast<double>(m)) > 0.5 ||
                       row.hat > 3 * static_cast<double>(p) / static_cast<double>(k) || dfbetaLarge;

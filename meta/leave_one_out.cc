@@ -1,5 +1,6 @@
 #include "meta/leave_one_out.h"
 
+#include <limits>
 #include <numeric>
 
 #include "meta/deletion.h"
@@ -34,7 +35,7 @@ Pooled pooledWithout(const Fit& fit, const Deleted& deleted) {
   }
   row.estimate = deleted.estimate;
   row.se = std::sqrt(variance);
-  row.stat = row.estimate / row.se;
+  row.stat = quotient(row.estimate, row.se);
   row.pval = fit.test == Test::t ? studentTTwoSidedP(row.stat, df) : normalTwoSidedP(row.stat);
   double crit = criticalValue(fit.options.level, row.df);
   row.ci_lb = row.estimate - crit * row.se;
@@ -46,7 +47,8 @@ Pooled pooledWithout(const Fit& fit, const Deleted& deleted) {
   row.QE = deleted.QE;
   row.QE_p = chiSquaredUpperP(deleted.QE, df);
   if (fit.method == Method::FE) {
-    row.I2 = std::max(0.0, 100 * (deleted.QE - df) / deleted.QE);
+    // max(0, -1/0) in R: 0 when Q is 0.
+    row.I2 = deleted.QE > 0 ? std::max(0.0, 100 * (deleted.QE - df) / deleted.QE) : 0;
     row.H2 = deleted.QE / df;
   } else {
     row.I2 = 100 * deleted.tau2 / (deleted.vt + deleted.tau2);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "meta/distributions.h"
+#include "meta/refit.h"
 
 namespace meta {
 namespace {
@@ -133,7 +134,7 @@ KendallTau kendall(std::span<const double> x, std::span<const double> y) {
 RankTest ranktest(const Fit& fit) {
   RankTest out;
   std::size_t k = fit.yi.size();
-  if (k < 3 || fit.vi.size() != k) return out;
+  if (k < 3 || fit.vi.size() != k || !positiveVariances(fit.vi)) return out;
   double sw = 0, swy = 0;
   for (std::size_t j = 0; j < k; ++j) {
     sw += 1 / fit.vi[j];

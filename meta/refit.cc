@@ -1,5 +1,6 @@
 #include "meta/refit.h"
 
+#include <limits>
 #include <vector>
 
 #include "meta/distributions.h"
@@ -27,6 +28,20 @@ Fit refit(const Fit& fit, std::span<const std::size_t> rows) {
   return fitModel(yi, vi, &X, fit.intercept, fit.options);
 }
 
+double quotient(double a, double b) {
+  if (b != 0) return a / b;
+  if (a == 0 || std::isnan(a) || std::isnan(b)) return std::numeric_limits<double>::quiet_NaN();
+  return std::signbit(a) != std::signbit(b) ? -std::numeric_limits<double>::infinity()
+                                            : std::numeric_limits<double>::infinity();
+}
+
+bool positiveVariances(std::span<const double> vi) {
+  for (double v : vi) {
+    if (!(v > 0)) return false;
+  }
+  return true;
+}
+
 Pooled singleStudy(double yi, double vi, const FitOptions& options) {
   Pooled row;
   row.status = std::isfinite(yi) && std::isfinite(vi) && vi >= 0 ? FitStatus::ok
@@ -36,7 +51,7 @@ Pooled singleStudy(double yi, double vi, const FitOptions& options) {
   row.test = Test::z;
   row.estimate = yi;
   row.se = std::sqrt(vi);
-  row.stat = yi / row.se;
+  row.stat = quotient(yi, row.se);
   row.pval = normalTwoSidedP(row.stat);
   double crit = criticalValue(options.level, NAN);
   row.ci_lb = yi - crit * row.se;

@@ -41,4 +41,11 @@ Pooled pooled(const Fit& fit);
 // The pooled estimate of one study alone (as pooled() of its fit).
 Pooled singleStudy(double yi, double vi, const FitOptions& options);
 
+// a / b without dividing by 0: an infinity of the quotient's sign for b == 0
+// (NaN when a is 0 or NaN too), as R gives a statistic over a standard error of 0.
+double quotient(double a, double b);
+
+// Whether every vi is above 0 (the sums of 1 / vi exist).
+bool positiveVariances(std::span<const double> vi);
+
 }  // namespace meta
