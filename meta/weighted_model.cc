@@ -3,6 +3,7 @@
 #include <Eigen/Cholesky>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace meta::detail {
 
@@ -75,25 +76,39 @@ Projection WeightedModel::project(double tau2, bool centred, Sums sums, bool unw
     return sums == Sums::all ? interceptOnly<true>(y_, vi_, mean_, tau2, unweighted, centred)
                              : interceptOnly<false>(y_, vi_, mean_, tau2, unweighted, centred);
   }
+  return general(tau2, centred, sums == Sums::all, unweighted);
+}
+
+// The moderators' model: plain loops over each study's row of X (its p
+// values, column-major at stride k) into p x p sums, the lower triangles
+// only; Eigen for the p x p algebra.
+Projection WeightedModel::general(double tau2, bool centred, bool withVariances,
+                                  bool unweighted) const {
   Projection out;
   const Eigen::MatrixXd& X = *X_;
-  const Eigen::Index k = X.rows(), p = X.cols();
+  const std::size_t k = std::size_t(X.rows()), p = std::size_t(X.cols());
+  const double* const x = X.data();
   const double shift = centred ? mean_ : 0;
-  Eigen::MatrixXd xwx = Eigen::MatrixXd::Zero(p, p);
-  Eigen::VectorXd xwy = Eigen::VectorXd::Zero(p);
+  Eigen::MatrixXd xwx = Eigen::MatrixXd::Zero(Eigen::Index(p), Eigen::Index(p));
+  Eigen::VectorXd xwy = Eigen::VectorXd::Zero(Eigen::Index(p));
+  std::vector<double> row(p);
   double sumW = 0, sumW2 = 0;
-  for (Eigen::Index i = 0; i < k; ++i) {
-    const double v = vi_[std::size_t(i)];
-    const double w = unweighted ? 1 : 1 / (v + tau2);
-    xwx.selfadjointView<Eigen::Lower>().rankUpdate(X.row(i).transpose(), w);
-    xwy += (w * (y_[std::size_t(i)] - shift)) * X.row(i).transpose();
+  for (std::size_t i = 0; i < k; ++i) {
+    const double w = unweighted ? 1 : 1 / (vi_[i] + tau2);
+    const double wy = w * (y_[i] - shift);
+    for (std::size_t a = 0; a < p; ++a) row[a] = x[i + a * k];
+    for (std::size_t a = 0; a < p; ++a) {
+      const double wx = w * row[a];
+      xwy[Eigen::Index(a)] += wy * row[a];
+      for (std::size_t b = 0; b <= a; ++b) xwx(Eigen::Index(a), Eigen::Index(b)) += wx * row[b];
+    }
     sumW += w;
     sumW2 += w * w;
   }
   xwx = xwx.selfadjointView<Eigen::Lower>();
   Eigen::LLT<Eigen::MatrixXd> llt(xwx);
   if (llt.info() != Eigen::Success) return out;
-  out.inverse = llt.solve(Eigen::MatrixXd::Identity(p, p));
+  out.inverse = llt.solve(Eigen::MatrixXd::Identity(Eigen::Index(p), Eigen::Index(p)));
   out.beta = llt.solve(xwy);
   const Eigen::MatrixXd L = llt.matrixL();
   out.logDet = 2 * L.diagonal().array().log().sum();
@@ -102,37 +117,52 @@ Projection WeightedModel::project(double tau2, bool centred, Sums sums, bool unw
   // Second pass: residuals, the hat diagonal g_ii = x_i' A x_i and the p x p
   // sums B1 = sum w^2 x x', Bv = sum v w^2 x x'.
   const Eigen::MatrixXd& A = out.inverse;
-  Eigen::MatrixXd b1 = Eigen::MatrixXd::Zero(p, p), bv = Eigen::MatrixXd::Zero(p, p);
+  Eigen::MatrixXd b1 = Eigen::MatrixXd::Zero(Eigen::Index(p), Eigen::Index(p));
+  Eigen::MatrixXd bv = Eigen::MatrixXd::Zero(Eigen::Index(p), Eigen::Index(p));
   double rss = 0, yPPy = 0, trP = 0, trPV = 0;
   double sumPP = 0, sumPPvv = 0, sumPPv = 0;
-  for (Eigen::Index i = 0; i < k; ++i) {
-    const double v = vi_[std::size_t(i)];
+  for (std::size_t i = 0; i < k; ++i) {
+    const double v = vi_[i];
     const double w = unweighted ? 1 : 1 / (v + tau2);
-    const auto x = X.row(i).transpose();
-    const double r = y_[std::size_t(i)] - shift - X.row(i).dot(out.beta);
-    const double g = x.dot(A * x);
     const double w2 = w * w;
+    for (std::size_t a = 0; a < p; ++a) row[a] = x[i + a * k];
+    double fitted = 0, g = 0;
+    for (std::size_t a = 0; a < p; ++a) {
+      fitted += row[a] * out.beta[Eigen::Index(a)];
+      double inner = 0;
+      for (std::size_t b = 0; b < a; ++b) inner += A(Eigen::Index(a), Eigen::Index(b)) * row[b];
+      g += row[a] * (2 * inner + A(Eigen::Index(a), Eigen::Index(a)) * row[a]);
+      for (std::size_t b = 0; b <= a; ++b) {
+        const double product = row[a] * row[b];
+        b1(Eigen::Index(a), Eigen::Index(b)) += w2 * product;
+        if (withVariances) bv(Eigen::Index(a), Eigen::Index(b)) += v * w2 * product;
+      }
+    }
+    const double r = y_[i] - shift - fitted;
     rss += w * r * r;
     yPPy += w2 * r * r;
     trP += w - w2 * g;
-    trPV += v * (w - w2 * g);
     sumPP += w2 - 2 * w2 * w * g;
-    sumPPvv += v * v * (w2 - 2 * w2 * w * g);
-    sumPPv += v * (w2 - 2 * w2 * w * g);
-    b1.selfadjointView<Eigen::Lower>().rankUpdate(x, w2);
-    bv.selfadjointView<Eigen::Lower>().rankUpdate(x, v * w2);
+    if (withVariances) {
+      trPV += v * (w - w2 * g);
+      sumPPvv += v * v * (w2 - 2 * w2 * w * g);
+      sumPPv += v * (w2 - 2 * w2 * w * g);
+    }
   }
   b1 = b1.selfadjointView<Eigen::Lower>();
-  bv = bv.selfadjointView<Eigen::Lower>();
-  const Eigen::MatrixXd ab1 = A * b1, abv = A * bv;
+  const Eigen::MatrixXd ab1 = A * b1;
   out.ok = true;
   out.rss = rss;
   out.yPPy = yPPy;
   out.trP = trP;
-  out.trPV = trPV;
   out.sumPP = sumPP + (ab1 * ab1).trace();
-  out.sumPPvv = sumPPvv + (abv * abv).trace();
-  out.sumPPv = sumPPv + (ab1 * abv).trace();
+  if (withVariances) {
+    bv = bv.selfadjointView<Eigen::Lower>();
+    const Eigen::MatrixXd abv = A * bv;
+    out.trPV = trPV;
+    out.sumPPvv = sumPPvv + (abv * abv).trace();
+    out.sumPPv = sumPPv + (ab1 * abv).trace();
+  }
   return out;
 }
 

@@ -49,6 +49,8 @@ class WeightedModel {
   double residualQ(double tau2, bool centred) const;
 
  private:
+  Projection general(double tau2, bool centred, bool withVariances, bool unweighted) const;
+
   std::span<const double> y_, vi_;
   const Eigen::MatrixXd* X_;
   double mean_ = 0;
