@@ -210,11 +210,6 @@ std::string forestFigure(const ForestFigure& figure, std::string_view id) {
       if (bold) out += " font-weight=\"bold\"";
       out += '>';
       text::appendEscaped(out, shown);
-      if (shown != row.label) {
-        out += "<title>";
-        text::appendEscaped(out, row.label);
-        out += "</title>";
-      }
       out += "</text>";
     };
     const auto rightText = [&](std::string_view cls, double at, const std::string& content) {
@@ -252,6 +247,11 @@ std::string forestFigure(const ForestFigure& figure, std::string_view id) {
     switch (row.kind) {
       case RowKind::study: {
         out += "<g class=\"study-row\" data-index=\"" + number + "\">";
+        if (shown != row.label) {  // the whole name where the label is cut
+          out += "<title>";
+          text::appendEscaped(out, row.label);
+          out += "</title>";
+        }
         labelText("study-label", false);
         for (std::size_t i = 0; i < row.cells.size() && i < xExtra.size(); ++i) {
           svg.text({{"class", "study-cell"},

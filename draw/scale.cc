@@ -125,8 +125,8 @@ double advance(char32_t c) {
       c == ':' || c == ';' || c == '!')
     return 0.28;
   if (c == 'm' || c == 'w' || c == 'M' || c == 'W') return 0.85;
-  if (c >= 'A' && c <= 'Z') return 0.68;
-  return 0.56;
+  if (c >= 'A' && c <= 'Z') return 0.66;
+  return 0.52;
 }
 
 }  // namespace
