@@ -1,8 +1,8 @@
 #include "analyze/figure_writers.h"
 
 #include <cmath>
-#include <limits>
 #include <initializer_list>
+#include <limits>
 #include <string_view>
 #include <vector>
 

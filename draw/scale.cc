@@ -131,7 +131,8 @@ double advance(char32_t c) {
 
 }  // namespace
 
-double textWidth(std::string_view s, double fontSize) {
+double textWidth(std::string_view text, double fontSize) {
+  std::string_view s = text;
   double width = 0.0;
   while (!s.empty()) {
     char32_t c = 0xFFFD;
@@ -146,7 +147,8 @@ double textWidth(std::string_view s, double fontSize) {
   return width * fontSize;
 }
 
-std::string fitText(std::string_view s, double width, double fontSize) {
+std::string fitText(std::string_view text, double width, double fontSize) {
+  const std::string_view s = text;
   if (textWidth(s, fontSize) <= width) return std::string(s);
   const double room = width - advance(0x2026) * fontSize;
   double used = 0.0;
