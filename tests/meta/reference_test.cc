@@ -127,6 +127,8 @@ const std::vector<Review>& reviews() {
         {"events2", &StudyData::x2i},
         {"time2", &StudyData::t2i}}},
       {"hackshaw1998", {Measure::GEN}, {{"yi", &StudyData::yi}, {"vi", &StudyData::vi}}},
+      // Where ML's scoring stops at a local maximum and metafor takes tau2 = 0.
+      {"local-maximum", {Measure::GEN}, {{"yi", &StudyData::yi}, {"vi", &StudyData::vi}}},
   };
   return all;
 }

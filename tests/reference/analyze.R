@@ -43,6 +43,10 @@ if ("--inputs" %in% args) {
   # Passive smoking and lung cancer: the published log odds ratios.
   with(dat.hackshaw1998, write(data.frame(study = named(author, year), yi, vi),
                                "hackshaw1998"))
+  # Three made-up studies where ML's Fisher scoring stops at a local maximum
+  # and metafor sets tau2 to 0 (found by a random search).
+  write(data.frame(study = c("A", "B", "C"), yi = c(1.64, -0.89, 2.17),
+                   vi = c(2.327, 0.133, 2.892)), "local-maximum")
 }
 
 # Which measures each review is analysed with, the columns escalc reads,
@@ -68,7 +72,8 @@ plans <- list(
   hart1999 = list(measures = c("IRR"),
                   data = function(d) list(x1i = d$events1, t1i = d$time1,
                                           x2i = d$events2, t2i = d$time2)),
-  hackshaw1998 = list(measures = c("GEN"), data = function(d) list(yi = d$yi, vi = d$vi)))
+  hackshaw1998 = list(measures = c("GEN"), data = function(d) list(yi = d$yi, vi = d$vi)),
+  `local-maximum` = list(measures = c("GEN"), data = function(d) list(yi = d$yi, vi = d$vi)))
 
 methods <- c("FE", "DL", "REML", "ML", "PM", "HS", "SJ", "HE", "EB")
 # metafor's root searches (Paule-Mandel's tau2, the Q-profile limits) stop at
