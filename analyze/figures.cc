@@ -329,8 +329,8 @@ std::optional<draw::BubbleFigure> bubbleFigure(const Result& r) {
     f.line.push_back({x, y, y - crit * se, y + crit * se});
     if (!(hi > lo)) break;
   }
-  f.legend = say(r.lang, "Bubble area: the study's weight; line: the fitted ",
-                 "氣泡面積: 研究權重;直線: 配適值,灰帶: ") +
+  f.legend = say(r.lang, "Bubble area: the study's weight; line: the fitted values; band: their ",
+                 "氣泡面積: 研究權重;直線: 配適值;灰帶: 其 ") +
              levelText(r.level) + say(r.lang, " confidence band", " 信賴帶");
   return f;
 }
