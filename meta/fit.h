@@ -135,6 +135,9 @@ struct Interval {
 struct HeterogeneityIntervals {
   FitStatus status = FitStatus::ok;  // notConverged when a limit could not be found
   Interval tau2, tau, I2, H2;        // I2 in percent
+  // A limit at the end of the search, max(100, 10 tau2): the Q-profile limit
+  // lies beyond it (metafor prints it with ">").
+  bool lowerAtSearchEnd = false, upperAtSearchEnd = false;
 };
 HeterogeneityIntervals confint(const Fit& fit);
 

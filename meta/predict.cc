@@ -155,6 +155,7 @@ HeterogeneityIntervals confint(const Fit& fit) {
   } else {
     if (qMax > critLower) {
       upper = tau2Max;
+      out.upperAtSearchEnd = true;
     } else {
       const auto root = limit(critLower);
       if (root) upper = *root;
@@ -163,6 +164,7 @@ HeterogeneityIntervals confint(const Fit& fit) {
   }
   if (qMax > critUpper) {
     lower = upper = tau2Max;
+    out.lowerAtSearchEnd = out.upperAtSearchEnd = true;
   } else {
     if (qMin < critUpper) {
       lower = tau2Min;

@@ -208,6 +208,25 @@ TEST(Fit, KnappHartungOnIdenticalEffectsHasNoSpread) {
   EXPECT_EQ(fit.I2, 0);
 }
 
+TEST(Fit, LocalMaximumOfTheLikelihoodGivesTau2Zero) {
+  // ML's Fisher scoring from the Hedges start stops at a local maximum here;
+  // the likelihood is higher at 0 (metafor's check; the values are in
+  // tests/reference/expected/local-maximum.GEN.models.csv).
+  const std::vector<double> yi{1.64, -0.89, 2.17}, vi{2.327, 0.133, 2.892};
+  FitOptions options;
+  options.method = Method::ML;
+  const Fit fit = fitModel(yi, vi, nullptr, options);
+  ASSERT_EQ(fit.status, FitStatus::ok);
+  EXPECT_EQ(fit.tau2, 0);
+  // Q stays above its lower quantile up to the end of the search.
+  const HeterogeneityIntervals ci = confint(fit);
+  EXPECT_EQ(ci.tau2.upper, 100);
+  EXPECT_TRUE(ci.upperAtSearchEnd);
+  EXPECT_FALSE(ci.lowerAtSearchEnd);
+  options.method = Method::REML;
+  EXPECT_GT(fitModel(yi, vi, nullptr, options).tau2, 2);
+}
+
 TEST(Fit, LevelAsPercentOrFraction) {
   FitOptions percent;
   percent.level = 90;
