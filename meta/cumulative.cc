@@ -94,7 +94,11 @@ class PrefixSums {
       scaled_ = false;  // its powers would grow: the next step recentres
       return;
     }
-    const double u = w / scale_, e = yi_[j] - mu_;
+    sumPowers(w / scale_, yi_[j] - mu_);
+  }
+
+  // Adds u^(m+1), u^(m+1) e and u^(m+1) e^2 for every term m.
+  void sumPowers(double u, double e) {
     double power = u;
     for (std::size_t m = 0; m < kTerms; ++m) {
       p_[m] += power;
@@ -116,14 +120,7 @@ class PrefixSums {
     scaled_ = true;
     for (std::size_t r = 0; r < n; ++r) {
       const std::size_t j = order_[r];
-      const double u = 1 / (vi_[j] + t) / scale_, e = yi_[j] - mu_;
-      double power = u;
-      for (std::size_t m = 0; m < kTerms; ++m) {
-        p_[m] += power;
-        pd_[m] += power * e;
-        pdd_[m] += power * e * e;
-        power *= u;
-      }
+      sumPowers(1 / (vi_[j] + t) / scale_, yi_[j] - mu_);
     }
   }
 
