@@ -179,7 +179,7 @@ std::map<std::string, double> describe(const Fit& fit) {
   v["MH_p"] = fit.MH_p;
   v["TA"] = fit.TA;
   v["TA_p"] = fit.TA_p;
-  if (p == 1) {
+  if (p == 1 && fit.intercept) {
     const Prediction prediction = predict(fit);
     v["pi_lb"] = prediction.pi_lb;
     v["pi_ub"] = prediction.pi_ub;
@@ -213,7 +213,7 @@ std::vector<std::string> split(const std::string& text, char separator) {
 }
 
 // A model named as analyze.R names it: METHOD-TEST, then the level or the
-// moderators joined by "_".
+// moderators joined by "_", then "noint" for a model without an intercept.
 Fit fitNamed(const std::string& model, const Csv& review, const StudyData& data, Measure measure,
              const Effects& effects) {
   const std::vector<std::string> parts = split(model, '-');
@@ -221,6 +221,7 @@ Fit fitNamed(const std::string& model, const Csv& review, const StudyData& data,
   options.method = *parseMethod(parts[0]);
   options.knappHartung = parts[1] == "knha";
   std::vector<std::string> moderators;
+  const bool intercept = parts.size() < 4 || parts[3] != "noint";
   if (parts.size() > 2) {
     if (parts[2] == "90") {
       options.level = 90;
@@ -241,15 +242,16 @@ Fit fitNamed(const std::string& model, const Csv& review, const StudyData& data,
     vi.push_back(effects.vi[i]);
   }
   if (moderators.empty()) return fitModel(yi, vi, nullptr, options);
-  Eigen::MatrixXd X(Eigen::Index(kept.size()), Eigen::Index(moderators.size() + 1));
-  X.col(0).setOnes();
+  const std::size_t first = intercept ? 1 : 0;
+  Eigen::MatrixXd X(Eigen::Index(kept.size()), Eigen::Index(moderators.size() + first));
+  if (intercept) X.col(0).setOnes();
   for (std::size_t j = 0; j < moderators.size(); ++j) {
     const std::vector<double> column = numbers(review, moderators[j]);
     for (std::size_t r = 0; r < kept.size(); ++r) {
-      X(Eigen::Index(r), Eigen::Index(j + 1)) = column[kept[r]];
+      X(Eigen::Index(r), Eigen::Index(j + first)) = column[kept[r]];
     }
   }
-  return fitModel(yi, vi, &X, options);
+  return fitModel(yi, vi, &X, intercept, options);
 }
 
 TEST(Reference, EffectSizesAgreeWithMetafor) {

@@ -110,7 +110,7 @@ describe <- function(fit, mods = FALSE) {
     v$QM_p <- fit$QMp
   }
   if (mods && !is.null(fit$R2)) v$R2 <- fit$R2
-  if (p == 1) {
+  if (p == 1 && isTRUE(fit$int.only)) {
     pr <- predict(fit)
     v$pi_lb <- if (is.null(pr$pi.lb)) pr$ci.lb else pr$pi.lb
     v$pi_ub <- if (is.null(pr$pi.ub)) pr$ci.ub else pr$pi.ub
@@ -178,6 +178,14 @@ for (review in names(plans)) {
                      test = test, control = control(method))
           out <- rbind(out, rows(paste(method, test, name, sep = "-"), describe(fit, TRUE)))
         }
+      }
+    }
+    # A model without an intercept: the first moderator alone.
+    for (name in if (identical(plan$moderated, measure)) names(plan$moderators)[1]) {
+      for (method in methods) {
+        fit <- rma(es$yi, es$vi, mods = d[[name]], intercept = FALSE, method = method,
+                   control = control(method))
+        out <- rbind(out, rows(paste(method, "z", name, "noint", sep = "-"), describe(fit, TRUE)))
       }
     }
     write.csv(out, paste0(stem, ".models.csv"), row.names = FALSE, quote = FALSE)
