@@ -10,17 +10,6 @@
 namespace analyze {
 namespace {
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-std::string headerList(const sheet::Table& table) {
-  std::string text;
-  for (std::size_t c = 0; c < table.columnCount(); ++c) {
-    if (c) text += ", ";
-    text += table.header(c);
-  }
-  return text.empty() ? "-" : text;
-}
-
 // The names of a comma-separated option, trimmed, empty ones dropped.
 std::vector<std::string> names(std::string_view list) {
   std::vector<std::string> out;
@@ -46,6 +35,22 @@ std::string wordList(const std::vector<std::string>& words, Language lang) {
 }
 
 }  // namespace
+
+std::string quoted(std::string_view text) {
+  std::string out = "\"";
+  out += text;
+  out += '"';
+  return out;
+}
+
+std::string headerList(const sheet::Table& table) {
+  std::string text;
+  for (std::size_t c = 0; c < table.columnCount(); ++c) {
+    if (c) text += ", ";
+    text += table.header(c);
+  }
+  return text.empty() ? "-" : text;
+}
 
 std::vector<std::size_t> QuestionColumns::required() const {
   std::vector<std::size_t> out = moderators;

@@ -74,6 +74,11 @@ struct ColumnsFound {
 ColumnsFound findQuestionColumns(const sheet::Table& table, const Options& options,
                                  std::string_view fileName);
 
+// A text in double quotes, and the table's headers joined by ", " ("-" for
+// none), as messages name them.
+std::string quoted(std::string_view text);
+std::string headerList(const sheet::Table& table);
+
 // Whether --table names a question's table ("subgroups", "coefficients",
 // "leave_one_out", "influence", "cumulative").
 bool isQuestionTable(std::string_view table);

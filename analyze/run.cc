@@ -28,13 +28,6 @@ namespace {
 using meta::Measure;
 using meta::Method;
 
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  out += text;
-  out += '"';
-  return out;
-}
-
 std::string lineNumber(std::uint32_t line) { return std::to_string(line); }
 
 // A failure: one message and its exit status.
@@ -43,15 +36,6 @@ Outcome failure(int status, std::string message) {
   outcome.exitStatus = status;
   outcome.messages.push_back(std::move(message));
   return outcome;
-}
-
-std::string headerList(const sheet::Table& table) {
-  std::string text;
-  for (std::size_t c = 0; c < table.columnCount(); ++c) {
-    if (c) text += ", ";
-    text += table.header(c);
-  }
-  return text.empty() ? "-" : text;
 }
 
 // The kinds of range a role's cells must be in.
