@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "meta/nan.h"
 #include "meta/refit.h"
 
 namespace meta::detail {
@@ -134,7 +135,7 @@ Deleted DeletionSums::without(std::size_t i) const {
   double r = (t - tau2_) * wmax_;
   Sums sums;
   double self = 1 / (vi_[i] + t), e = yi_[i] - mu_;
-  double all = NAN;
+  double all = kNaN;
   if (std::abs(r) <= kRadius) {
     double w = 0, wd = 0, wdd = 0;
     for (std::size_t n = kTerms; n-- > 0;) {

@@ -6,18 +6,19 @@
 
 #include "meta/fit.h"
 #include "meta/leave_one_out.h"
+#include "meta/nan.h"
 
 namespace meta {
 
 struct RegressionTest {
   QuestionStatus status = QuestionStatus::notAvailable;
   Test test = Test::z;
-  double stat = NAN;  // z, or t on df
-  double df = NAN;
-  double pval = NAN;
+  double stat = kNaN;  // z, or t on df
+  double df = kNaN;
+  double pval = kNaN;
   // The intercept of the intercept-only model with the standard error: the
   // estimate at a standard error of 0 (the limit estimate), with its interval.
-  double limit = NAN, limit_lb = NAN, limit_ub = NAN;
+  double limit = kNaN, limit_lb = kNaN, limit_ub = kNaN;
 };
 
 // Needs k >= 3 and a design that stays of full rank with the standard error

@@ -8,6 +8,7 @@
 
 #include "meta/deletion.h"
 #include "meta/distributions.h"
+#include "meta/nan.h"
 #include "meta/refit.h"
 
 namespace meta {
@@ -17,7 +18,7 @@ namespace {
 // covariance, the Knapp-Hartung scale s2w (1 for z), and the covariance of the
 // full data's coefficients weighted with the refit's tau2.
 struct Refitted {
-  double tau2 = NAN, QE = NAN, s2w = NAN;
+  double tau2 = kNaN, QE = kNaN, s2w = kNaN;
   Eigen::VectorXd beta;
   Eigen::MatrixXd vb, vbAll;
 };
@@ -80,7 +81,7 @@ Influence influence(const Fit& fit) {
   std::size_t k = fit.k, p = fit.p;
   auto P = static_cast<Eigen::Index>(p);
   out.rows.resize(k);
-  out.dfbetas = Eigen::MatrixXd::Constant(static_cast<Eigen::Index>(k), P, NAN);
+  out.dfbetas = Eigen::MatrixXd::Constant(static_cast<Eigen::Index>(k), P, kNaN);
 
   // Cook's distance and the covariance ratio take every coefficient (as
   // metafor's influence() by default).

@@ -7,18 +7,19 @@
 
 #include "meta/fit.h"
 #include "meta/leave_one_out.h"
+#include "meta/nan.h"
 
 namespace meta {
 
 struct InfluenceRow {
-  double rstudent = NAN;  // the externally standardized residual
-  double dffits = NAN;    // the change of the fitted value in its standard errors
-  double cook_d = NAN;    // Cook's distance of all the coefficients
-  double cov_r = NAN;     // the covariance ratio det(vb without i) / det(vb)
-  double tau2_del = NAN;  // tau2 without the study
-  double QE_del = NAN;    // Cochran's Q without the study
-  double hat = NAN;       // the leverage: the diagonal of the hat matrix
-  double weight = NAN;    // the weight in percent
+  double rstudent = kNaN;  // the externally standardized residual
+  double dffits = kNaN;    // the change of the fitted value in its standard errors
+  double cook_d = kNaN;    // Cook's distance of all the coefficients
+  double cov_r = kNaN;     // the covariance ratio det(vb without i) / det(vb)
+  double tau2_del = kNaN;  // tau2 without the study
+  double QE_del = kNaN;    // Cochran's Q without the study
+  double hat = kNaN;       // the leverage: the diagonal of the hat matrix
+  double weight = kNaN;    // the weight in percent
   bool influential = false;
 };
 

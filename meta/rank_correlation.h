@@ -7,12 +7,13 @@
 
 #include "meta/fit.h"
 #include "meta/leave_one_out.h"
+#include "meta/nan.h"
 
 namespace meta {
 
 struct KendallTau {
-  double tau = NAN;    // tau-b: ties in either variable corrected
-  double pval = NAN;   // two-sided
+  double tau = kNaN;   // tau-b: ties in either variable corrected
+  double pval = kNaN;  // two-sided
   bool exact = false;  // from the exact null distribution
 };
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "meta/distributions.h"
+#include "meta/nan.h"
 
 namespace meta {
 
@@ -53,7 +54,7 @@ Pooled singleStudy(double yi, double vi, const FitOptions& options) {
   row.se = std::sqrt(vi);
   row.stat = quotient(yi, row.se);
   row.pval = normalTwoSidedP(row.stat);
-  double crit = criticalValue(options.level, NAN);
+  double crit = criticalValue(options.level, kNaN);
   row.ci_lb = yi - crit * row.se;
   row.ci_ub = yi + crit * row.se;
   row.pi_lb = row.ci_lb;

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "meta/fit.h"
+#include "meta/nan.h"
 
 namespace meta {
 
@@ -18,11 +19,11 @@ struct Pooled {
   FitStatus status = FitStatus::tooFewStudies;
   std::size_t k = 0;
   Test test = Test::z;
-  double df = NAN;  // k - 1 for a t test
-  double estimate = NAN, se = NAN, stat = NAN, pval = NAN, ci_lb = NAN, ci_ub = NAN;
-  double tau2 = NAN, I2 = NAN, H2 = NAN, QE = NAN, QE_p = NAN;
+  double df = kNaN;  // k - 1 for a t test
+  double estimate = kNaN, se = kNaN, stat = kNaN, pval = kNaN, ci_lb = kNaN, ci_ub = kNaN;
+  double tau2 = kNaN, I2 = kNaN, H2 = kNaN, QE = kNaN, QE_p = kNaN;
   // The prediction interval (the interval of a new study's true effect).
-  double pi_lb = NAN, pi_ub = NAN;
+  double pi_lb = kNaN, pi_ub = kNaN;
 };
 
 // Whether the fit's studies can be refitted on their own: a model fitted by

@@ -8,6 +8,7 @@
 
 #include "meta/fit.h"
 #include "meta/leave_one_out.h"
+#include "meta/nan.h"
 #include "meta/refit.h"
 
 namespace meta {
@@ -19,7 +20,7 @@ struct Subgroups {
   //   Q = sum_g (b_g - b)^2 / se_g^2,  b = sum_g b_g / se_g^2 / sum_g 1 / se_g^2,
   // on groups - 1 degrees of freedom. NaN with fewer than 2 groups, or when a
   // group could not be pooled.
-  double Q = NAN, df = NAN, pval = NAN;
+  double Q = kNaN, df = kNaN, pval = kNaN;
 };
 
 // group[i] is study i's level, 0 <= group[i] < levels; a level without

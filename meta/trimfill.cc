@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "meta/nan.h"
+
 namespace meta {
 
 std::string_view name(Side side) { return side == Side::left ? "left" : "right"; }
@@ -41,7 +43,7 @@ TrimFill trimfill(const Fit& fit) {
 
   auto kd = static_cast<double>(k);
   long k0 = 0, previous = -1;
-  double beta = NAN;
+  double beta = kNaN;
   std::vector<std::size_t> byDistance(k);
   std::vector<double> centred(k);
   for (int iteration = 1; k0 != previous; ++iteration) {

@@ -8,6 +8,7 @@
 
 #include "meta/fit.h"
 #include "meta/leave_one_out.h"
+#include "meta/nan.h"
 #include "meta/refit.h"
 
 namespace meta {
@@ -18,7 +19,7 @@ std::string_view name(Side side);
 struct TrimFill {
   QuestionStatus status = QuestionStatus::notAvailable;
   std::size_t k0 = 0;      // the studies filled in
-  double se_k0 = NAN;      // the standard error of the L0 estimate
+  double se_k0 = kNaN;     // the standard error of the L0 estimate
   Side side = Side::left;  // the side on which studies are missing
   // The refit on the studies and those filled in (the fit itself when k0 is 0).
   Pooled estimate;

@@ -177,7 +177,7 @@ ReadResult readOwned(std::shared_ptr<std::string> owned, const ReadOptions& opti
   std::string_view bytes(text);
   if (bytes.substr(0, byteOrderMark.size()) == byteOrderMark)
     bytes.remove_prefix(byteOrderMark.size());
-  if (text.size() >= Table::maxStorage) {
+  if (std::uint64_t{text.size()} >= Table::maxStorage) {  // never on a 32-bit build
     result.error = errorAt(ErrorCode::tooLarge, 0);
     return result;
   }

@@ -219,7 +219,7 @@ ReadResult readParts(std::string_view sharedStringsXml, std::string_view sheetXm
     return a.row != b.row ? a.row < b.row : a.column < b.column;
   });
 
-  if (arena.size() >= Table::maxStorage) {
+  if (std::uint64_t{arena.size()} >= Table::maxStorage) {
     result.error = failure(ErrorCode::tooLarge);
     return result;
   }

@@ -3,11 +3,11 @@
 #include <dragonbox/dragonbox.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace text {
 namespace {
@@ -26,9 +26,16 @@ char* writeDigits(char* at, Unsigned n) {
   return std::reverse_copy(reversed, reversed + count, at);
 }
 
+// A double's bits (std::bit_cast, which the browser build's C++ library lacks).
+std::uint64_t bitsOf(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
 // The exact value of a whole double below 2^128.
 Unsigned128 wholeValue(double magnitude) {
-  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const auto bits = bitsOf(magnitude);
   const int exponent = static_cast<int>(bits >> 52) - 1075;
   const Unsigned128 significand = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
   return exponent >= 0 ? significand << exponent : significand >> -exponent;
@@ -39,7 +46,7 @@ Unsigned128 wholeValue(double magnitude) {
 std::string shortestDoubleText(double value) {
   char buffer[48];
   char* at = buffer;
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto bits = bitsOf(value);
   if (bits >> 63) *at++ = '-';
   constexpr std::uint64_t kExponentBits = 0x7ff0000000000000;
   if ((bits & kExponentBits) == kExponentBits) {  // an infinity or a NaN

@@ -17,7 +17,9 @@ git ls-files '*.cc' '*.h' | xargs clang-format --dry-run --Werror
 # are the project's own .cc files that the build compiles. The Windows sources
 # (win32/ directories) are checked on the Windows build's compile commands,
 # with MinGW-w64's headers, when that build exists.
-mapfile -t sources < <(git ls-files '*.cc' | grep -v '^bench/' | grep -v '/win32/')
+# The browser entry (wasm/) includes emscripten's headers and has no compile
+# command in build/: cppcheck below reads it, and emcc -Werror compiles it.
+mapfile -t sources < <(git ls-files '*.cc' | grep -v '^bench/' | grep -v '/win32/' | grep -v '^wasm/')
 echo "clang-tidy: ${#sources[@]} files"
 printf '%s\n' "${sources[@]}" |
   xargs -P "$jobs" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null >"$build/clang-tidy.log" || {

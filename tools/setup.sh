@@ -7,6 +7,11 @@
 #                    comparison (tools/bench.sh)
 #   setup.sh windows the Windows cross build and its tests under Wine (tools/test.sh
 #                    goes on without them when they cannot be installed)
+#   setup.sh web     emscripten, Node with npm and Chromium, then the browser
+#                    test's puppeteer-core (npm ci in tests/web, no browser
+#                    download), and builds web/dist/index.html (tools/build-web.sh)
+#   setup.sh web-tools the same without building the page (tools/test.sh, which
+#                    builds it in a step of its own)
 # As root it installs with apt-get, otherwise through sudo; without either it
 # lists the missing packages and stops with status 1. Safe to run again.
 set -euo pipefail
@@ -33,6 +38,15 @@ bench_packages=(valgrind bsdutils hyperfine)
 # The Windows build: the MinGW-w64 cross compiler (POSIX threads), GoogleTest's
 # sources to build with it, and Wine to run the programs and their tests.
 windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64)
+# The browser page: emscripten (whose optimizer needs Debian's acorn for Node),
+# the header libraries the pure rooms include, and for its test Node, npm
+# (puppeteer-core from the npm registry) and the system's Chromium.
+# Node and npm come from Debian only when the machine has none (a Node of its
+# own brings its npm, which Debian's npm package would conflict with).
+web_packages=(emscripten node-acorn chromium cmake ninja-build libboost-dev
+              libdragonbox-dev libeigen3-dev libfast-float-dev nlohmann-json3-dev)
+command -v node >/dev/null || web_packages+=(nodejs)
+command -v npm >/dev/null || web_packages+=(npm)
 
 purpose=${1:-test}
 case $purpose in
@@ -40,8 +54,9 @@ case $purpose in
   test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
   bench) packages=("${build_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}") ;;
   windows) packages=("${build_packages[@]}" "${windows_packages[@]}") ;;
+  web | web-tools) packages=("${web_packages[@]}") ;;
   *)
-    echo "usage: setup.sh [build|test|bench|windows]" >&2
+    echo "usage: setup.sh [build|test|bench|windows|web|web-tools]" >&2
     exit 2
     ;;
 esac
@@ -53,8 +68,18 @@ not_installed() {
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
   done
 }
+# After the packages, the browser page: the test's npm packages as the lock
+# file pins them (the browser is the system's), then the page itself.
+finish() {
+  [[ $purpose == web || $purpose == web-tools ]] || exit 0
+  local root
+  root=$(cd "$(dirname "$0")/.." && pwd)
+  (cd "$root/tests/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  [[ $purpose == web-tools ]] || bash "$root/tools/build-web.sh"
+  exit 0
+}
 mapfile -t missing < <(not_installed "${packages[@]}")
-((${#missing[@]})) || exit 0
+((${#missing[@]})) || finish
 
 sudo_cmd=()
 if [[ $(id -u) -ne 0 ]]; then
@@ -83,3 +108,4 @@ fi
 echo "installing: ${missing[*]}"
 "${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+finish

@@ -17,6 +17,17 @@ cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZ
 cmake --build "$root/build" -j "$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs" "${retry[@]}"
 
+# The browser page (emscripten), then its test in the system's Chromium
+# against the command line just built: skipped when its tools cannot be
+# installed.
+if bash "$root/tools/setup.sh" web-tools; then
+  WEB_JOBS=$jobs bash "$root/tools/build-web.sh"
+  ZELVANT_BIN="$root/build/bin/zelvant" node --test "$root/tests/web/page.test.js"
+else
+  echo "SKIPPED: the browser page and its test (emscripten, Node's npm packages or Chromium" \
+    "could not be installed)"
+fi
+
 # The Windows programs, cross-built with MinGW-w64; their unit tests, process
 # tests and the comparison of every report with the Linux build's run under
 # Wine (headless, in a Wine prefix of the build tree).

@@ -1,0 +1,246 @@
+// The browser page web/dist/index.html in the system's Chromium, opened from
+// file://: window.zelvant.analyze gives the object `zelvant analyze --format
+// json` prints for the same file and options (every number to 1e-9
+// relative); a file chosen through the page's input shows every study in the
+// forest plot, and a bad file the command's message; no request leaves the page.
+//
+//   ZELVANT_BIN=build/bin/zelvant node --test tests/web/page.test.js
+import {after, before, describe, it} from 'node:test';
+import assert from 'node:assert/strict';
+import {execFileSync, spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {fileURLToPath, pathToFileURL} from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const page = path.join(root, 'web/dist/index.html');
+const zelvant = process.env.ZELVANT_BIN || path.join(root, 'build/bin/zelvant');
+const chromium = process.env.ZELVANT_CHROMIUM || '/usr/bin/chromium';
+const review = (name) => path.join(root, 'tests', name);
+
+// The command line of the same options, camelCase keys as long options.
+function commandLine(file, options) {
+  const args = ['analyze', file, '--format', 'json'];
+  for (const [key, value] of Object.entries(options)) {
+    const flag = '--' + key.replace(/[A-Z]/g, (c) => '-' + c.toLowerCase());
+    if (value === true) args.push(flag);
+    else args.push(flag, String(value));
+  }
+  return args;
+}
+
+function runCommand(file, options) {
+  return spawnSync(zelvant, commandLine(file, options), {encoding: 'utf8', env: {PATH: process.env.PATH}});
+}
+
+// Equal structure, equal texts and every number within 1e-9 relative.
+function assertClose(actual, expected, where = '$') {
+  if (typeof expected === 'number' && typeof actual === 'number') {
+    const scale = Math.max(Math.abs(expected), Math.abs(actual));
+    assert.ok(actual === expected || Math.abs(actual - expected) <= 1e-9 * scale,
+      `${where}: ${actual} != ${expected}`);
+    return;
+  }
+  if (expected === null || typeof expected !== 'object') {
+    assert.equal(actual, expected, where);
+    return;
+  }
+  assert.equal(Array.isArray(actual), Array.isArray(expected), `${where}: array or object`);
+  assert.ok(actual !== null && typeof actual === 'object', `${where}: ${actual}`);
+  assert.deepEqual(Object.keys(actual), Object.keys(expected), `${where}: keys`);
+  for (const key of Object.keys(expected)) assertClose(actual[key], expected[key], `${where}.${key}`);
+}
+
+let browser;
+let tab;
+let profile;
+const requests = [];
+
+before(async () => {
+  assert.ok(fs.existsSync(page), `${page} is missing: bash tools/build-web.sh makes it`);
+  assert.ok(fs.existsSync(zelvant), `${zelvant} is missing: build the programs first`);
+  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvant-web-'));
+  browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    userDataDir: path.join(profile, 'profile'),
+    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--lang=en-US',
+      ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [])],
+    env: {...process.env, HOME: profile, XDG_CONFIG_HOME: profile, XDG_CACHE_HOME: profile,
+      XDG_DATA_HOME: profile},
+  });
+  tab = await browser.newPage();
+  tab.on('request', (request) => requests.push(request.url()));
+  await tab.goto(pathToFileURL(page).href, {waitUntil: 'load'});
+  await tab.evaluate(() => window.zelvant.ready);
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (profile) fs.rmSync(profile, {recursive: true, force: true});
+});
+
+// The reviews: counts, means, correlations in a European CSV, generic
+// effects with standard errors, proportions; with subgroups, moderators and
+// the questions asked of a fit.
+const cases = [
+  {name: 'counts with subgroups and a moderator', file: 'data/reviews/bcg.csv',
+    options: {measure: 'RR', by: 'alloc', moderators: 'ablat', leaveOneOut: true}},
+  {name: 'counts, Knapp-Hartung, given columns and label', file: 'reference/analyze/reviews/bcg-vaccine.csv',
+    options: {measure: 'OR', method: 'DL', columns: 'ai=TB_vaccinated,bi=NoTB_vaccinated,ci=TB_control,di=NoTB_control',
+      label: 'Author', by: 'Allocation', moderators: 'Latitude,Year', knappHartung: true}},
+  {name: 'Mantel-Haenszel', file: 'data/reviews/bcg.csv', options: {measure: 'OR', method: 'MH'}},
+  {name: 'means in a tab-separated file', file: 'reference/analyze/reviews/stroke-units-normand.tsv',
+    options: {measure: 'SMD', method: 'PM', influence: true, level: 90}},
+  {name: 'correlations in a European CSV with a moderator', file: 'reference/analyze/reviews/adherence-molloy-european.csv',
+    options: {moderators: 'year', cumulative: true}},
+  {name: 'generic effects with standard errors', file: 'reference/analyze/reviews/writing-to-learn-se.csv',
+    options: {method: 'HS', moderators: 'year'}},
+  {name: 'generic effects with variances', file: 'data/reviews/hackshaw1998.csv', options: {method: 'FE'}},
+  {name: 'proportions', file: 'data/reviews/pritz1997.csv', options: {measure: 'PR', method: 'DL'}},
+  {name: 'rates with empty cells', file: 'reference/analyze/reviews/warfarin-hart-rates.csv', options: {}},
+  {name: 'events with empty cells (rows left out)', file: 'reference/analyze/reviews/bcg-events-empty-cells.csv',
+    options: {measure: 'OR', lang: 'zh-TW'}},
+];
+
+describe('window.zelvant.analyze gives the command line\'s JSON', () => {
+  for (const c of cases) {
+    it(c.name, async () => {
+      const file = review(c.file);
+      const command = runCommand(file, {lang: 'en', ...c.options});
+      assert.equal(command.status, 0, command.stderr);
+      const expected = JSON.parse(command.stdout);
+      const text = fs.readFileSync(file, 'utf8');
+      const actual = await tab.evaluate((t, o, n) => window.zelvant.analyze(t, o, n), text,
+        {lang: 'en', ...c.options}, path.basename(file));
+      assertClose(actual, expected);
+    });
+  }
+
+  it('rejects with the command\'s message and status', async () => {
+    const bad = [
+      {file: 'data/reviews/bcg.csv', options: {measure: 'XX'}, status: 2},
+      {file: 'data/reviews/bcg.csv', options: {by: 'nothere'}, status: 1},
+      {file: 'data/reviews/bcg.csv', options: {method: 'PETO', measure: 'RR'}, status: 2},
+      {file: 'data/reviews/pritz1997.csv', options: {measure: 'OR', lang: 'zh-TW'}, status: 1},
+    ];
+    for (const b of bad) {
+      const file = review(b.file);
+      const command = runCommand(file, {lang: 'en', ...b.options});
+      assert.equal(command.status, b.status, command.stderr);
+      const text = fs.readFileSync(file, 'utf8');
+      const error = await tab.evaluate(async (t, o, n) => {
+        try {
+          await window.zelvant.analyze(t, o, n);
+          return null;
+        } catch (e) {
+          return {status: e.exitStatus, messages: e.messages};
+        }
+      }, text, {lang: 'en', ...b.options}, file);
+      assert.ok(error, `${JSON.stringify(b.options)} was not refused`);
+      assert.equal(error.status, b.status);
+      // The command prefixes its name (and for usage errors, where to look).
+      const stderr = command.stderr.trim();
+      for (const line of error.messages) assert.ok(stderr.includes(line), `${line}\nnot in\n${stderr}`);
+    }
+  });
+
+  it('refuses an option the command does not have, or a value of the wrong kind', async () => {
+    for (const options of [{knapHartung: true}, {knappHartung: 'yes'}, {level: 'high'}]) {
+      const error = await tab.evaluate(async (o) => {
+        try {
+          await window.zelvant.analyze('yi,vi\n1,1\n2,1\n', o);
+          return null;
+        } catch (e) {
+          return {status: e.exitStatus, messages: e.messages};
+        }
+      }, options);
+      assert.ok(error, JSON.stringify(options));
+      assert.equal(error.status, 2);
+      assert.match(error.messages.join('\n'), new RegExp(Object.keys(options)[0]));
+    }
+  });
+});
+
+// Waits until `condition` holds in the page (asked every 50 ms, for at most
+// 20 s of the page's own work, not a measure of its speed).
+async function until(condition, ...args) {
+  for (let tries = 0; tries < 400; ++tries) {
+    if (await tab.evaluate(condition, ...args)) return;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  throw new Error(`the page never came to: ${condition}`);
+}
+
+async function chooseFile(file) {
+  const input = await tab.$('#file');
+  await input.uploadFile(file);
+}
+
+// The report's frame once it shows an analysis of `expected` rows.
+async function reportFrame() {
+  await until(() => {
+    const frame = document.getElementById('report');
+    return !frame.hidden && frame.contentDocument &&
+      frame.contentDocument.querySelector('#forest-figure svg');
+  });
+  return tab.evaluate(() => {
+    const doc = document.getElementById('report').contentDocument;
+    return [...doc.querySelectorAll('#forest-figure svg text')].map((t) => t.textContent);
+  });
+}
+
+describe('the page', () => {
+  it('shows every study of a chosen file in the forest plot, and the roles found', async () => {
+    const file = review('data/reviews/bcg.csv');
+    await chooseFile(file);
+    const texts = await reportFrame();
+    const studies = JSON.parse(runCommand(file, {lang: 'en'}).stdout).studies.map((s) => s.study);
+    assert.ok(studies.length > 10);
+    for (const study of studies) assert.ok(texts.includes(study), `${study} is not in the forest plot`);
+    const roles = await tab.evaluate(() => [...document.querySelectorAll('#roles tbody tr')]
+      .map((r) => [r.cells[0].textContent, r.querySelector('select').value]));
+    assert.deepEqual(roles.filter(([, role]) => role).map(([h, role]) => `${h}=${role}`),
+      ['study=study', 'ai=ai', 'bi=bi', 'ci=ci', 'di=di']);
+  });
+
+  it('makes the analysis again when a control changes', async () => {
+    await tab.select('#by', 'alloc');
+    await until(() => {
+      const doc = document.getElementById('report').contentDocument;
+      return Boolean(doc && doc.querySelector('#subgroups-figure svg'));
+    });
+    await tab.select('#lang', 'zh-TW');
+    await until(() => {
+      const doc = document.getElementById('report').contentDocument;
+      return Boolean(doc && doc.documentElement.lang === 'zh-TW' && doc.querySelector('#forest-figure svg'));
+    });
+    await tab.select('#lang', 'en');
+  });
+
+  it('shows the command\'s message for a bad file, with its line', async () => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvant-web-bad-'));
+    const file = path.join(dir, 'unclosed.csv');
+    fs.writeFileSync(file, 'study,yi,vi\nA,0.1,0.01\nB,"0.2,0.02\nC,0.3,0.03\n');
+    const command = runCommand(file, {lang: 'en'});
+    assert.equal(command.status, 1);
+    await chooseFile(file);
+    await until(() => !document.getElementById('messages').hidden);
+    const shown = await tab.evaluate(() => document.getElementById('messages').textContent);
+    const message = command.stderr.trim().replace(/^zelvant: /, '').replace(file, 'unclosed.csv');
+    assert.ok(shown.includes(message), `${shown}\nlacks\n${message}`);
+    assert.equal(await tab.evaluate(() => document.getElementById('report').hidden), true);
+    fs.rmSync(dir, {recursive: true, force: true});
+  });
+
+  it('sent no request but for the page itself', () => {
+    const url = pathToFileURL(page).href;
+    const others = requests.filter((r) => r !== url && !r.startsWith('data:') && !r.startsWith('blob:') &&
+      r !== 'about:srcdoc');
+    assert.deepEqual(others, []);
+    assert.ok(requests.includes(url));
+  });
+});
