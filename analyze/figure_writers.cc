@@ -225,6 +225,32 @@ void questionTables(const Result& r, std::vector<Table>& tables) {
     }
     tables.push_back(std::move(t));
   }
+  if (q.influence && q.influence->rows.size() == r.k()) {
+    Table t("influence", say(r.lang, "Influence diagnostics", "影響力診斷"));
+    t.header({say(r.lang, "study", "研究"), "rstudent", "dffits", "cook_d", "cov_r", "tau2_del",
+              "QE_del", "hat", "weight", say(r.lang, "influential", "具影響力")});
+    for (std::size_t i = 0; i < r.k(); ++i) {
+      const meta::InfluenceRow& row = q.influence->rows[i];
+      t.row({std::string(r.labels[i]), number(row.rstudent), number(row.dffits), number(row.cook_d),
+             number(row.cov_r), number(row.tau2_del), number(row.QE_del), number(row.hat),
+             number(row.weight),
+             row.influential ? say(r.lang, "yes", "是") : say(r.lang, "no", "否")});
+    }
+    tables.push_back(std::move(t));
+  }
+  if (q.cumulative && q.cumulative->rows.size() == q.cumulative->order.size()) {
+    Table t("cumulative", say(r.lang, "Cumulative meta-analysis", "累積整合分析"));
+    t.header(pooledHeader(say(r.lang, "study added", "加入的研究"), r.fit.test));
+    for (std::size_t row = 0; row < q.cumulative->rows.size(); ++row) {
+      const std::size_t study = q.cumulative->order[row];
+      if (study >= r.k()) break;
+      std::vector<std::string> cells{std::string(r.labels[study])};
+      for (std::string& cell : pooledCells(q.cumulative->rows[row]))
+        cells.push_back(std::move(cell));
+      t.row(std::move(cells));
+    }
+    tables.push_back(std::move(t));
+  }
   Table bias("bias-tests",
              say(r.lang, "Small-study and publication-bias tests", "小樣本效應與發表偏誤檢定"));
   bias.header({say(r.lang, "test", "檢定"), say(r.lang, "statistic", "統計量"), "pval",

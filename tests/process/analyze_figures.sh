@@ -100,6 +100,57 @@ expect_eq "bubble plot without a moderator: exit status" 1 "$status"
 grep -q -- "--moderators" none.err || fail "the bubble plot's message does not name --moderators"
 [[ -e none.svg ]] && fail "a bubble plot without a moderator was written"
 
+# The tables beside the figures hold the JSON's values as its text gives them.
+options=(--measure RR --lang en --leave-one-out --influence --cumulative --sort-by year --by allocation
+  --moderators latitude)
+"$ZELVANT_BIN/zelvant" analyze "$bcg" "${options[@]}" --format html -o tables.html
+"$ZELVANT_BIN/zelvant" analyze "$bcg" "${options[@]}" --format json -o tables.json
+python3 - tables.html tables.json <<'PYTHON' || fail "tables"
+import html.parser, json, sys
+class Tables(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.tables, self.table, self.cell = {}, None, None
+    def handle_starttag(self, tag, attrs):
+        attrs = dict(attrs)
+        if tag == "table":
+            self.table = self.tables.setdefault(attrs["id"], [])
+        elif tag == "tr" and self.table is not None:
+            self.table.append([])
+        elif tag in ("td", "th") and self.table is not None:
+            self.cell = ""
+    def handle_data(self, data):
+        if self.cell is not None:
+            self.cell += data
+    def handle_endtag(self, tag):
+        if tag in ("td", "th") and self.cell is not None:
+            self.table[-1].append(self.cell)
+            self.cell = None
+        elif tag == "table":
+            self.table = None
+parser = Tables()
+parser.feed(open(sys.argv[1], encoding="utf-8").read())
+run = json.load(open(sys.argv[2]))
+ids = set(parser.tables)
+wanted = {"studies-table", "model-table", "subgroups-table", "coefficients-table",
+          "leave-one-out-table", "influence-table", "cumulative-table", "bias-tests-table"}
+assert wanted <= ids, sorted(ids)
+def column(table, name):
+    rows = parser.tables[table]
+    i = rows[0].index(name)
+    return [r[i] for r in rows[1:]]
+def text(v):
+    return "NA" if v is None else json.dumps(v)
+for table, key, name in (("studies-table", "studies", "yi"), ("studies-table", "studies", "weight"),
+                         ("leave-one-out-table", "leave_one_out", "estimate"),
+                         ("influence-table", "influence", "cook_d"),
+                         ("cumulative-table", "cumulative", "estimate")):
+    got = column(table, name)[:len(run[key])]
+    expected = [text(row[name]) for row in run[key]]
+    assert got == expected, (table, name, got[:3], expected[:3])
+assert column("cumulative-table", "study added") == [r["study"] for r in run["cumulative"]]
+PYTHON
+
 # A few hundred studies: every one named, the page grows in height.
 python3 - >many.csv <<'PYTHON'
 import random
