@@ -37,8 +37,19 @@ Eigen::MatrixXd inverseCross(const Eigen::MatrixXd& X, const std::vector<double>
 Refitted refitWithout(const Fit& fit, std::size_t i, std::vector<std::size_t>& rows) {
   std::iota(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(i), std::size_t{0});
   std::iota(rows.begin() + static_cast<std::ptrdiff_t>(i), rows.end(), i + 1);
-  Fit res = refit(fit, rows);
   Refitted out;
+  if (rows.size() == 1 && fit.p == 1) {
+    // One study left: its own estimate, tau2 0 and Q 0 on a z test, as metafor.
+    const std::size_t j = rows[0];
+    out.tau2 = 0;
+    out.QE = 0;
+    out.s2w = 1;
+    out.beta = Eigen::VectorXd::Constant(1, fit.yi[j]);
+    out.vb = Eigen::MatrixXd::Constant(1, 1, fit.vi[j]);
+    out.vbAll = inverseCross(fit.X, fit.vi, 0);
+    return out;
+  }
+  Fit res = refit(fit, rows);
   if (res.status != FitStatus::ok) return out;  // failed, or a coefficient not estimable
   out.tau2 = res.tau2;
   out.QE = res.QE;
@@ -51,7 +62,7 @@ Refitted refitWithout(const Fit& fit, std::size_t i, std::vector<std::size_t>& r
       double e = fit.yi[j] - fit.X.row(static_cast<Eigen::Index>(j)).dot(res.beta);
       squares += e * e / (fit.vi[j] + res.tau2);
     }
-    out.s2w = squares / static_cast<double>(res.k - res.p);
+    out.s2w = quotient(squares, static_cast<double>(res.k - res.p));
   }
   out.vbAll = inverseCross(fit.X, fit.vi, res.tau2);
   return out;
@@ -73,7 +84,7 @@ Refitted fromSums(const Fit& fit, const detail::Deleted& deleted) {
 
 Influence influence(const Fit& fit) {
   Influence out;
-  if (!refittable(fit) || fit.k < 2 || fit.beta.size() == 0) return out;
+  if (!refittable(fit) || fit.k < 2 || fit.k <= fit.p || fit.beta.size() == 0) return out;
   for (double v : fit.vi) {
     if (!(v + fit.tau2 > 0)) return out;  // a weight without bound
   }

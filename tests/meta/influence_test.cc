@@ -87,5 +87,29 @@ TEST(Influence, NotAvailableForOneStudy) {
             meta::QuestionStatus::notAvailable);
 }
 
+// Two studies with Knapp and Hartung's test: each refit is one study, which
+// the reference tests by z (s2w 1); its values (printed to 4 decimals).
+TEST(Influence, TwoStudiesWithKnappHartung) {
+  std::vector<double> yi = {0.3, 0.8}, vi = {0.1, 0.2};
+  meta::FitOptions options;
+  options.knappHartung = true;
+  meta::Influence result = meta::influence(meta::fitModel(yi, vi, nullptr, options));
+  ASSERT_EQ(result.status, meta::QuestionStatus::ok);
+  ASSERT_EQ(result.rows.size(), 2u);
+  const double expected[2][6] = {{-0.9129, -1.2910, 2.0000, 3.6000, 0.6667, 66.6667},
+                                 {0.9129, 0.6455, 0.5000, 1.8000, 0.3333, 33.3333}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const meta::InfluenceRow& row = result.rows[i];
+    EXPECT_NEAR(row.rstudent, expected[i][0], 5e-5) << i;
+    EXPECT_NEAR(row.dffits, expected[i][1], 5e-5) << i;
+    EXPECT_NEAR(row.cook_d, expected[i][2], 5e-5) << i;
+    EXPECT_NEAR(row.cov_r, expected[i][3], 5e-5) << i;
+    EXPECT_NEAR(row.hat, expected[i][4], 5e-5) << i;
+    EXPECT_NEAR(row.weight, expected[i][5], 5e-5) << i;
+    EXPECT_EQ(row.tau2_del, 0) << i;
+    EXPECT_TRUE(row.influential) << i;
+  }
+}
+
 }  // namespace
 }  // namespace zelvant::testing
