@@ -38,9 +38,15 @@ if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/n
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZELVANT_WERROR=ON -DZELVANT_LINUX_BIN="$root/build/bin"
   cmake --build "$root/build-windows" -j "$jobs"
-  # Under Wine the retry covers Wine's own start as well, which on a loaded
-  # machine can fail before the program runs (the test says so when it does).
+  # One Wine server for all the tests (tools/wine-run.sh says why), ended
+  # however the tests end. The retry covers what remains of Wine's own start,
+  # which on a loaded machine can fail before the program runs.
+  wine_run=("$root/tools/wine-run.sh" "$root/build-windows/wineprefix")
+  bash "${wine_run[@]}" --keep-server
+  trap 'bash "${wine_run[@]}" --end-server || true' EXIT
   ctest --test-dir "$root/build-windows" --output-on-failure -j "$jobs" "${retry[@]}"
+  bash "${wine_run[@]}" --end-server || true
+  trap - EXIT
 else
   echo "SKIPPED: the Windows build and its Wine tests (MinGW-w64, GoogleTest's sources or Wine" \
     "could not be installed)"
