@@ -180,7 +180,7 @@ def main():
             if page["prediction"] != [prediction]:
                 fail("prediction interval %r, expected %r" % (page["prediction"], prediction))
         line = " ".join(page["heterogeneity"])
-        if "I\u00b2 = %s%%" % fixed(model["I2"], 0) not in line:
+        if model["I2"] is not None and "I\u00b2 = %s%%" % fixed(model["I2"], 0) not in line:
             fail("no I\u00b2 = %s%% in %r" % (fixed(model["I2"], 0), line))
         if model["tau2"] and "tau\u00b2 = " not in line:
             fail("no tau\u00b2 in %r" % line)
@@ -231,7 +231,7 @@ def main():
             error = "Standard error" if args.lang == "en" else "\u6a19\u6e96\u8aa4"
             if error not in page["funnelLabels"]:
                 fail("funnel axis labels %r lack %r" % (page["funnelLabels"], error))
-            filled = (run.get("trim_and_fill") or {}).get("k0", 0)
+            filled = (run.get("trim_and_fill") or {}).get("k0") or 0
             if page["funnelFilled"] != filled:
                 fail("%d filled studies in the funnel, the JSON's k0 %r"
                      % (page["funnelFilled"], filled))

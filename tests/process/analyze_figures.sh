@@ -151,6 +151,19 @@ for table, key, name in (("studies-table", "studies", "yi"), ("studies-table", "
 assert column("cumulative-table", "study added") == [r["study"] for r in run["cumulative"]]
 PYTHON
 
+# One study (no heterogeneity, no funnel), two (no small-study tests) and three
+# alike (no spread: I² 0, tau² 0).
+printf 'study,yi,vi\nA,0.1,0.02\n' >one.csv
+printf 'study,yi,vi\nA,0.1,0.02\nB,0.3,0.05\n' >two.csv
+printf 'study,yi,vi\nA,0.1,0.02\nB,0.1,0.02\nC,0.1,0.02\n' >alike.csv
+for small in one two alike; do
+  figure_case $small $small.csv --lang en
+  "$ZELVANT_BIN/zelvant" analyze $small.csv --lang en --format svg --figure funnel -o $small.svg ||
+    fail "$small: funnel"
+  python3 -c 'import sys, xml.etree.ElementTree as E; E.parse(sys.argv[1])' $small.svg ||
+    fail "$small: the funnel is not XML"
+done
+
 # A few hundred studies: every one named, the page grows in height.
 python3 - >many.csv <<'PYTHON'
 import random
