@@ -92,13 +92,9 @@ void installEndingSignalHandlers() {
   keepFileSizeLimitFromEnding();
 }
 
-void keepFileSizeLimitFromEnding() {
-  static const bool installed = [] {
-    install(SIGXFSZ, onFileSizeLimit);
-    return true;
-  }();
-  static_cast<void>(installed);
-}
+// Each time (one system call): whatever set the default action meanwhile,
+// the limit is no signal from here on.
+void keepFileSizeLimitFromEnding() { install(SIGXFSZ, onFileSizeLimit); }
 
 void setTerminalRestore(EndingAction restore) {
   installEndingSignalHandlers();

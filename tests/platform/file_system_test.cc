@@ -3,6 +3,7 @@
 // a write fails or a signal ends the run; data files read within their limit.
 #include "platform/file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -240,6 +241,71 @@ TEST_F(FileSystemTest, WriteBeyondTheFileSizeLimitFailsAndKeepsTheOldFile) {
     EXPECT_EQ(contents(path), "old report");
     EXPECT_EQ(names(), std::vector<std::string>{"DATA.prn"});
   }
+}
+
+// From the file system's making on, standard output too is held to the
+// file-size limit by a failing write, not by the signal (a fresh process: the
+// signal's default action, then the file system).
+TEST_F(FileSystemTest, StandardOutputBeyondTheFileSizeLimitFailsWithoutTheSignal) {
+  const fs::path path = dir_ / "stdout.txt";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_DFL);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(fd, STDOUT_FILENO);
+    std::unique_ptr<FileSystem> files = makeSystemFileSystem();
+    const rlimit limit{1000, 1000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::unique_ptr<OutputFile> out = files->standardOutput();
+    const bool failed = !out->append(std::string(5000, 'x'));
+    std::_Exit(failed && !out->commit() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The keys that tell names of one file and of one directory entry: links and
+// other spellings of a name are one; an entry whose file does not exist yet
+// is known by its directory.
+TEST_F(FileSystemTest, KeysTellNamesOfOneFileAndOfOneEntry) {
+  writeFile(dir_ / "data.txt", "x");
+  writeFile(dir_ / "other.txt", "x");
+  fs::create_directory(dir_ / "sub");
+  fs::create_symlink(dir_ / "data.txt", dir_ / "link.txt");
+  fs::create_hard_link(dir_ / "data.txt", dir_ / "hard.txt");
+  fs::create_directory_symlink(dir_ / "sub", dir_ / "alias");
+  const std::string d = dir_.string() + "/";
+  const auto file = [&](const std::string& name) { return files_->fileKey(d + name); };
+  const auto entry = [&](const std::string& name) { return files_->entryKey(d + name); };
+  EXPECT_FALSE(file("data.txt").empty());
+  for (const char* same : {"link.txt", "hard.txt", "./data.txt", "sub/../data.txt"}) {
+    EXPECT_EQ(file(same), file("data.txt")) << same;
+  }
+  EXPECT_NE(file("other.txt"), file("data.txt"));
+  EXPECT_EQ(file("missing.txt"), "");
+  EXPECT_EQ(entry("sub/new.html"), entry("alias/new.html"));
+  EXPECT_EQ(entry("sub/new.html"), entry("./sub/new.html"));
+  EXPECT_NE(entry("sub/new.html"), entry("sub/New.html"));
+  EXPECT_NE(entry("sub/new.html"), entry("new.html"));
+  EXPECT_EQ(entry("nowhere/new.html"), entry("nowhere/new.html"));
+  EXPECT_NE(entry("nowhere/new.html"), entry("elsewhere/new.html"));
+}
+
+// A device is written as it is; a regular file is no device and stays as it
+// was.
+TEST_F(FileSystemTest, ADeviceIsOpenedAsItIsAndAFileIsNoDevice) {
+  std::unique_ptr<OutputFile> null = files_->openDevice("/dev/null");
+  ASSERT_NE(null, nullptr);
+  EXPECT_TRUE(null->append("bytes"));
+  EXPECT_TRUE(null->commit());
+  writeFile(dir_ / "data.txt", "old");
+  EXPECT_EQ(files_->openDevice((dir_ / "data.txt").string()), nullptr);
+  EXPECT_EQ(files_->openDevice((dir_ / "missing").string()), nullptr);
+  EXPECT_EQ(contents(dir_ / "data.txt"), "old");
+  EXPECT_EQ(names(), (std::vector<std::string>{"data.txt"}));
 }
 
 // Temporary files that dead runs left for this report are removed by the next

@@ -188,6 +188,11 @@ usage_case "zelvant: --format 的值必須是 csv 或 json(請執行 zelvant exp
   export --format xml two.txt
 usage_case "zelvant: --test 的值必須是 directional 或 non-directional(請執行 zelvant text --help 查看用法)" \
   text --test both two.txt
+# The message is the option's that failed, whatever its value says.
+usage_case "zelvant: --test 的值必須是 directional 或 non-directional(請執行 zelvant text --help 查看用法)" \
+  text --test=--format two.txt
+usage_case "zelvant: --format 的值必須是 csv 或 json(請執行 zelvant export --help 查看用法)" \
+  export --test=directional --format=--test two.txt
 usage_case "zelvant: --correlations 與 --test 不能同時使用(請執行 zelvant report --help 查看用法)" \
   report --correlations --test directional two.txt
 usage_case "zelvant: 無法辨認的參數: --bogus(請執行 zelvant report --help 查看用法)" report --bogus two.txt

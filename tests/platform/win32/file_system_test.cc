@@ -159,5 +159,37 @@ TEST_F(Win32FileSystemTest, ReadingDataFilesAndTellingNamesOfOneFile) {
   EXPECT_FALSE(files_->sameFile(dir + "data.txt", dir + "missing"));
 }
 
+// The keys that tell names of one file and of one directory entry: the
+// system's names ignore case and the points and spaces at their end, so
+// does an entry's key, also of a file that does not exist yet.
+TEST_F(Win32FileSystemTest, KeysTellNamesOfOneFileAndOfOneEntryRegardlessOfCase) {
+  writeFile(dir_ / "data.txt", "x");
+  writeFile(dir_ / "other.txt", "x");
+  fs::create_directory(dir_ / "sub");
+  const std::string d = nameOf(dir_) + "\\";
+  const auto file = [&](const std::string& name) { return files_->fileKey(d + name); };
+  const auto entry = [&](const std::string& name) { return files_->entryKey(d + name); };
+  EXPECT_FALSE(file("data.txt").empty());
+  EXPECT_EQ(file("DATA.TXT"), file("data.txt"));
+  EXPECT_EQ(file("sub\\..\\data.txt"), file("data.txt"));
+  EXPECT_NE(file("other.txt"), file("data.txt"));
+  EXPECT_EQ(file("missing.txt"), "");
+  EXPECT_EQ(entry("sub\\new.html"), entry("SUB/New.HTML"));
+  EXPECT_EQ(entry("sub\\new.html"), entry("sub\\new.html."));
+  EXPECT_NE(entry("sub\\new.html"), entry("sub\\new.htm"));
+  EXPECT_NE(entry("sub\\new.html"), entry("new.html"));
+  EXPECT_EQ(entry("nowhere\\new.html"), entry("NOWHERE\\NEW.html"));
+}
+
+TEST_F(Win32FileSystemTest, NulIsWrittenAsItIsAndAFileIsNoDevice) {
+  std::unique_ptr<OutputFile> nul = files_->openDevice("NUL");
+  ASSERT_NE(nul, nullptr);
+  EXPECT_TRUE(nul->append("bytes"));
+  EXPECT_TRUE(nul->commit());
+  writeFile(dir_ / "data.txt", "old");
+  EXPECT_EQ(files_->openDevice(nameOf(dir_ / "data.txt")), nullptr);
+  EXPECT_EQ(contents(dir_ / "data.txt"), "old");
+}
+
 }  // namespace
 }  // namespace zelvant
