@@ -481,6 +481,48 @@ Fit fitModel(std::span<const double> yi, std::span<const double> vi, const Eigen
   return fit;
 }
 
+namespace detail {
+
+// fitModel's path for X == nullptr and k >= 2, step for step.
+InterceptEstimate interceptEstimate(std::span<const double> yi, std::span<const double> vi,
+                                    const FitOptions& options) {
+  InterceptEstimate out;
+  if (yi.size() != vi.size() || yi.size() < 2 || options.method == Method::MH ||
+      options.method == Method::PETO) {
+    return out;
+  }
+  const WeightedModel model(yi, vi, nullptr);
+  double tau2 = 0;
+  std::optional<Projection> atEstimate;
+  if (isRandomEffects(options.method)) {
+    Tau2Estimate estimate = estimateTau2(options.method, model, yi, vi, options);
+    out.iterations = estimate.iterations;
+    if (!estimate.converged) {
+      out.status = FitStatus::notConverged;
+      return out;
+    }
+    tau2 = estimate.tau2;
+    atEstimate = std::move(estimate.atEstimate);
+  }
+  out.tau2 = tau2;
+  Projection final;
+  if (atEstimate) {
+    final = std::move(*atEstimate);
+    final.beta[0] += model.mean();
+  } else {
+    final = model.project(std::isnan(tau2) ? 0 : tau2, false, WeightedModel::Sums::scoring);
+  }
+  if (!final.ok) {
+    out.status = FitStatus::rankDeficient;
+    return out;
+  }
+  out.beta = final.beta[0];
+  out.status = FitStatus::ok;
+  return out;
+}
+
+}  // namespace detail
+
 std::vector<double> weightPercent(const Fit& fit) {
   double sum = 0;
   for (double w : fit.weights) sum += w;

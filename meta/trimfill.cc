@@ -1,11 +1,38 @@
 #include "meta/trimfill.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 
+#include "meta/fit_internal.h"
 #include "meta/nan.h"
 
 namespace meta {
+
+double positiveRankSum(std::span<const double> yi, double beta) {
+  // The distances |yi - beta| ranked, ties in order of position: the
+  // studies at or below beta come in order of increasing distance from
+  // position m - 1 down, those above it from m up, and a tie between the two
+  // sides goes to the lower position, the one at or below. So each study
+  // above beta has the rank of its place among those above plus the number
+  // at or below whose distance does not exceed its own: one merge, no sort.
+  const std::size_t k = yi.size();
+  const auto m = static_cast<std::size_t>(
+      std::partition_point(yi.begin(), yi.end(), [&](double y) { return !(y - beta > 0); }) -
+      yi.begin());
+  // The merge without a branch a step: `below` and `above` count the studies
+  // ranked so far on each side; the sum stays whole (below 2^64).
+  std::uint64_t sum = 0;
+  std::size_t below = 0, above = 0;
+  while (below < m && m + above < k) {
+    const bool left = std::abs(yi[m - 1 - below] - beta) <= yi[m + above] - beta;
+    sum += left ? 0 : below + above + 1;
+    below += left;
+    above += !left;
+  }
+  for (; m + above < k; ++above) sum += below + above + 1;
+  return static_cast<double>(sum);
+}
 
 std::string_view name(Side side) { return side == Side::left ? "left" : "right"; }
 
@@ -44,8 +71,6 @@ TrimFill trimfill(const Fit& fit) {
   auto kd = static_cast<double>(k);
   long k0 = 0, previous = -1;
   double beta = kNaN;
-  std::vector<std::size_t> byDistance(k);
-  std::vector<double> centred(k);
   for (int iteration = 1; k0 != previous; ++iteration) {
     if (iteration > 100) {
       out.status = QuestionStatus::notConverged;
@@ -53,24 +78,27 @@ TrimFill trimfill(const Fit& fit) {
     }
     previous = k0;
     auto kept = k - static_cast<std::size_t>(k0);
-    Fit trimmed = fitModel(std::span<const double>(yi.data(), kept),
-                           std::span<const double>(vi.data(), kept), nullptr, fit.options);
-    if (!trimmed.ok()) {
-      out.status = trimmed.status == FitStatus::notConverged ? QuestionStatus::notConverged
-                                                             : QuestionStatus::notAvailable;
+    // Only the estimate of the trimmed model is needed (fitModel's own
+    // arithmetic without its copies); the fit handles fewer than two studies.
+    FitStatus status = FitStatus::ok;
+    if (kept >= 2) {
+      const detail::InterceptEstimate trimmed =
+          detail::interceptEstimate(std::span<const double>(yi.data(), kept),
+                                    std::span<const double>(vi.data(), kept), fit.options);
+      status = trimmed.status;
+      beta = trimmed.beta;
+    } else {
+      const Fit trimmed = fitModel(std::span<const double>(yi.data(), kept),
+                                   std::span<const double>(vi.data(), kept), nullptr, fit.options);
+      status = trimmed.ok() && trimmed.beta.size() == 1 ? FitStatus::ok : trimmed.status;
+      if (status == FitStatus::ok) beta = trimmed.beta[0];
+    }
+    if (status != FitStatus::ok) {
+      out.status = status == FitStatus::notConverged ? QuestionStatus::notConverged
+                                                     : QuestionStatus::notAvailable;
       return out;
     }
-    beta = trimmed.beta[0];
-    for (std::size_t r = 0; r < k; ++r) centred[r] = yi[r] - beta;
-    // Ranks of the distances, ties in order of position.
-    std::iota(byDistance.begin(), byDistance.end(), std::size_t{0});
-    std::stable_sort(byDistance.begin(), byDistance.end(), [&](std::size_t a, std::size_t b) {
-      return std::abs(centred[a]) < std::abs(centred[b]);
-    });
-    double positiveRanks = 0;
-    for (std::size_t rank = 0; rank < k; ++rank) {
-      if (centred[byDistance[rank]] > 0) positiveRanks += static_cast<double>(rank + 1);
-    }
+    double positiveRanks = positiveRankSum(yi, beta);
     double l0 = (4 * positiveRanks - kd * (kd + 1)) / (2 * kd - 1);
     double varSr = (kd * (kd + 1) * (2 * kd + 1) + 10 * l0 * l0 * l0 + 27 * l0 * l0 + 17 * l0 -
                     18 * kd * l0 * l0 - 18 * kd * l0 + 6 * kd * kd * l0) /

@@ -4,6 +4,7 @@
 // mirror images filled in.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "meta/fit.h"
@@ -35,5 +36,10 @@ struct TrimFill {
 // rounded, until k0 repeats (at most 100 steps, else notConverged). The
 // refit and every step keep the model's estimator, test and level.
 TrimFill trimfill(const Fit& fit);
+
+// S_r of one step: the sum of the ranks of |yi - beta| (1 = the smallest,
+// ties in order of position) over the studies with yi - beta > 0, in O(k).
+// REQUIRES: yi in increasing order.
+double positiveRankSum(std::span<const double> yi, double beta);
 
 }  // namespace meta

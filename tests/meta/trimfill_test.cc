@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
 #include "tests/support/reference_questions.h"
 
 namespace zelvant::testing {
@@ -50,6 +55,51 @@ TEST(TrimFill, NotAvailableWithModeratorsOrFewerThanThreeStudies) {
   meta::TrimFill result = meta::trimfill(meta::fitModel(two, twoVariances, nullptr, {}));
   EXPECT_EQ(result.status, meta::QuestionStatus::notAvailable);
   EXPECT_TRUE(std::isnan(result.estimate.estimate));
+}
+
+// The definition: rank every |yi - beta| by a stable sort (ties in order of
+// position), sum the ranks of the studies above beta.
+double rankSumBySorting(const std::vector<double>& yi, double beta) {
+  std::vector<std::size_t> order(yi.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return std::abs(yi[a] - beta) < std::abs(yi[b] - beta);
+  });
+  double sum = 0;
+  for (std::size_t rank = 0; rank < order.size(); ++rank) {
+    if (yi[order[rank]] - beta > 0) sum += static_cast<double>(rank + 1);
+  }
+  return sum;
+}
+
+TEST(TrimFill, RankSumOfOneMergeEqualsTheSortedRanks) {
+  struct Case {
+    const char* what;
+    std::vector<double> yi;  // increasing
+    double beta;
+  };
+  const std::vector<Case> cases = {
+      {"no ties", {-0.9, -0.4, -0.1, 0.2, 0.3, 0.7, 1.5}, 0.05},
+      {"a tie across beta: the study below ranks first", {-0.5, -0.25, 0.25, 0.5, 0.75}, 0},
+      {"ties above beta", {-0.3, 0.5, 0.5, 0.5, 0.9}, 0.1},
+      {"ties below beta and across", {-0.6, -0.2, -0.2, 0.2, 0.6, 0.6}, 0},
+      {"studies at beta count as not above", {-0.5, 0.25, 0.25, 0.25, 1.0}, 0.25},
+      {"all above", {0.5, 0.6, 0.7}, 0.1},
+      {"all below", {-0.7, -0.6, -0.5}, 0.1},
+      {"one study", {0.4}, 0},
+      {"none", {}, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(meta::positiveRankSum(c.yi, c.beta), rankSumBySorting(c.yi, c.beta)) << c.what;
+  }
+  // Many ties on both sides of several centres.
+  std::vector<double> grid;
+  for (int i = -20; i <= 20; ++i) {
+    for (int repeat = 0; repeat < 1 + (i + 20) % 3; ++repeat) grid.push_back(0.125 * i);
+  }
+  for (double beta : {-1.0, -0.125, 0.0, 0.0625, 0.3, 1.125}) {
+    EXPECT_EQ(meta::positiveRankSum(grid, beta), rankSumBySorting(grid, beta)) << beta;
+  }
 }
 
 }  // namespace
