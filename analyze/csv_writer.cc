@@ -13,7 +13,8 @@ namespace {
 
 void appendCsvNumber(std::string& out, double value) {
   if (std::isfinite(value)) {
-    out += text::shortestDoubleText(value);
+    char buffer[text::kShortestDoubleLength];
+    out.append(buffer, text::writeShortestDouble(buffer, value));
   } else {
     out += "NA";
   }

@@ -23,7 +23,7 @@ void writeJson(const Result& result, OutputSink& sink) {
   out += '{';
   const auto key = [&](std::string_view name, bool firstKey = false) {
     out += firstKey ? "\n  " : ",\n  ";
-    out += text::jsonString(name);
+    text::appendJsonString(out, name);
     out += ": ";
   };
   key("measure", true);
@@ -56,7 +56,7 @@ void writeJson(const Result& result, OutputSink& sink) {
   for (std::size_t i = 0; i < result.k(); ++i) {
     out += i ? ",\n    " : "\n    ";
     out += "{\"study\": ";
-    out += text::jsonString(result.labels[i]);
+    text::appendJsonString(out, result.labels[i]);
     out += ", \"row\": ";
     out += std::to_string(result.lines[i]);
     const double lower = values.ciLower(i);

@@ -12,7 +12,8 @@ namespace {
 void appendNumber(std::string& out, double value) {
   out += ',';
   if (std::isfinite(value)) {
-    out += text::shortestDoubleText(value);
+    char buffer[text::kShortestDoubleLength];
+    out.append(buffer, text::writeShortestDouble(buffer, value));
   } else {
     out += "NA";
   }

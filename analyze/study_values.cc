@@ -85,7 +85,8 @@ void appendJsonNumber(std::string& out, double value) {
     out += "null";
     return;
   }
-  out += text::shortestDoubleText(value);
+  char buffer[text::kShortestDoubleLength];
+  out.append(buffer, text::writeShortestDouble(buffer, value));
 }
 
 }  // namespace analyze

@@ -43,20 +43,18 @@ Unsigned128 wholeValue(double magnitude) {
 
 }  // namespace
 
-std::string shortestDoubleText(double value) {
-  char buffer[48];
-  char* at = buffer;
+char* writeShortestDouble(char* at, double value) {
   const auto bits = bitsOf(value);
   if (bits >> 63) *at++ = '-';
   constexpr std::uint64_t kExponentBits = 0x7ff0000000000000;
   if ((bits & kExponentBits) == kExponentBits) {  // an infinity or a NaN
     at = std::copy_n((bits & 0x000fffffffffffff) == 0 ? "inf" : "nan", 3, at);
-    return std::string(buffer, at);
+    return at;
   }
   const double magnitude = std::fabs(value);
   if (magnitude == 0) {
     *at++ = '0';
-    return std::string(buffer, at);
+    return at;
   }
   // magnitude = significand · 10^exponent with the fewest digits that read
   // back to it (the closest of them to the value).
@@ -92,7 +90,7 @@ std::string shortestDoubleText(double value) {
       at = std::fill_n(at, -first - 1, '0');
       at = std::copy_n(digits, count, at);
     }
-    return std::string(buffer, at);
+    return at;
   }
   *at++ = digits[0];
   if (count > 1) {
@@ -104,7 +102,12 @@ std::string shortestDoubleText(double value) {
   const int magnitudeOfFirst = std::abs(first);
   if (magnitudeOfFirst < 10) *at++ = '0';
   at = writeDigits(at, static_cast<unsigned>(magnitudeOfFirst));
-  return std::string(buffer, at);
+  return at;
+}
+
+std::string shortestDoubleText(double value) {
+  char buffer[kShortestDoubleLength];
+  return std::string(buffer, writeShortestDouble(buffer, value));
 }
 
 std::string coordinate(double pixels) {

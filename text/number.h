@@ -15,6 +15,11 @@ namespace text {
 // for a double is missing from the browser build's library).
 std::string shortestDoubleText(double value);
 
+// The same text written at `at` (room for kShortestDoubleLength characters),
+// for writers that put many numbers into one buffer; returns the end.
+inline constexpr int kShortestDoubleLength = 32;
+char* writeShortestDouble(char* at, double value);
+
 // A coordinate of a drawing in CSS pixels with two decimals and no trailing
 // zeros ("12.5", "-3", "0.25").
 std::string coordinate(double pixels);

@@ -1,6 +1,8 @@
 // The escaping and number texts both wings write documents with.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -83,6 +85,21 @@ TEST(JsonString, QuotesEscapesAndReplacesWhatIsNotUtf8) {
        "\"a\uFFFDb\""},
   };
   for (const auto& [given, expected] : cases) EXPECT_EQ(jsonString(given), expected) << given;
+}
+
+TEST(JsonString, EveryAsciiByteAsTheJsonLibraryWritesIt) {
+  // The plain texts take a path of their own; each byte on either side of
+  // its bounds (controls, space, quote, backslash, tilde, DEL) must come out
+  // as the library's dump writes it, appended after what is there.
+  for (int byte = 0; byte < 0x80; ++byte) {
+    const std::string given = std::string("a") + static_cast<char>(byte) + "b";
+    const std::string expected =
+        nlohmann::json(given).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    EXPECT_EQ(jsonString(given), expected) << byte;
+    std::string out = "x";
+    appendJsonString(out, given);
+    EXPECT_EQ(out, "x" + expected) << byte;
+  }
 }
 
 TEST(Coordinate, HasAtMostTwoDecimals) {
