@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 
 #include "meta/fit_internal.h"
@@ -15,22 +16,40 @@ double positiveRankSum(std::span<const double> yi, double beta) {
   // position m - 1 down, those above it from m up, and a tie between the two
   // sides goes to the lower position, the one at or below. So each study
   // above beta has the rank of its place among those above plus the number
-  // at or below whose distance does not exceed its own: one merge, no sort.
+  // at or below whose distance does not exceed its own: a merge, no sort.
   const std::size_t k = yi.size();
   const auto m = static_cast<std::size_t>(
       std::partition_point(yi.begin(), yi.end(), [&](double y) { return !(y - beta > 0); }) -
       yi.begin());
-  // The merge without a branch a step: `below` and `above` count the studies
-  // ranked so far on each side; the sum stays whole (below 2^64).
+  // Two merges without a branch a step, each on its own chain: one from the
+  // smallest distance up for ranks 1 to k / 2, one from the largest down for
+  // the rest (a tie there goes to the study above). A side that a merge has
+  // used up offers an infinite distance (up) or a negative one (down). The
+  // sum stays whole (below 2^64).
+  const std::size_t above = k - m, half = k / 2;
+  constexpr double kFar = std::numeric_limits<double>::infinity();
   std::uint64_t sum = 0;
-  std::size_t below = 0, above = 0;
-  while (below < m && m + above < k) {
-    const bool left = std::abs(yi[m - 1 - below] - beta) <= yi[m + above] - beta;
-    sum += left ? 0 : below + above + 1;
-    below += left;
-    above += !left;
+  std::size_t upBelow = 0, upAbove = 0, downBelow = 0, downAbove = 0;
+  const auto down = [&] {
+    const bool belowLeft = downBelow < m, aboveLeft = downAbove < above;
+    const double below = belowLeft ? std::abs(yi[belowLeft ? downBelow : 0] - beta) : -kFar;
+    const double over = aboveLeft ? yi[aboveLeft ? k - 1 - downAbove : 0] - beta : -kFar;
+    const bool take = over >= below;
+    sum += (k - downBelow - downAbove) & -static_cast<std::uint64_t>(take);
+    downAbove += take;
+    downBelow += !take;
+  };
+  for (std::size_t step = 0; step < half; ++step) {
+    const bool belowLeft = upBelow < m, aboveLeft = upAbove < above;
+    const double below = belowLeft ? std::abs(yi[belowLeft ? m - 1 - upBelow : 0] - beta) : kFar;
+    const double over = aboveLeft ? yi[aboveLeft ? m + upAbove : 0] - beta : kFar;
+    const bool take = over < below;
+    sum += (upBelow + upAbove + 1) & -static_cast<std::uint64_t>(take);
+    upAbove += take;
+    upBelow += !take;
+    down();
   }
-  for (; m + above < k; ++above) sum += below + above + 1;
+  if (k % 2 == 1) down();
   return static_cast<double>(sum);
 }
 
