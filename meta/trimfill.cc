@@ -60,31 +60,36 @@ TrimFill trimfill(const Fit& fit) {
   if (!refittable(fit) || fit.p != 1 || !fit.intercept || fit.k < 3) return out;
   std::size_t k = fit.k;
 
-  // The side: the sign of the slope on sqrt(vi).
-  Eigen::MatrixXd slope(static_cast<Eigen::Index>(k), 2);
-  for (std::size_t j = 0; j < k; ++j) {
-    slope(static_cast<Eigen::Index>(j), 0) = 1;
-    slope(static_cast<Eigen::Index>(j), 1) = std::sqrt(fit.vi[j]);
+  // The side: the sign of the slope on sqrt(vi). (The blocks free what the
+  // steps after them no longer need: at 10^6 studies tens of megabytes.)
+  {
+    Eigen::MatrixXd slope(static_cast<Eigen::Index>(k), 2);
+    for (std::size_t j = 0; j < k; ++j) {
+      slope(static_cast<Eigen::Index>(j), 0) = 1;
+      slope(static_cast<Eigen::Index>(j), 1) = std::sqrt(fit.vi[j]);
+    }
+    const Fit sideFit = fitModel(fit.yi, fit.vi, &slope, true, fit.options);
+    if (sideFit.status != FitStatus::ok) {
+      out.status = sideFit.status == FitStatus::notConverged ? QuestionStatus::notConverged
+                                                             : QuestionStatus::notAvailable;
+      return out;
+    }
+    out.side = sideFit.beta[1] < 0 ? Side::right : Side::left;
   }
-  Fit sideFit = fitModel(fit.yi, fit.vi, &slope, true, fit.options);
-  if (sideFit.status != FitStatus::ok) {
-    out.status = sideFit.status == FitStatus::notConverged ? QuestionStatus::notConverged
-                                                           : QuestionStatus::notAvailable;
-    return out;
-  }
-  out.side = sideFit.beta[1] < 0 ? Side::right : Side::left;
   double sign = out.side == Side::right ? -1 : 1;
 
   // The studies in increasing order of their (mirrored) effects.
-  std::vector<std::size_t> order(k);
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return sign * fit.yi[a] < sign * fit.yi[b];
-  });
   std::vector<double> yi(k), vi(k);
-  for (std::size_t r = 0; r < k; ++r) {
-    yi[r] = sign * fit.yi[order[r]];
-    vi[r] = fit.vi[order[r]];
+  {
+    std::vector<std::size_t> order(k);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return sign * fit.yi[a] < sign * fit.yi[b];
+    });
+    for (std::size_t r = 0; r < k; ++r) {
+      yi[r] = sign * fit.yi[order[r]];
+      vi[r] = fit.vi[order[r]];
+    }
   }
 
   auto kd = static_cast<double>(k);
@@ -134,15 +139,23 @@ TrimFill trimfill(const Fit& fit) {
     out.estimate = pooled(fit);
     return out;
   }
-  std::vector<double> allYi(fit.yi), allVi(fit.vi);
+  out.filledYi.reserve(out.k0);
+  out.filledVi.reserve(out.k0);
   for (std::size_t r = k - out.k0; r < k; ++r) {
     // The mirror image about the trimmed estimate, on the original scale.
-    double filled = sign * (2 * beta - yi[r]);
-    out.filledYi.push_back(filled);
+    out.filledYi.push_back(sign * (2 * beta - yi[r]));
     out.filledVi.push_back(vi[r]);
-    allYi.push_back(filled);
-    allVi.push_back(vi[r]);
   }
+  yi = {};
+  vi = {};
+  // The studies and those filled in, each column allocated once.
+  std::vector<double> allYi, allVi;
+  allYi.reserve(k + out.k0);
+  allVi.reserve(k + out.k0);
+  allYi.assign(fit.yi.begin(), fit.yi.end());
+  allVi.assign(fit.vi.begin(), fit.vi.end());
+  allYi.insert(allYi.end(), out.filledYi.begin(), out.filledYi.end());
+  allVi.insert(allVi.end(), out.filledVi.begin(), out.filledVi.end());
   out.estimate = pooled(fitModel(allYi, allVi, nullptr, fit.options));
   return out;
 }
