@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -318,8 +319,12 @@ std::string omittedReason(const OmittedRow& row) {
   return text;
 }
 
-Outcome run(std::string_view bytes, std::string_view fileName, const Options& options,
-            const OutputSink::Write& write) {
+namespace {
+
+// The run once the options are checked: `readTable` reads the table with
+// the read options they give.
+Outcome runWith(const std::function<sheet::ReadResult(const sheet::ReadOptions&)>& readTable,
+                std::string_view fileName, const Options& options, const OutputSink::Write& write) {
   const Language lang = options.lang;
   const auto usage = [&](std::string text) { return failure(2, std::move(text)); };
 
@@ -391,7 +396,7 @@ Outcome run(std::string_view bytes, std::string_view fileName, const Options& op
   }
 
   // The table.
-  sheet::ReadResult read = sheet::readTable(bytes, fileName, readOptions);
+  sheet::ReadResult read = readTable(readOptions);
   if (!read.ok()) return failure(1, readErrorMessage(read.error, fileName, lang));
   const sheet::Table& table = read.table;
   const char decimal = table.decimal();
@@ -648,6 +653,23 @@ Outcome run(std::string_view bytes, std::string_view fileName, const Options& op
     }
   }
   return outcome;
+}
+
+}  // namespace
+
+Outcome run(std::string_view bytes, std::string_view fileName, const Options& options,
+            const OutputSink::Write& write) {
+  return runWith(
+      [&](const sheet::ReadOptions& readOptions) {
+        return sheet::readTable(bytes, fileName, readOptions);
+      },
+      fileName, options, write);
+}
+
+Outcome runOnTable(sheet::ReadResult table, std::string_view fileName, const Options& options,
+                   const OutputSink::Write& write) {
+  return runWith([&](const sheet::ReadOptions&) { return std::move(table); }, fileName, options,
+                 write);
 }
 
 }  // namespace analyze

@@ -11,6 +11,7 @@
 
 #include "analyze/options.h"
 #include "analyze/output_sink.h"
+#include "sheet/table.h"
 
 namespace analyze {
 
@@ -32,6 +33,13 @@ struct Outcome {
 // nothing is written on bad input) instead of being kept in Outcome::output.
 Outcome run(std::string_view bytes, std::string_view fileName, const Options& options,
             const OutputSink::Write& write = {});
+
+// The same run on a table its caller read (or failed to read) by itself: the
+// browser, which unzips a workbook and parses its XML on its own and hands
+// the cells to sheet::readXlsxCells. The options are checked as by run();
+// their delimiter, decimal and sheet are the caller's to apply.
+Outcome runOnTable(sheet::ReadResult table, std::string_view fileName, const Options& options,
+                   const OutputSink::Write& write = {});
 
 }  // namespace analyze
 

@@ -5,6 +5,8 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,74 +18,11 @@
 
 namespace sheet {
 
-#ifdef ZELVANT_NO_XLSX
-
-namespace {
-ReadResult unsupported() {
-  ReadResult result;
-  result.error = Error{ErrorCode::xlsxNotSupported, 0, {}};
-  return result;
-}
-}  // namespace
-
-ReadResult readXlsx(std::string_view, const ReadOptions&) { return unsupported(); }
-ReadResult readXlsxParts(std::string_view, std::string_view, const ReadOptions&) {
-  return unsupported();
-}
-XlsxParts locateXlsxParts(std::string_view, std::string_view, std::string_view) {
-  XlsxParts parts;
-  parts.error = Error{ErrorCode::xlsxNotSupported, 0, {}};
-  return parts;
-}
-bool xlsxSupported() { return false; }
-
-#else
-
 namespace {
 
 using detail::TableBuilder;
 
 Error failure(ErrorCode code, std::string detail = {}) { return Error{code, 0, std::move(detail)}; }
-
-// An element's or attribute's name without its namespace prefix.
-std::string_view localName(const char* name) {
-  std::string_view view(name);
-  const std::size_t colon = view.find(':');
-  return colon == std::string_view::npos ? view : view.substr(colon + 1);
-}
-
-pugi::xml_node child(pugi::xml_node node, std::string_view name) {
-  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-    if (c.type() == pugi::node_element && localName(c.name()) == name) return c;
-  }
-  return {};
-}
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return lower(x) == lower(y); });
-}
-
-bool load(pugi::xml_document& document, std::string_view xml) {
-  return static_cast<bool>(
-      document.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8));
-}
-
-// A text node's text, or the runs of a rich text (<r><t>), without the
-// phonetic guides (<rPh>).
-void appendText(pugi::xml_node node, std::string& out) {
-  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-    if (c.type() != pugi::node_element) continue;
-    const std::string_view name = localName(c.name());
-    if (name == "t") {
-      out += c.text().get();
-    } else if (name == "r") {
-      appendText(c, out);
-    }
-  }
-}
 
 // "C7" -> column 2 (from 0) and row 7; nullopt for anything else.
 struct Reference {
@@ -138,122 +77,261 @@ Span trimmedSpan(const std::string& arena, std::size_t from) {
   return Span{first, last - first};
 }
 
-ReadResult readParts(std::string_view sharedStringsXml, std::string_view sheetXml) {
+// The cells of one sheet in the order the worksheet's XML holds them, into the
+// table: the reading of the XML (pugixml's here, the browser's for
+// readXlsxCells) hands each row and cell to it.
+class CellReader {
+ public:
+  // One item of the shared strings (<si>), its runs joined.
+  void sharedString(std::string_view text) {
+    const std::size_t from = arena_.size();
+    arena_ += text;
+    shared_.push_back(trimmedSpan(arena_, from));
+  }
+
+  // A <row>, with its r attribute (its number) or without ("": the next).
+  void row(std::string_view number) {
+    const auto parsed = parseIndex(number);
+    rowNumber_ = parsed ? *parsed : rowNumber_ + 1;
+    column_ = 0;
+  }
+
+  // A <c> of the row: its r attribute when it has one, its t attribute and
+  // its value (the <v> text; for an inline string the <is> text). False, with
+  // the error kept for take(), when the workbook is broken there.
+  bool cell(std::optional<std::string_view> reference, std::string_view type,
+            std::string_view value) {
+    if (reference) {
+      const auto parsed = parseReference(*reference);
+      if (!parsed) {
+        result_.error = failure(ErrorCode::badXlsx, "cell " + std::string(*reference));
+        return false;
+      }
+      column_ = parsed->column;
+    }
+    const std::size_t from = arena_.size();
+    Span text;
+    if (type == "s" && value.empty()) {
+      // A shared-string cell without its index: empty.
+    } else if (type == "s") {
+      const auto index = parseIndex(value);
+      if (!index || *index >= shared_.size()) {
+        result_.error = failure(ErrorCode::badXlsx, "shared string");
+        return false;
+      }
+      text = shared_[*index];
+    } else if (type == "b") {
+      if (!value.empty()) arena_ += value == "0" ? "FALSE" : "TRUE";
+      text = trimmedSpan(arena_, from);
+    } else {
+      arena_ += value;
+      text = trimmedSpan(arena_, from);
+    }
+    if (text.size > Table::maxCellSize) {
+      result_.error = failure(ErrorCode::tooLarge);
+      return false;
+    }
+    if (text.size != 0) raw_.push_back(RawCell{rowNumber_, column_, text});
+    ++column_;
+    return true;
+  }
+
+  ReadResult fail(ErrorCode code, std::string detail) {
+    result_.error = failure(code, std::move(detail));
+    return take();
+  }
+  ReadResult take() { return std::move(result_); }
+
+  // The table: the first row with a filled cell is the header, its last
+  // filled cell the last column; cells beside the table are left out.
+  ReadResult finish() {
+    std::vector<RawCell>& raw = raw_;
+    std::string& arena = arena_;
+    ReadResult& result = result_;
+    if (raw.empty()) {
+      result.error = failure(ErrorCode::empty);
+      return take();
+    }
+    std::stable_sort(raw.begin(), raw.end(), [](const RawCell& a, const RawCell& b) {
+      return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+
+    if (std::uint64_t{arena.size()} >= Table::maxStorage) {
+      result.error = failure(ErrorCode::tooLarge);
+      return take();
+    }
+    Table& table = result.table;
+    TableBuilder::setFormat(table, 0, '.');
+    auto place = [](Span span) {
+      return span.size == 0 ? 0 : TableBuilder::place(span.offset, span.size);
+    };
+
+    auto& headers = TableBuilder::headers(table);
+    const std::size_t headerRow = raw.front().row;
+    TableBuilder::setHeaderLine(table, headerRow);
+    std::size_t i = 0;
+    for (; i < raw.size() && raw[i].row == headerRow; ++i) {
+      headers.resize(raw[i].column + 1);
+      headers[raw[i].column] = place(raw[i].text);
+    }
+    const std::size_t columns = headers.size();
+    auto& cells = TableBuilder::cells(table);
+    auto& lines = TableBuilder::lines(table);
+    while (i < raw.size()) {
+      const std::size_t row = raw[i].row;
+      const std::size_t first = cells.size();
+      bool filled = false;
+      for (; i < raw.size() && raw[i].row == row; ++i) {
+        if (raw[i].column >= columns) continue;  // beside the table, under no header
+        if (!filled) cells.resize(first + columns);
+        filled = true;
+        cells[first + raw[i].column] = place(raw[i].text);
+      }
+      if (filled) lines.push_back(row);
+    }
+    TableBuilder::setStorage(table, std::make_shared<const std::string>(std::move(arena)));
+    return take();
+  }
+
+ private:
+  std::string arena_;
+  std::vector<Span> shared_;
+  std::vector<RawCell> raw_;
+  std::size_t rowNumber_ = 0;
+  std::size_t column_ = 0;
+  ReadResult result_;
+};
+
+}  // namespace
+
+ReadResult readXlsxCells(std::span<const std::string_view> sharedStrings,
+                         std::span<const XlsxCell> cells, const ReadOptions&) {
+  try {
+    CellReader reader;
+    for (const std::string_view text : sharedStrings) reader.sharedString(text);
+    for (const XlsxCell& c : cells) {
+      if (c.kind == XlsxCell::Kind::row) {
+        reader.row(c.reference);
+      } else if (!reader.cell(
+                     c.hasReference ? std::optional<std::string_view>(c.reference) : std::nullopt,
+                     c.type, c.value)) {
+        return reader.take();
+      }
+    }
+    return reader.finish();
+  } catch (const std::bad_alloc&) {
+    ReadResult result;
+    result.error = Error{ErrorCode::outOfMemory, 0, {}};
+    return result;
+  }
+}
+
+#ifdef ZELVANT_NO_XLSX
+
+namespace {
+ReadResult unsupported() {
   ReadResult result;
-  std::string arena;
-  std::vector<Span> shared;
+  result.error = Error{ErrorCode::xlsxNotSupported, 0, {}};
+  return result;
+}
+}  // namespace
+
+ReadResult readXlsx(std::string_view, const ReadOptions&) { return unsupported(); }
+ReadResult readXlsxParts(std::string_view, std::string_view, const ReadOptions&) {
+  return unsupported();
+}
+XlsxParts locateXlsxParts(std::string_view, std::string_view, std::string_view) {
+  XlsxParts parts;
+  parts.error = Error{ErrorCode::xlsxNotSupported, 0, {}};
+  return parts;
+}
+bool xlsxSupported() { return false; }
+
+#else
+
+namespace {
+
+// An element's or attribute's name without its namespace prefix.
+std::string_view localName(const char* name) {
+  std::string_view view(name);
+  const std::size_t colon = view.find(':');
+  return colon == std::string_view::npos ? view : view.substr(colon + 1);
+}
+
+pugi::xml_node child(pugi::xml_node node, std::string_view name) {
+  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+    if (c.type() == pugi::node_element && localName(c.name()) == name) return c;
+  }
+  return {};
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return lower(x) == lower(y); });
+}
+
+bool load(pugi::xml_document& document, std::string_view xml) {
+  return static_cast<bool>(
+      document.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8));
+}
+
+// A text node's text, or the runs of a rich text (<r><t>), without the
+// phonetic guides (<rPh>).
+void appendText(pugi::xml_node node, std::string& out) {
+  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element) continue;
+    const std::string_view name = localName(c.name());
+    if (name == "t") {
+      out += c.text().get();
+    } else if (name == "r") {
+      appendText(c, out);
+    }
+  }
+}
+
+ReadResult readParts(std::string_view sharedStringsXml, std::string_view sheetXml) {
+  CellReader reader;
   if (!sharedStringsXml.empty()) {
     pugi::xml_document document;
-    if (!load(document, sharedStringsXml)) {
-      result.error = failure(ErrorCode::badXlsx, "sharedStrings");
-      return result;
-    }
+    if (!load(document, sharedStringsXml)) return reader.fail(ErrorCode::badXlsx, "sharedStrings");
     const pugi::xml_node table = child(document, "sst");
+    std::string text;
     for (pugi::xml_node item = table.first_child(); item; item = item.next_sibling()) {
       if (item.type() != pugi::node_element || localName(item.name()) != "si") continue;
-      const std::size_t from = arena.size();
-      appendText(item, arena);
-      shared.push_back(trimmedSpan(arena, from));
+      text.clear();
+      appendText(item, text);
+      reader.sharedString(text);
     }
   }
 
   pugi::xml_document document;
-  if (!load(document, sheetXml)) {
-    result.error = failure(ErrorCode::badXlsx, "worksheet");
-    return result;
-  }
+  if (!load(document, sheetXml)) return reader.fail(ErrorCode::badXlsx, "worksheet");
   const pugi::xml_node data = child(child(document, "worksheet"), "sheetData");
-  std::vector<RawCell> raw;
-  std::size_t rowNumber = 0;
+  std::string inlineText;
   for (pugi::xml_node row = data.first_child(); row; row = row.next_sibling()) {
     if (row.type() != pugi::node_element || localName(row.name()) != "row") continue;
-    const auto number = parseIndex(row.attribute("r").value());
-    rowNumber = number ? *number : rowNumber + 1;
-    std::size_t column = 0;
+    reader.row(row.attribute("r").value());
     for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
       if (c.type() != pugi::node_element || localName(c.name()) != "c") continue;
-      if (const pugi::xml_attribute r = c.attribute("r")) {
-        const auto reference = parseReference(r.value());
-        if (!reference) {
-          result.error = failure(ErrorCode::badXlsx, std::string("cell ") + r.value());
-          return result;
-        }
-        column = reference->column;
-      }
+      const pugi::xml_attribute r = c.attribute("r");
       const std::string_view type = c.attribute("t").value();
-      const std::size_t from = arena.size();
-      Span text;
-      if (type == "s" && *child(c, "v").text().get() == '\0') {
-        // A shared-string cell without its index: empty.
-      } else if (type == "s") {
-        const auto index = parseIndex(child(c, "v").text().get());
-        if (!index || *index >= shared.size()) {
-          result.error = failure(ErrorCode::badXlsx, "shared string");
-          return result;
-        }
-        text = shared[*index];
-      } else if (type == "inlineStr") {
-        appendText(child(c, "is"), arena);
-        text = trimmedSpan(arena, from);
-      } else if (type == "b") {
-        const std::string_view value = child(c, "v").text().get();
-        if (!value.empty()) arena += value == "0" ? "FALSE" : "TRUE";
-        text = trimmedSpan(arena, from);
+      std::string_view value;
+      if (type == "inlineStr") {
+        inlineText.clear();
+        appendText(child(c, "is"), inlineText);
+        value = inlineText;
       } else {
-        arena += child(c, "v").text().get();
-        text = trimmedSpan(arena, from);
+        value = child(c, "v").text().get();
       }
-      if (text.size > Table::maxCellSize) {
-        result.error = failure(ErrorCode::tooLarge);
-        return result;
+      if (!reader.cell(r ? std::optional<std::string_view>(r.value()) : std::nullopt, type,
+                       value)) {
+        return reader.take();
       }
-      if (text.size != 0) raw.push_back(RawCell{rowNumber, column, text});
-      ++column;
     }
   }
-  if (raw.empty()) {
-    result.error = failure(ErrorCode::empty);
-    return result;
-  }
-  std::stable_sort(raw.begin(), raw.end(), [](const RawCell& a, const RawCell& b) {
-    return a.row != b.row ? a.row < b.row : a.column < b.column;
-  });
-
-  if (std::uint64_t{arena.size()} >= Table::maxStorage) {
-    result.error = failure(ErrorCode::tooLarge);
-    return result;
-  }
-  Table& table = result.table;
-  TableBuilder::setFormat(table, 0, '.');
-  auto place = [](Span span) {
-    return span.size == 0 ? 0 : TableBuilder::place(span.offset, span.size);
-  };
-
-  auto& headers = TableBuilder::headers(table);
-  const std::size_t headerRow = raw.front().row;
-  TableBuilder::setHeaderLine(table, headerRow);
-  std::size_t i = 0;
-  for (; i < raw.size() && raw[i].row == headerRow; ++i) {
-    headers.resize(raw[i].column + 1);
-    headers[raw[i].column] = place(raw[i].text);
-  }
-  const std::size_t columns = headers.size();
-  auto& cells = TableBuilder::cells(table);
-  auto& lines = TableBuilder::lines(table);
-  while (i < raw.size()) {
-    const std::size_t row = raw[i].row;
-    const std::size_t first = cells.size();
-    bool filled = false;
-    for (; i < raw.size() && raw[i].row == row; ++i) {
-      if (raw[i].column >= columns) continue;  // beside the table, under no header
-      if (!filled) cells.resize(first + columns);
-      filled = true;
-      cells[first + raw[i].column] = place(raw[i].text);
-    }
-    if (filled) lines.push_back(row);
-  }
-  TableBuilder::setStorage(table, std::make_shared<const std::string>(std::move(arena)));
-  return result;
+  return reader.finish();
 }
 
 class Archive {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,28 @@ XlsxParts locateXlsxParts(std::string_view workbookXml, std::string_view workboo
 // strings' may be empty); readXlsx reads through it.
 ReadResult readXlsxParts(std::string_view sharedStringsXml, std::string_view sheetXml,
                          const ReadOptions& options);
+
+// One row or cell of a worksheet's <sheetData>, in the XML's order, for a
+// reader that parses the workbook's XML by itself (the browser's DOMParser):
+// a row with its r attribute (reference, "" when it has none), then its
+// cells, each with its r attribute (when hasReference), its t attribute and
+// its value: the <v> text (for t="s" the shared string's index), for an
+// inline string the text of its <is> (its runs joined, without phonetic
+// guides).
+struct XlsxCell {
+  enum class Kind { row, cell };
+  Kind kind = Kind::cell;
+  std::string_view reference;
+  bool hasReference = false;
+  std::string_view type;
+  std::string_view value;
+};
+
+// The same table as readXlsxParts gives for the sheet those rows and cells
+// come from, with the shared strings' items (each <si>'s runs joined). Built
+// in every build, with or without xlsx.
+ReadResult readXlsxCells(std::span<const std::string_view> sharedStrings,
+                         std::span<const XlsxCell> cells, const ReadOptions& options);
 
 // Whether this build reads xlsx at all (not the Windows cross build).
 bool xlsxSupported();

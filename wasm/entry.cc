@@ -81,17 +81,17 @@ val outcomeObject(int status, const std::string& output, const std::vector<std::
 
 val usage(const std::string& problem) { return outcomeObject(2, {}, {problem}); }
 
-// One analysis: `bytes` a string (its UTF-8) or the file's bytes (an
-// ArrayBuffer or Uint8Array), `locale` the browser's language for the
-// language rule of the command (when `options.lang` is not given).
-// Resolves to {exitStatus, output, messages} as the command's status,
-// standard output and standard error lines.
-val runAnalysis(const std::string& bytes, const std::string& fileName, val options,
-                const std::string& locale) {
-  analyze::Options parsed;
+// The analysis options from a JavaScript object, in `parsed`; the outcome of
+// a usage error otherwise (an unknown key, a value of the wrong kind, an
+// unknown language). `locale` is the browser's language, for the command's
+// language rule when `options.lang` is not given.
+std::optional<val> readOptions(val options, const std::string& locale, analyze::Options& parsed) {
   std::string lang;
   const bool given = !options.isUndefined() && !options.isNull();
-  if (given && options.hasOwnProperty("lang")) lang = options["lang"].as<std::string>();
+  if (given && options.hasOwnProperty("lang") &&
+      options["lang"].typeOf().as<std::string>() == "string") {
+    lang = options["lang"].as<std::string>();
+  }
   analyze::chooseLanguage("", "", locale, &parsed.lang);
   if (!analyze::chooseLanguage(lang, "", locale, &parsed.lang)) {
     return usage(
@@ -146,8 +146,62 @@ val runAnalysis(const std::string& bytes, const std::string& fileName, val optio
       }
     }
   }
-  const analyze::Outcome outcome = analyze::run(bytes, fileName, parsed);
+  return std::nullopt;
+}
+
+val outcomeOf(const analyze::Outcome& outcome) {
   return outcomeObject(outcome.exitStatus, outcome.output, outcome.messages);
+}
+
+// One analysis: `bytes` a string (its UTF-8) or the file's bytes (an
+// ArrayBuffer or Uint8Array). Gives {exitStatus, output, messages}: the
+// command's status, standard output and standard error lines.
+val runAnalysis(const std::string& bytes, const std::string& fileName, val options,
+                const std::string& locale) {
+  analyze::Options parsed;
+  if (auto problem = readOptions(options, locale, parsed)) return *problem;
+  return outcomeOf(analyze::run(bytes, fileName, parsed));
+}
+
+// A workbook's sheet as the page's xlsx.js read it: `sheet` is
+// {shared: [texts], cells: [kind, reference, type, value, ...]} (kind "r" a
+// row, "c" a cell without a reference, "C" one with), or `error` is
+// {code: "notXlsx" | "badXlsx" | "noSheet", detail} when the archive could
+// not be read.
+sheet::ReadResult tableOfCells(val sheetCells, val error) {
+  if (!error.isUndefined() && !error.isNull()) {
+    const std::string code = error["code"].as<std::string>();
+    sheet::ReadResult result;
+    result.error.code = code == "noSheet"   ? sheet::ErrorCode::noSheet
+                        : code == "notXlsx" ? sheet::ErrorCode::notXlsx
+                                            : sheet::ErrorCode::badXlsx;
+    result.error.detail = error["detail"].as<std::string>();
+    return result;
+  }
+  const std::vector<std::string> shared =
+      emscripten::vecFromJSArray<std::string>(sheetCells["shared"]);
+  const std::vector<std::string> flat =
+      emscripten::vecFromJSArray<std::string>(sheetCells["cells"]);
+  const std::vector<std::string_view> sharedViews(shared.begin(), shared.end());
+  std::vector<sheet::XlsxCell> cells;
+  cells.reserve(flat.size() / 4);
+  for (std::size_t i = 0; i + 3 < flat.size(); i += 4) {
+    sheet::XlsxCell cell;
+    cell.kind = flat[i] == "r" ? sheet::XlsxCell::Kind::row : sheet::XlsxCell::Kind::cell;
+    cell.hasReference = flat[i] == "C";
+    cell.reference = flat[i + 1];
+    cell.type = flat[i + 2];
+    cell.value = flat[i + 3];
+    cells.push_back(cell);
+  }
+  return sheet::readXlsxCells(sharedViews, cells, {});
+}
+
+val runCells(val sheetCells, val error, const std::string& fileName, val options,
+             const std::string& locale) {
+  analyze::Options parsed;
+  if (auto problem = readOptions(options, locale, parsed)) return *problem;
+  return outcomeOf(analyze::runOnTable(tableOfCells(sheetCells, error), fileName, parsed));
 }
 
 std::string textOption(val options, const char* name) {
@@ -160,6 +214,8 @@ std::string textOption(val options, const char* name) {
 // roles: {headers: [...], roles: [role name or "" per header], rows,
 // measure (the one the data suggests, or ""), delimiter, decimal}; null
 // when the file cannot be read (the run then words why).
+val describeTable(const sheet::ReadResult& result, val options);
+
 val describeColumns(const std::string& bytes, const std::string& fileName, val options) {
   sheet::ReadOptions read;
   const std::string delimiter = textOption(options, "delimiter");
@@ -171,7 +227,10 @@ val describeColumns(const std::string& bytes, const std::string& fileName, val o
   const std::string decimal = textOption(options, "decimal");
   if (decimal.size() == 1) read.decimal = decimal[0];
   read.sheet = textOption(options, "sheet");
-  const sheet::ReadResult result = sheet::readTable(bytes, fileName, read);
+  return describeTable(sheet::readTable(bytes, fileName, read), options);
+}
+
+val describeTable(const sheet::ReadResult& result, val options) {
   if (!result.ok()) return val::null();
   const sheet::Table& table = result.table;
   std::vector<std::string_view> headers;
@@ -209,9 +268,16 @@ val describeColumns(const std::string& bytes, const std::string& fileName, val o
   return described;
 }
 
+// The same for a workbook's sheet read by xlsx.js (see tableOfCells).
+val describeCells(val sheetCells, val options) {
+  return describeTable(tableOfCells(sheetCells, val::null()), options);
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(zelvant) {
   emscripten::function("run", &runAnalysis);
   emscripten::function("describe", &describeColumns);
+  emscripten::function("runCells", &runCells);
+  emscripten::function("describeCells", &describeCells);
 }

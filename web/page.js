@@ -37,7 +37,7 @@
       if (cells.error) {
         return module.runCells(null, cells.error, name, options || {}, locale());
       }
-      return module.runCells(cells.cells, '', name, options || {}, locale());
+      return module.runCells(cells, null, name, options || {}, locale());
     }
     return module.run(bytes, name, options || {}, locale());
   }
@@ -181,7 +181,7 @@
       described = module.describe(state.data, state.name, options);
     } else if (typeof zelvantXlsx !== 'undefined') {
       const cells = await zelvantXlsx.cells(state.data, '');
-      if (!cells.error) described = module.describeCells(cells.cells, options);
+      if (!cells.error) described = module.describeCells(cells, options);
     }
     state.described = described;
     state.roles = described ? described.roles.slice() : [];

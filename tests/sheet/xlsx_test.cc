@@ -189,3 +189,71 @@ TEST(XlsxSupport, ABuildWithoutXlsxSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+using Cell = sheet::XlsxCell;
+Cell rowOf(std::string_view number) { return Cell{Cell::Kind::row, number, false, {}, {}}; }
+Cell cellAt(std::string_view reference, std::string_view type, std::string_view value) {
+  return Cell{Cell::Kind::cell, reference, true, type, value};
+}
+Cell cellNext(std::string_view value) { return Cell{Cell::Kind::cell, {}, false, {}, value}; }
+
+}  // namespace
+
+// The cells a browser's own XML reading hands over give the table
+// readXlsxParts gives for the same sheet (CellReferencesPlaceCells above),
+// in every build: references, rows without numbers, shared strings trimmed,
+// booleans, empty shared-string cells, cells beside the header.
+TEST(XlsxCells, GiveTheTableOfTheSameSheet) {
+  const std::vector<std::string_view> shared{"  study ", "Lee 1999"};
+  const std::vector<Cell> cells{
+      rowOf("3"),
+      cellAt("B3", "inlineStr", "yi"),
+      cellAt("D3", "inlineStr", " vi "),
+      cellAt("E3", "s", "0"),
+      rowOf("4"),
+      cellAt("A4", "", "7"),
+      cellAt("D4", "", "0.5"),
+      cellAt("E4", "s", "1"),
+      rowOf(""),
+      cellNext("1"),
+      cellNext("2"),
+      rowOf("9"),
+      cellAt("AA9", "", "8"),
+      rowOf("10"),
+      cellAt("C10", "inlineStr", "  "),
+      cellAt("D10", "s", ""),
+      rowOf("11"),
+      cellAt("B11", "b", "0"),
+      cellAt("C11", "b", "1"),
+  };
+  const auto result = sheet::readXlsxCells(shared, cells, {});
+  ASSERT_TRUE(result.ok()) << result.error.detail;
+  EXPECT_EQ(rowsOf(result.table), (Rows{{"@3", "", "yi", "", "vi", "study"},
+                                        {"@4", "7", "", "", "0.5", "Lee 1999"},
+                                        {"@5", "1", "2", "", "", ""},
+                                        {"@11", "", "FALSE", "TRUE", "", ""}}));
+}
+
+TEST(XlsxCells, BrokenCellsAreErrors) {
+  struct Case {
+    std::vector<Cell> cells;
+    ErrorCode code;
+    std::string detail;
+  };
+  const std::vector<std::string_view> shared{"a"};
+  const Case cases[] = {
+      {{rowOf("1"), cellAt("1A", "", "1")}, ErrorCode::badXlsx, "cell 1A"},
+      {{rowOf("1"), cellAt("", "", "1")}, ErrorCode::badXlsx, "cell "},
+      {{rowOf("1"), cellAt("A1", "s", "1")}, ErrorCode::badXlsx, "shared string"},
+      {{rowOf("1"), cellAt("A1", "s", "x")}, ErrorCode::badXlsx, "shared string"},
+      {{}, ErrorCode::empty, ""},
+      {{rowOf("1"), cellAt("A1", "", " ")}, ErrorCode::empty, ""},
+  };
+  for (const Case& c : cases) {
+    const auto result = sheet::readXlsxCells(shared, c.cells, {});
+    EXPECT_EQ(result.error.code, c.code) << c.detail;
+    EXPECT_EQ(result.error.detail, c.detail);
+  }
+}

@@ -9,6 +9,7 @@ import {after, before, describe, it} from 'node:test';
 import assert from 'node:assert/strict';
 import {execFileSync, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
+import zlib from 'node:zlib';
 import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath, pathToFileURL} from 'node:url';
@@ -193,6 +194,115 @@ async function reportFrame() {
   });
 }
 
+// A workbook's bytes analysed in the page (its own unzip and XML reading
+// before the module's table of cells); the outcome as analyze's.
+async function analyzeInPage(bytes, options, name) {
+  return tab.evaluate(async (data, o, n) => {
+    try {
+      return {json: await window.zelvant.analyze(new Uint8Array(data), o, n)};
+    } catch (e) {
+      return {status: e.exitStatus, messages: e.messages};
+    }
+  }, [...bytes], options, name);
+}
+
+// An xlsx of a review written here: every text a shared string (the
+// study names), the numbers as cells, each part deflated.
+function workbookOf(csvFile) {
+  const rows = fs.readFileSync(csvFile, 'utf8').trim().split('\n')
+    .map((line) => line.split(',').map((cell) => cell.replace(/^"|"$/g, '')));
+  const shared = [];
+  const column = (c) => String.fromCharCode(65 + c);
+  const escape = (t) => t.replace(/&/g, '&amp;').replace(/</g, '&lt;');
+  const sheetRows = rows.map((row, r) => `<row r="${r + 1}">` + row.map((cell, c) => {
+    if (cell !== '' && !Number.isNaN(Number(cell))) return `<c r="${column(c)}${r + 1}"><v>${cell}</v></c>`;
+    shared.push(cell);
+    return `<c r="${column(c)}${r + 1}" t="s"><v>${shared.length - 1}</v></c>`;
+  }).join('') + '</row>').join('');
+  const ns = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main';
+  const rel = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships';
+  const parts = {
+    '[Content_Types].xml': '<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>',
+    'xl/workbook.xml': `<?xml version="1.0"?><workbook xmlns="${ns}" xmlns:r="${rel}"><sheets>` +
+      '<sheet name="Review" sheetId="1" r:id="rId1"/></sheets></workbook>',
+    'xl/_rels/workbook.xml.rels': '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">' +
+      `<Relationship Id="rId1" Type="${rel}/worksheet" Target="worksheets/sheet1.xml"/>` +
+      `<Relationship Id="rId2" Type="${rel}/sharedStrings" Target="sharedStrings.xml"/></Relationships>`,
+    'xl/sharedStrings.xml': `<?xml version="1.0"?><sst xmlns="${ns}">` +
+      shared.map((t) => `<si><t>${escape(t)}</t></si>`).join('') + '</sst>',
+    'xl/worksheets/sheet1.xml': `<?xml version="1.0"?><worksheet xmlns="${ns}"><sheetData>${sheetRows}</sheetData></worksheet>`,
+  };
+  const locals = [];
+  const central = [];
+  let offset = 0;
+  for (const [name, text] of Object.entries(parts)) {
+    const plain = Buffer.from(text);
+    const data = zlib.deflateRawSync(plain);
+    const nameBytes = Buffer.from(name);
+    const header = Buffer.alloc(30);
+    header.writeUInt32LE(0x04034b50, 0);
+    header.writeUInt16LE(20, 4);
+    header.writeUInt16LE(8, 8);
+    header.writeUInt32LE(zlib.crc32 ? zlib.crc32(plain) : 0, 14);
+    header.writeUInt32LE(data.length, 18);
+    header.writeUInt32LE(plain.length, 22);
+    header.writeUInt16LE(nameBytes.length, 26);
+    const entry = Buffer.alloc(46);
+    entry.writeUInt32LE(0x02014b50, 0);
+    entry.writeUInt16LE(20, 4);
+    entry.writeUInt16LE(20, 6);
+    entry.writeUInt16LE(8, 10);
+    header.copy(entry, 16, 14, 26);
+    entry.writeUInt16LE(nameBytes.length, 28);
+    entry.writeUInt32LE(offset, 42);
+    locals.push(header, nameBytes, data);
+    central.push(entry, nameBytes);
+    offset += header.length + nameBytes.length + data.length;
+  }
+  const directory = Buffer.concat(central);
+  const end = Buffer.alloc(22);
+  end.writeUInt32LE(0x06054b50, 0);
+  end.writeUInt16LE(Object.keys(parts).length, 8);
+  end.writeUInt16LE(Object.keys(parts).length, 10);
+  end.writeUInt32LE(directory.length, 12);
+  end.writeUInt32LE(offset, 16);
+  return Buffer.concat([...locals, directory, end]);
+}
+
+describe('an xlsx workbook read in the page gives the command line\'s JSON and messages', () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvant-web-xlsx-'));
+  after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  const workbooks = [
+    {name: 'a review with shared strings, subgroups and a moderator', make: 'data/reviews/bcg.csv',
+      options: {measure: 'RR', by: 'alloc', moderators: 'ablat'}},
+    {name: 'generic effects', make: 'data/reviews/hackshaw1998.csv', options: {method: 'DL'}},
+    {name: 'the first sheet, with inline strings, booleans and rich text', file: 'sheet/fixtures/studies.xlsx', options: {}},
+    {name: 'a sheet by name, without the data of any measure', file: 'sheet/fixtures/studies.xlsx', options: {sheet: 'notes'}},
+    {name: 'a sheet the workbook lacks', file: 'sheet/fixtures/studies.xlsx', options: {sheet: 'Results'}},
+    {name: 'the classic fields', file: 'sheet/fixtures/classic.xlsx', options: {}},
+  ];
+  for (const w of workbooks) {
+    it(w.name, async () => {
+      let file;
+      if (w.make) {
+        file = path.join(dir, path.basename(w.make, '.csv') + '.xlsx');
+        fs.writeFileSync(file, workbookOf(review(w.make)));
+      } else {
+        file = review(w.file);
+      }
+      const command = runCommand(file, {lang: 'en', ...w.options});
+      const got = await analyzeInPage(fs.readFileSync(file), {lang: 'en', ...w.options}, file);
+      if (command.status === 0) {
+        assert.ok(got.json, JSON.stringify(got.messages));
+        assertClose(got.json, JSON.parse(command.stdout));
+      } else {
+        assert.equal(got.status, command.status, JSON.stringify(got));
+        for (const line of got.messages) assert.ok(command.stderr.includes(line), `${line}\nnot in\n${command.stderr}`);
+      }
+    });
+  }
+});
+
 describe('the page', () => {
   it('shows every study of a chosen file in the forest plot, and the roles found', async () => {
     const file = review('data/reviews/bcg.csv');
@@ -233,6 +343,20 @@ describe('the page', () => {
     const message = command.stderr.trim().replace(/^zelvant: /, '').replace(file, 'unclosed.csv');
     assert.ok(shown.includes(message), `${shown}\nlacks\n${message}`);
     assert.equal(await tab.evaluate(() => document.getElementById('report').hidden), true);
+    fs.rmSync(dir, {recursive: true, force: true});
+  });
+
+  it('reads a workbook chosen through the input, every study in the forest plot', async () => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvant-web-chosen-'));
+    const file = path.join(dir, 'bcg.xlsx');
+    fs.writeFileSync(file, workbookOf(review('data/reviews/bcg.csv')));
+    await chooseFile(file);
+    const texts = await reportFrame();
+    const studies = JSON.parse(runCommand(file, {lang: 'en'}).stdout).studies.map((s) => s.study);
+    for (const study of studies) assert.ok(texts.includes(study), `${study} is not in the forest plot`);
+    const headers = await tab.evaluate(() => [...document.querySelectorAll('#roles tbody tr')]
+      .map((r) => r.cells[0].textContent));
+    assert.deepEqual(headers, ['study', 'year', 'ai', 'bi', 'ci', 'di', 'ablat', 'alloc']);
     fs.rmSync(dir, {recursive: true, force: true});
   });
 
