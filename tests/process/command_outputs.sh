@@ -72,10 +72,11 @@ rm X.saved
 # output stays empty, no temporary file is left.
 printf 'x\r\n' >malformed.txt
 python3 -c "import sys; sys.stdout.write('1,2,3,4,5,6\r\n' * 2731)" >too-many.txt
+truncate -s 17M too-large.txt  # beyond the 16 MiB of a data file
 while IFS='|' read -r words extension; do
   # shellcheck disable=SC2206
   sub=($words)
-  for data in missing.txt malformed.txt too-many.txt; do
+  for data in missing.txt malformed.txt too-many.txt too-large.txt; do
     rm -rf o && mkdir o && echo keep >"o/old.$extension"
     run "${sub[@]}" "$data" -o "o/old.$extension"
     expect_eq "$words $data -o old: status" 1 "$status"
