@@ -58,6 +58,7 @@ let browser;
 let tab;
 let profile;
 const requests = [];
+const errors = [];
 
 before(async () => {
   assert.ok(fs.existsSync(page), `${page} is missing: bash tools/build-web.sh makes it`);
@@ -75,6 +76,10 @@ before(async () => {
   });
   tab = await browser.newPage();
   tab.on('request', (request) => requests.push(request.url()));
+  tab.on('console', (message) => {
+    if (message.type() === 'error' || message.type() === 'warn') errors.push(message.text());
+  });
+  tab.on('pageerror', (error) => errors.push(String(error)));
   await tab.goto(pathToFileURL(page).href, {waitUntil: 'load'});
   await tab.evaluate(() => window.zelvant.ready);
 });
@@ -360,7 +365,30 @@ describe('the page', () => {
     fs.rmSync(dir, {recursive: true, force: true});
   });
 
-  it('sent no request but for the page itself', () => {
+  it('takes the roles given with the columns\' menus', async () => {
+    // Headers no role is found under: the command's message first, then
+    // the analysis of the roles chosen, as --columns and --label give it.
+    const file = review('reference/analyze/reviews/bcg-vaccine.csv');
+    await chooseFile(file);
+    await until(() => !document.getElementById('messages').hidden);
+    const roles = {Author: 'study', TB_vaccinated: 'ai', NoTB_vaccinated: 'bi', TB_control: 'ci',
+      NoTB_control: 'di'};
+    const headers = await tab.evaluate(() => [...document.querySelectorAll('#roles tbody tr')]
+      .map((r) => r.cells[0].textContent));
+    for (const [header, role] of Object.entries(roles)) {
+      await tab.select(`#roles select[data-column="${headers.indexOf(header)}"]`, role);
+    }
+    const texts = await reportFrame();
+    const command = runCommand(file, {lang: 'en', label: 'Author',
+      columns: 'ai=TB_vaccinated,bi=NoTB_vaccinated,ci=TB_control,di=NoTB_control'});
+    assert.equal(command.status, 0, command.stderr);
+    const studies = JSON.parse(command.stdout).studies.map((s) => s.study);
+    for (const study of studies) assert.ok(texts.includes(study), `${study} is not in the forest plot`);
+    assert.equal(await tab.evaluate(() => document.getElementById('messages').hidden), true);
+  });
+
+  it('sent no request but for the page itself, and said no error on the console', () => {
+    assert.deepEqual(errors, []);
     const url = pathToFileURL(page).href;
     const others = requests.filter((r) => r !== url && !r.startsWith('data:') && !r.startsWith('blob:') &&
       r !== 'about:srcdoc');
