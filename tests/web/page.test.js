@@ -322,6 +322,32 @@ describe('the page', () => {
       ['study=study', 'ai=ai', 'bi=bi', 'ci=ci', 'di=di']);
   });
 
+  it('saves the report\'s downloads from its frame', async () => {
+    const downloads = path.join(profile, 'downloads');
+    fs.mkdirSync(downloads);
+    const session = await browser.target().createCDPSession();
+    await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+    const frame = tab.frames().find((f) => f !== tab.mainFrame());
+    await frame.evaluate(() => {
+      for (const [kind, name] of [['csv', 'studies.csv'], ['svg', 'forest.svg'], ['png', 'forest.png']]) {
+        document.querySelector(`button.download[data-kind="${kind}"][data-name="${name}"]`).click();
+      }
+    });
+    const saved = ['studies.csv', 'forest.svg', 'forest.png'].map((name) => path.join(downloads, name));
+    for (let tries = 0; tries < 400 && !saved.every((f) => fs.existsSync(f) && fs.statSync(f).size > 0); ++tries) {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    const studies = JSON.parse(runCommand(review('data/reviews/bcg.csv'), {lang: 'en'}).stdout)
+      .studies.map((s) => s.study);
+    const csv = fs.readFileSync(saved[0], 'utf8');
+    const svg = fs.readFileSync(saved[1], 'utf8');
+    for (const study of studies) {
+      assert.ok(csv.includes(study), `${study} is not in studies.csv`);
+      assert.ok(svg.includes(study.replace(/&/g, '&amp;')), `${study} is not in forest.svg`);
+    }
+    assert.deepEqual([...fs.readFileSync(saved[2]).subarray(1, 4)], [...Buffer.from('PNG')]);
+  });
+
   it('makes the analysis again when a control changes', async () => {
     await tab.select('#by', 'alloc');
     await until(() => {
