@@ -186,13 +186,15 @@ async function chooseFile(file) {
   await input.uploadFile(file);
 }
 
-// The report's frame once it shows an analysis of `expected` rows.
-async function reportFrame() {
-  await until(() => {
+// The texts of the forest plot once the report's frame shows the analysis
+// of `name` (its title names the file: an older report stays until then).
+async function reportFrame(name) {
+  await until((n) => {
     const frame = document.getElementById('report');
-    return !frame.hidden && frame.contentDocument &&
-      frame.contentDocument.querySelector('#forest-figure svg');
-  });
+    const doc = frame.contentDocument;
+    return Boolean(!frame.hidden && doc && doc.title.endsWith(n) &&
+      doc.querySelector('#forest-figure svg'));
+  }, name);
   return tab.evaluate(() => {
     const doc = document.getElementById('report').contentDocument;
     return [...doc.querySelectorAll('#forest-figure svg text')].map((t) => t.textContent);
@@ -312,7 +314,7 @@ describe('the page', () => {
   it('shows every study of a chosen file in the forest plot, and the roles found', async () => {
     const file = review('data/reviews/bcg.csv');
     await chooseFile(file);
-    const texts = await reportFrame();
+    const texts = await reportFrame('bcg.csv');
     const studies = JSON.parse(runCommand(file, {lang: 'en'}).stdout).studies.map((s) => s.study);
     assert.ok(studies.length > 10);
     for (const study of studies) assert.ok(texts.includes(study), `${study} is not in the forest plot`);
@@ -382,7 +384,7 @@ describe('the page', () => {
     const file = path.join(dir, 'bcg.xlsx');
     fs.writeFileSync(file, workbookOf(review('data/reviews/bcg.csv')));
     await chooseFile(file);
-    const texts = await reportFrame();
+    const texts = await reportFrame('bcg.xlsx');
     const studies = JSON.parse(runCommand(file, {lang: 'en'}).stdout).studies.map((s) => s.study);
     for (const study of studies) assert.ok(texts.includes(study), `${study} is not in the forest plot`);
     const headers = await tab.evaluate(() => [...document.querySelectorAll('#roles tbody tr')]
@@ -404,13 +406,27 @@ describe('the page', () => {
     for (const [header, role] of Object.entries(roles)) {
       await tab.select(`#roles select[data-column="${headers.indexOf(header)}"]`, role);
     }
-    const texts = await reportFrame();
+    const texts = await reportFrame('bcg-vaccine.csv');
     const command = runCommand(file, {lang: 'en', label: 'Author',
       columns: 'ai=TB_vaccinated,bi=NoTB_vaccinated,ci=TB_control,di=NoTB_control'});
     assert.equal(command.status, 0, command.stderr);
     const studies = JSON.parse(command.stdout).studies.map((s) => s.study);
     for (const study of studies) assert.ok(texts.includes(study), `${study} is not in the forest plot`);
     assert.equal(await tab.evaluate(() => document.getElementById('messages').hidden), true);
+  });
+
+  it('analyses a file dropped on the page', async () => {
+    const file = review('data/reviews/pritz1997.csv');
+    await tab.evaluate((text) => {
+      const data = new DataTransfer();
+      data.items.add(new File([text], 'pritz1997.csv', {type: 'text/csv'}));
+      document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true}));
+    }, fs.readFileSync(file, 'utf8'));
+    const texts = await reportFrame('pritz1997.csv');
+    const studies = JSON.parse(runCommand(file, {lang: 'en'}).stdout).studies.map((s) => s.study);
+    for (const study of studies) assert.ok(texts.includes(study), `${study} is not in the forest plot`);
+    assert.equal(await tab.evaluate(() => document.getElementById('file-name').textContent.split(' ')[0]),
+      'pritz1997.csv');
   });
 
   it('sent no request but for the page itself, and said no error on the console', () => {
