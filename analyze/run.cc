@@ -307,6 +307,58 @@ void dropIncomputable(meta::Effects& effects, Result& result, std::vector<std::s
                    [](const OmittedRow& a, const OmittedRow& b) { return a.line < b.line; });
 }
 
+// The place of study i in a message: "data.csv, line 7 (Kim 2003)".
+std::string studyPlace(const Result& result, std::size_t i, std::string_view fileName,
+                       Language lang) {
+  std::string text(fileName);
+  text += say(lang, ", line ", ",第 ");
+  text += lineNumber(result.lines[i]);
+  if (lang != Language::en) text += " 行";
+  if (i < result.labels.size() && !result.labels[i].empty()) {
+    text += " (" + std::string(result.labels[i]) + ")";
+  }
+  return text;
+}
+
+// A study that no model can weight: a sampling variance of 0 (an inverse-
+// variance weight would be infinite). The reference package stops there too
+// for the common-effect model; the message names the study to fix.
+std::optional<Outcome> unweightable(std::span<const double> vi, const Result& result,
+                                    std::string_view fileName, Language lang) {
+  for (std::size_t i = 0; i < vi.size(); ++i) {
+    if (vi[i] > 0) continue;
+    return failure(1, studyPlace(result, i, fileName, lang) +
+                          say(lang,
+                              ": its sampling variance is 0; every study needs a variance "
+                              "above 0 to be weighted",
+                              ": 抽樣變異數為 0;每篇研究的變異數都須大於 0 才能加權"));
+  }
+  return std::nullopt;
+}
+
+// The words of a model that could not be fitted.
+std::string fitFailure(meta::FitStatus status, std::string_view fileName, Language lang) {
+  std::string text(fileName);
+  switch (status) {
+    case meta::FitStatus::notConverged:
+      text += say(lang,
+                  ": the estimate of tau^2 did not converge; a non-iterative estimator "
+                  "(--method DL or HE) always gives one",
+                  ": tau^2 的估計未收斂;非迭代的估計法 (--method DL 或 HE) 必有結果");
+      break;
+    case meta::FitStatus::tooFewStudies:
+      text += say(lang, ": too few studies for the model", ": 研究篇數不足以配適模型");
+      break;
+    default:
+      text += say(lang,
+                  ": the model cannot be fitted: the effect sizes or their variances are too "
+                  "large to compute with (a sum of them overflows); check their cells",
+                  ": 無法配適模型: 效果量或其變異數過大,加總時溢位;請檢查其數值");
+      break;
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string omittedReason(const OmittedRow& row) {
@@ -586,19 +638,24 @@ Outcome runWith(const std::function<sheet::ReadResult(const sheet::ReadOptions&)
   } else if (*method == Method::PETO) {
     result.fit = meta::fitPeto(data, fitOptions);
   } else if (*measure == Measure::GEN) {
+    if (auto bad = unweightable(data.vi, result, fileName, lang)) return std::move(*bad);
     result.fit = meta::fitModel(data.yi, data.vi, nullptr, fitOptions);
   } else {
     meta::Effects effects = meta::escalc(*measure, data);
     data = meta::StudyData{};
     dropIncomputable(effects, result, studyRows, lang);
     if (result.studyCount == 0) return noStudyLeft(result, fileName, lang);
+    if (auto bad = unweightable(effects.vi, result, fileName, lang)) return std::move(*bad);
     result.fit = meta::fitModel(effects.yi, effects.vi, nullptr, fitOptions);
   }
   data = meta::StudyData{};  // the fit holds what later questions need
-  if (!result.fit.ok()) {
-    return failure(1, std::string(fileName) +
-                          say(lang, ": the model cannot be fitted (", ": 無法配適模型 (") +
-                          std::string(meta::name(result.fit.status)) + ")");
+  // A fit whose sums overflowed has no estimate: no model, not a number made up.
+  const bool overflowed =
+      result.fit.ok() && (result.fit.beta.size() == 0 || !std::isfinite(result.fit.beta[0]) ||
+                          !std::isfinite(result.fit.se[0]));
+  if (!result.fit.ok() || overflowed) {
+    return failure(1, fitFailure(overflowed ? meta::FitStatus::invalidData : result.fit.status,
+                                 fileName, lang));
   }
   result.prediction = meta::predict(result.fit);
   result.hasHeterogeneity = result.k() >= 2;

@@ -51,6 +51,8 @@ TEST(RunBadInput, EachGivesItsMessageAndNoOutput) {
   methodXyz.method = "quick";
   Options measureOr;
   measureOr.measure = "OR";
+  Options measureMd;
+  measureMd.measure = "MD";
   Options mhOnMeans;
   mhOnMeans.method = "MH";
   Options columnsMissing;
@@ -125,6 +127,24 @@ TEST(RunBadInput, EachGivesItsMessageAndNoOutput) {
        pie,
        2,
        {"--figure", "\"pie\""}},
+      // A variance of 0 cannot be weighted: the study is named, no code word.
+      {"a variance of 0",
+       "study,yi,vi\nA,0.1,0.02\nB,0.3,0\n",
+       {},
+       1,
+       {"data.csv, line 3 (B)", "variance is 0"}},
+      {"two SDs of 0 give a mean difference a variance of 0",
+       means + "A,1,1,10,2,1,10\nB,1,0,10,2,0,10\n",
+       measureMd,
+       1,
+       {"line 3 (B)", "variance is 0"}},
+      // Each effect is a double, but their weighted sum is not: no estimate
+      // is made up and the run does not end as if it had one.
+      {"sums that overflow",
+       "study,yi,vi\nA,1e308,0.1\nB,1e308,0.1\nC,-1e308,0.2\n",
+       {},
+       1,
+       {"data.csv", "too large", "overflows"}},
       {"a bubble plot without a moderator",
        "study,yi,vi\nA,0.1,0.02\nB,0.3,0.04\n",
        bubbleWithout,
