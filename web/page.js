@@ -68,8 +68,7 @@
       leaveOneOut: 'Leave one out', influence: 'Influence', cumulative: 'Cumulative',
       delimiter: 'Delimiter', decimal: 'Decimal mark', columns: 'Columns and roles',
       header: 'Column', role: 'Role', auto: 'auto', none: 'none', found: 'found',
-      studies: (k, ms) => `${k} rows analysed in ${ms} ms`, failed: 'The analysis stopped:',
-      rows: (n) => `${n} rows`,
+      studies: (k, ms) => `${k} rows read, analysed in ${ms} ms`, failed: 'The analysis stopped:',
     },
     'zh-TW': {
       title: '統合分析', privacy: '檔案只在本頁中分析,不會傳送到任何地方。',
@@ -79,8 +78,7 @@
       moderators: '調節變項', questions: '進一步分析', leaveOneOut: '逐一剔除',
       influence: '影響力', cumulative: '累積', delimiter: '分隔符號', decimal: '小數點',
       columns: '欄與角色', header: '欄', role: '角色', auto: '自動', none: '無', found: '自動',
-      studies: (k, ms) => `已分析 ${k} 列,${ms} 毫秒`, failed: '分析停止:',
-      rows: (n) => `${n} 列`,
+      studies: (k, ms) => `讀入 ${k} 列,分析費時 ${ms} 毫秒`, failed: '分析停止:',
     },
   };
   const measures = ['OR', 'RR', 'RD', 'PETO', 'MD', 'SMD', 'ROM', 'ZCOR', 'COR', 'PLO', 'PR', 'IRR', 'GEN'];
@@ -197,6 +195,7 @@
       row.insertCell().textContent = header;
       const select = document.createElement('select');
       select.dataset.column = String(c);
+      select.setAttribute('aria-label', `${say('role')}: ${header}`);
       option(select, '', '—');
       for (const role of described.roleNames) option(select, role, role);
       select.value = described.roles[c];
