@@ -219,6 +219,7 @@ int runAnalyzeCommand(int argc, const char* const* argv) {
   // Standard output by default; -o a file, "-", a device, or a directory
   // (NAME.analysis.json, .csv or .txt there for the data file NAME.EXT).
   OutputRule rule;
+  if (language == Language::en) rule.words = kEnglishOutputWords;
   const std::string extension = extensionOf(parsed.options.format);
   rule.fileName = [&](const std::string& fileName) {
     const std::size_t dot = fileName.rfind('.');
@@ -229,9 +230,9 @@ int runAnalyzeCommand(int argc, const char* const* argv) {
   const std::vector<PlannedOutput> outputs = planOutputs(rule, {parsed.dataFile}, output, &problem);
   if (!problem.empty()) return usageError(session, "analyze", problem);
   int status = 0;
-  const int written = writeOutputs(session, outputs, [&] {
-    return std::make_unique<AnalyzeWriter>(session, parsed.options, status);
-  });
+  const int written = writeOutputs(
+      session, outputs,
+      [&] { return std::make_unique<AnalyzeWriter>(session, parsed.options, status); }, rule.words);
   return status != 0 ? status : written;
 }
 

@@ -12,12 +12,9 @@
 namespace zelvant {
 namespace {
 
-constexpr std::string_view kWriteFailedMessage = "路徑或檔案存取錯誤";
-constexpr std::string_view kStandardOutputName = "標準輸出";
-
 // The name an output goes by in messages.
-std::string_view shownName(const PlannedOutput& plan) {
-  return plan.to == PlannedOutput::To::standardOutput ? kStandardOutputName
+std::string_view shownName(const PlannedOutput& plan, const OutputWords& words) {
+  return plan.to == PlannedOutput::To::standardOutput ? words.standardOutput
                                                       : std::string_view(plan.path);
 }
 
@@ -57,7 +54,7 @@ std::vector<PlannedOutput> planOutputs(const OutputRule& rule,
   }
   if (isSpecialFile(option)) {
     // A block device or a socket is no place for an output.
-    *problem = "-o " + option + " 不是一般檔案或目錄,請改用 > 轉向標準輸出";
+    *problem = "-o " + option + std::string(rule.words.notAPlace);
     return {};
   }
   if (isDirectory(option) || option.back() == '/') return eachInto(option);
@@ -98,8 +95,8 @@ class Output::View final : public OutputFile {
   Output& output_;
 };
 
-Output::Output(CommandSession& session, const PlannedOutput& plan)
-    : session_(session), plan_(plan) {}
+Output::Output(CommandSession& session, const PlannedOutput& plan, const OutputWords& words)
+    : session_(session), plan_(plan), words_(words) {}
 
 Output::~Output() {
   if (file_) file_->abandon();
@@ -122,7 +119,7 @@ bool Output::begin() {
   }
   if (file_) return true;
   failed_ = true;
-  session_.messages().about(shownName(plan_), kWriteFailedMessage);
+  session_.messages().about(shownName(plan_, words_), words_.writeFailed);
   return false;
 }
 
@@ -141,7 +138,7 @@ bool Output::commit() {
   const bool done = !failed_ && file_->commit();
   if (!done) {
     file_->abandon();
-    session_.messages().about(shownName(plan_), kWriteFailedMessage);
+    session_.messages().about(shownName(plan_, words_), words_.writeFailed);
   }
   file_.reset();
   failed_ = true;  // nothing more goes into it
@@ -149,7 +146,8 @@ bool Output::commit() {
 }
 
 int writeOutputs(CommandSession& session, const std::vector<PlannedOutput>& outputs,
-                 const std::function<std::unique_ptr<OutputWriter>()>& newWriter) {
+                 const std::function<std::unique_ptr<OutputWriter>()>& newWriter,
+                 const OutputWords& words) {
   FileSystem& files = session.files();
   Messages& messages = session.messages();
 
@@ -188,13 +186,13 @@ int writeOutputs(CommandSession& session, const std::vector<PlannedOutput>& outp
       if (planned.to == PlannedOutput::To::file) {
         const auto replaced = dataFiles.find(files.fileKey(planned.path));
         if (replaced != dataFiles.end()) {
-          messages.about(*replaced->second, "輸出檔與資料檔相同,資料檔不會被覆蓋,請更改輸出檔名");
+          messages.about(*replaced->second, words.replacesDataFile);
           index += planned.inputs.size();
           status = 1;
           continue;
         }
       }
-      Output output(session, planned);
+      Output output(session, planned, words);
       const std::unique_ptr<OutputWriter> writer = newWriter();
       for (const std::string& dataFile : planned.inputs) {
         // An output that failed is lost: its other data files are not analysed.
@@ -211,11 +209,10 @@ int writeOutputs(CommandSession& session, const std::vector<PlannedOutput>& outp
   } catch (const std::bad_alloc&) {
     // What the run held is free again for the message; the outputs being
     // written were abandoned on the way here.
-    messages.about(current ? std::string_view(*current) : std::string_view(), kOutOfMemoryMessage);
+    messages.about(current ? std::string_view(*current) : std::string_view(), words.outOfMemory);
     return 1;
   } catch (const std::system_error&) {
-    messages.about(current ? std::string_view(*current) : std::string_view(),
-                   kOutOfResourcesMessage);
+    messages.about(current ? std::string_view(*current) : std::string_view(), words.outOfResources);
     return 1;
   }
   return status;

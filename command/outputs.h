@@ -13,9 +13,30 @@
 #include <vector>
 
 #include "command/subcommand.h"
+#include "engine/driver.h"
 #include "platform/file_system.h"
 
 namespace zelvant {
+
+// The words of the outputs' messages. The classic subcommands' own, in
+// Traditional Chinese, by default; zelvant analyze gives its run's language.
+struct OutputWords {
+  std::string_view writeFailed = "路徑或檔案存取錯誤";
+  std::string_view standardOutput = "標準輸出";
+  std::string_view replacesDataFile = "輸出檔與資料檔相同,資料檔不會被覆蓋,請更改輸出檔名";
+  std::string_view notAPlace = " 不是一般檔案或目錄,請改用 > 轉向標準輸出";  // after "-o PATH"
+  std::string_view outOfMemory = kOutOfMemoryMessage;
+  std::string_view outOfResources = kOutOfResourcesMessage;
+};
+
+// The same in English.
+inline constexpr OutputWords kEnglishOutputWords{
+    "cannot be written (a path or file access error)",
+    "standard output",
+    "the output would replace this data file; it is kept, name another output",
+    " is neither a regular file nor a directory; use > to redirect standard output",
+    "out of memory",
+    "out of system resources"};
 
 // How a subcommand names and gathers its outputs.
 struct OutputRule {
@@ -29,6 +50,7 @@ struct OutputRule {
   // The file name of a data file's output in a directory, from the data
   // file's own name (without its directory).
   std::function<std::string(const std::string& fileName)> fileName;
+  OutputWords words;
 };
 
 // One output and the data files whose results it holds, in order.
@@ -60,7 +82,7 @@ int usageError(CommandSession& session, std::string_view subcommand, std::string
 // and put in place only by the run, once every data file of it is done.
 class Output {
  public:
-  Output(CommandSession& session, const PlannedOutput& plan);
+  Output(CommandSession& session, const PlannedOutput& plan, const OutputWords& words = {});
   ~Output();
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
@@ -89,6 +111,7 @@ class Output {
   class View;
   CommandSession& session_;
   const PlannedOutput& plan_;
+  OutputWords words_;
   std::unique_ptr<OutputFile> file_;
   bool failed_ = false;  // it could not be begun, or a write failed
   bool writeFailed_ = false;
@@ -114,7 +137,8 @@ class OutputWriter {
 // A lack of memory ends the run with a message. The exit status: 0 when
 // every data file gave a complete output, else 1.
 int writeOutputs(CommandSession& session, const std::vector<PlannedOutput>& outputs,
-                 const std::function<std::unique_ptr<OutputWriter>()>& newWriter);
+                 const std::function<std::unique_ptr<OutputWriter>()>& newWriter,
+                 const OutputWords& words = {});
 
 }  // namespace zelvant
 

@@ -192,6 +192,28 @@ while IFS='|' read -r words extension; do
   rm -f "old.$extension" stdout.out
 done <<<"$subcommands"
 
+# zelvant analyze words the same failures in its run's language.
+printf 'study,yi,vi\n' >k.csv
+python3 -c "import sys; sys.stdout.write(''.join('S%d,%d.25,0.%d\\n' % (i, i % 7, i % 9 + 1) for i in range(3000)))" >>k.csv
+for entry in "en|cannot be written (a path or file access error)|standard output" \
+  "zh-TW|路徑或檔案存取錯誤|標準輸出"; do
+  IFS='|' read -r lang failed stdoutName <<<"$entry"
+  echo keep >old.json
+  status=0
+  (ulimit -f 64 && exec "$zelvant" analyze k.csv --lang "$lang" -o old.json) 2>err || status=$?
+  expect_eq "analyze --lang $lang -o, file-size limit: status" 1 "$status"
+  expect_eq "analyze --lang $lang -o, file-size limit: message" "zelvant: old.json: $failed" "$(cat err)"
+  expect_eq "analyze --lang $lang -o, file-size limit: kept" keep "$(cat old.json)"
+  status=0
+  "$zelvant" analyze k.csv --lang "$lang" --format json >/dev/full 2>err || status=$?
+  expect_eq "analyze --lang $lang >/dev/full: status" 1 "$status"
+  expect_eq "analyze --lang $lang >/dev/full: message" "zelvant: $stdoutName: $failed" "$(cat err)"
+  run analyze k.csv --lang "$lang" --format json -o /dev/full
+  expect_eq "analyze --lang $lang -o /dev/full: status" 1 "$status"
+  expect_eq "analyze --lang $lang -o /dev/full: message" "zelvant: /dev/full: $failed" "$err"
+done
+rm -f k.csv old.json
+
 # A memory limit: a message and exit 1 with the old output kept, or the whole
 # output; never an uncaught exception (134). The limit is the least address
 # space in which the program rejects a missing file (found in steps of 1 MiB),
