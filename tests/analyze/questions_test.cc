@@ -19,22 +19,20 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-// The options of a data set: bcg's 2x2 counts need their columns named.
+// The options of a data set: bcg's 2x2 counts (under escalc's names) give the
+// log risk ratio of the reference.
 analyze::Options optionsFor(const std::string& dataSet, const std::string& model) {
   analyze::Options options;
   options.lang = analyze::Language::en;
   options.format = "json";
   options.method = model.substr(0, model.find('-'));
   options.knappHartung = model.find("knha") != std::string::npos;
-  if (dataSet == "bcg") {
-    options.measure = "RR";
-    options.columns = "ai=tpos,bi=tneg,ci=cpos,di=cneg";
-  }
+  if (dataSet == "bcg") options.measure = "RR";
   return options;
 }
 
 json runOn(const std::string& dataSet, const analyze::Options& options) {
-  const std::string bytes = sourceFile("tests/reference/questions/" + dataSet + ".csv");
+  const std::string bytes = sourceFile("tests/data/reviews/" + dataSet + ".csv");
   const analyze::Outcome outcome = analyze::run(bytes, dataSet + ".csv", options);
   EXPECT_EQ(outcome.exitStatus, 0) << (outcome.messages.empty() ? "" : outcome.messages[0]);
   return outcome.exitStatus == 0 ? json::parse(outcome.output) : json();
@@ -237,7 +235,7 @@ TEST(AnalyzeQuestions, CsvTablesHaveTheirHeadersAndARowEach) {
     options.table = c.table;
     options.by = "alloc";
     options.moderators = "ablat,alloc";
-    const std::string bytes = sourceFile("tests/reference/questions/bcg.csv");
+    const std::string bytes = sourceFile("tests/data/reviews/bcg.csv");
     const analyze::Outcome outcome = analyze::run(bytes, "bcg.csv", options);
     ASSERT_EQ(outcome.exitStatus, 0) << c.table;
     const std::vector<std::string> lines = [&] {
@@ -256,10 +254,10 @@ TEST(AnalyzeQuestions, CsvTablesHaveTheirHeadersAndARowEach) {
   analyze::Options options = optionsFor("bcg", "REML-z");
   options.format = "csv";
   options.table = "leave_one_out";
-  const std::string bytes = sourceFile("tests/reference/questions/bcg.csv");
+  const std::string bytes = sourceFile("tests/data/reviews/bcg.csv");
   const std::string csv = analyze::run(bytes, "bcg.csv", options).output;
   const std::string first = csv.substr(csv.find('\n') + 1);
-  EXPECT_EQ(first.substr(0, first.find(',', first.find(',') + 1)), "Aronson,2") << first;
+  EXPECT_EQ(first.substr(0, first.find(',', first.find(',') + 1)), "Aronson 1948,2") << first;
   const double estimate = std::stod(first.substr(first.find(',', first.find(',') + 1) + 1));
   expectClose(
       estimate,
@@ -389,7 +387,7 @@ TEST(AnalyzeQuestions, TextSummaryHasEverySection) {
   options.moderators = "ablat";
   options.leaveOneOut = options.influence = options.cumulative = true;
   options.sortBy = "year";
-  const std::string bytes = sourceFile("tests/reference/questions/bcg.csv");
+  const std::string bytes = sourceFile("tests/data/reviews/bcg.csv");
   const analyze::Outcome outcome = analyze::run(bytes, "bcg.csv", options);
   ASSERT_EQ(outcome.exitStatus, 0);
   for (const char* words :

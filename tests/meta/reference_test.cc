@@ -1,6 +1,6 @@
 // Every effect size and model value against metafor, from the published
 // reviews in tests/data/reviews/ and the values tests/reference/analyze.R
-// wrote into tests/reference/expected/ (no R needed here).
+// wrote from the same files into tests/reference/expected/ (no R needed here).
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -17,7 +17,8 @@
 namespace meta {
 namespace {
 
-// A CSV as R's write.csv writes it: a header, quoted texts without doubled quotes.
+// A CSV as R's write.csv writes it (a header, quoted texts without doubled
+// quotes), or a TSV as its write.table writes one without quotes.
 struct Csv {
   std::vector<std::string> header;
   std::vector<std::vector<std::string>> rows;
@@ -31,14 +32,14 @@ struct Csv {
   }
 };
 
-std::vector<std::string> splitFields(std::string_view line) {
+std::vector<std::string> splitFields(std::string_view line, char separator) {
   std::vector<std::string> fields;
   std::string field;
   bool quoted = false;
   for (char c : line) {
     if (c == '"') {
       quoted = !quoted;
-    } else if (c == ',' && !quoted) {
+    } else if (c == separator && !quoted) {
       fields.push_back(field);
       field.clear();
     } else if (c != '\r') {
@@ -51,6 +52,7 @@ std::vector<std::string> splitFields(std::string_view line) {
 
 Csv readCsv(const std::string& relativePath) {
   const std::string bytes = zelvant::testing::sourceFile(relativePath);
+  const char separator = relativePath.ends_with(".tsv") ? '\t' : ',';
   Csv csv;
   std::size_t start = 0;
   while (start < bytes.size()) {
@@ -59,9 +61,9 @@ Csv readCsv(const std::string& relativePath) {
     const std::string_view line(bytes.data() + start, end - start);
     if (!line.empty()) {
       if (csv.header.empty()) {
-        csv.header = splitFields(line);
+        csv.header = splitFields(line, separator);
       } else {
-        csv.rows.push_back(splitFields(line));
+        csv.rows.push_back(splitFields(line, separator));
       }
     }
     start = end + 1;
@@ -86,10 +88,11 @@ std::vector<double> numbers(const Csv& csv, std::string_view name) {
   return out;
 }
 
-// A review: its file, the measures it is analysed with, and which header
-// gives which of escalc's columns.
+// A review: its name (the stem of its expected files), its file, the
+// measures it is analysed with, and which header gives which of escalc's columns.
 struct Review {
   std::string name;
+  std::string file;
   std::vector<Measure> measures;
   std::vector<std::pair<std::string, std::vector<double> StudyData::*>> roles;
 };
@@ -97,38 +100,52 @@ struct Review {
 const std::vector<Review>& reviews() {
   static const std::vector<Review> all{
       {"bcg",
+       "bcg.csv",
        {Measure::OR, Measure::RR, Measure::RD, Measure::PETO},
        {{"ai", &StudyData::ai},
         {"bi", &StudyData::bi},
         {"ci", &StudyData::ci},
         {"di", &StudyData::di}}},
       {"nielweise2007",
+       "nielweise2007.csv",
        {Measure::OR, Measure::RR, Measure::RD, Measure::PETO},
        {{"events1", &StudyData::ai},
         {"total1", &StudyData::n1i},
         {"events2", &StudyData::ci},
         {"total2", &StudyData::n2i}}},
       {"normand1999",
+       "normand1999.tsv",
        {Measure::MD, Measure::SMD, Measure::ROM},
-       {{"mean1", &StudyData::m1i},
-        {"sd1", &StudyData::sd1i},
-        {"n1", &StudyData::n1i},
-        {"mean2", &StudyData::m2i},
-        {"sd2", &StudyData::sd2i},
-        {"n2", &StudyData::n2i}}},
-      {"molloy2014", {Measure::ZCOR, Measure::COR}, {{"r", &StudyData::ri}, {"n", &StudyData::ni}}},
+       {{"m1i", &StudyData::m1i},
+        {"sd1i", &StudyData::sd1i},
+        {"n1i", &StudyData::n1i},
+        {"m2i", &StudyData::m2i},
+        {"sd2i", &StudyData::sd2i},
+        {"n2i", &StudyData::n2i}}},
+      {"molloy2014",
+       "molloy2014.csv",
+       {Measure::ZCOR, Measure::COR},
+       {{"ri", &StudyData::ri}, {"ni", &StudyData::ni}}},
       {"pritz1997",
+       "pritz1997.csv",
        {Measure::PLO, Measure::PR},
        {{"events", &StudyData::xi}, {"total", &StudyData::ni}}},
       {"hart1999",
+       "hart1999.csv",
        {Measure::IRR},
        {{"events1", &StudyData::x1i},
         {"time1", &StudyData::t1i},
         {"events2", &StudyData::x2i},
         {"time2", &StudyData::t2i}}},
-      {"hackshaw1998", {Measure::GEN}, {{"yi", &StudyData::yi}, {"vi", &StudyData::vi}}},
+      {"hackshaw1998",
+       "hackshaw1998.csv",
+       {Measure::GEN},
+       {{"yi", &StudyData::yi}, {"vi", &StudyData::vi}}},
       // Where ML's scoring stops at a local maximum and metafor takes tau2 = 0.
-      {"local-maximum", {Measure::GEN}, {{"yi", &StudyData::yi}, {"vi", &StudyData::vi}}},
+      {"local-maximum",
+       "local-maximum.csv",
+       {Measure::GEN},
+       {{"yi", &StudyData::yi}, {"vi", &StudyData::vi}}},
   };
   return all;
 }
@@ -256,7 +273,7 @@ Fit fitNamed(const std::string& model, const Csv& review, const StudyData& data,
 
 TEST(Reference, EffectSizesAgreeWithMetafor) {
   for (const Review& review : reviews()) {
-    const Csv csv = readCsv("tests/data/reviews/" + review.name + ".csv");
+    const Csv csv = readCsv("tests/data/reviews/" + review.file);
     StudyData data;
     for (const auto& [header, role] : review.roles) data.*role = numbers(csv, header);
     for (Measure measure : review.measures) {
@@ -276,7 +293,7 @@ TEST(Reference, EffectSizesAgreeWithMetafor) {
 
 TEST(Reference, ModelsAgreeWithMetafor) {
   for (const Review& review : reviews()) {
-    const Csv csv = readCsv("tests/data/reviews/" + review.name + ".csv");
+    const Csv csv = readCsv("tests/data/reviews/" + review.file);
     StudyData data;
     for (const auto& [header, role] : review.roles) data.*role = numbers(csv, header);
     for (Measure measure : review.measures) {

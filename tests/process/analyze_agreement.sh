@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # zelvant analyze on the bundled reviews agrees with the reference package's
 # results kept in tests/reference/analyze/expected (every measure and model of
-# each review), from the CSV, TSV and European CSV files as researchers keep
-# them, and from an .xlsx of each made by a script.
+# each review), from the CSV, TSV and European CSV files in tests/data/reviews
+# as researchers keep them, and from an .xlsx of two made by a script.
 source "$(dirname "$0")/lib.sh"
 
 reference=$ZELVANT_SOURCE_DIR/tests/reference/analyze
+reviews=$ZELVANT_SOURCE_DIR/tests/data/reviews
 python3 "$ZELVANT_SOURCE_DIR/tests/process/compare_analyze.py" "$ZELVANT_BIN/zelvant" \
-  "$reference" || fail "the CSV reviews disagree with the reference"
+  "$reference" "$reviews" || fail "the CSV reviews disagree with the reference"
 
 python3 "$ZELVANT_SOURCE_DIR/tests/process/make_xlsx.py" "$work" \
-  "$reference/reviews/stroke-units-normand.tsv" "$reference/reviews/bcg-vaccine.csv"
+  "$reviews/normand1999.tsv" "$reviews/bcg-own-headers.csv"
 XLSX=$work python3 "$ZELVANT_SOURCE_DIR/tests/process/compare_analyze.py" \
-  "$ZELVANT_BIN/zelvant" "$reference" || fail "the xlsx reviews disagree with the reference"
+  "$ZELVANT_BIN/zelvant" "$reference" "$reviews" || fail "the xlsx reviews disagree with the reference"
 finish

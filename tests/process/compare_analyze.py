@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Compares `zelvant analyze --format json` on the bundled reviews with the
 results the reference package gave (tests/reference/analyze/expected/, made by
-make_expected.R). Every number agrees to a relative 1e-6; p-values and the
+make_expected.R from the same files in tests/data/reviews/). Every number agrees to a relative 1e-6; p-values and the
 limits found by iterating (the Q-profile intervals of tau2 and I2) to 1e-4.
 A value the reference has as null must be null here, and the other way round.
 
-  compare_analyze.py ZELVANT REFERENCE_DIR [RUNNER...]
+  compare_analyze.py ZELVANT REFERENCE_DIR REVIEWS_DIR [RUNNER...]
 With an xlsx of a review made by make_xlsx.py in WORK, set XLSX=WORK to also
 check the workbooks against their CSV's expected values."""
 import json
@@ -51,8 +51,8 @@ def compare(expected, actual, path, problems):
 
 
 def main():
-    zelvant, reference = sys.argv[1], sys.argv[2]
-    runner = sys.argv[3:]
+    zelvant, reference, reviews = sys.argv[1], sys.argv[2], sys.argv[3]
+    runner = sys.argv[4:]
     xlsx_dir = os.environ.get("XLSX")
     failures = 0
     cases = 0
@@ -60,7 +60,7 @@ def main():
     for name in sorted(os.listdir(expected_dir)):
         with open(os.path.join(expected_dir, name), encoding="utf-8") as f:
             review = json.load(f)
-        files = [os.path.join(reference, "reviews", review["file"])]
+        files = [os.path.join(reviews, review["file"])]
         if xlsx_dir:
             workbook = os.path.join(xlsx_dir, os.path.splitext(review["file"])[0] + ".xlsx")
             files = [workbook] if os.path.exists(workbook) else []

@@ -10,7 +10,7 @@
 # writes NAME.metafor.csv beside each NAME.effects.csv: one line per code
 # name with the value to 17 significant digits (it reads back to the same
 # double).
-suppressPackageStartupMessages(library(metafor))
+source("tests/reference/common.R")
 here <- "tests/reference"
 control <- list(threshold = 1e-10, maxiter = 1000)
 for (input in list.files(here, pattern = "\\.effects\\.csv$", full.names = TRUE)) {
@@ -45,7 +45,7 @@ for (input in list.files(here, pattern = "\\.effects\\.csv$", full.names = TRUE)
     values <- c(values, eggerT = egger$zval, eggerDf = egger$dfs, eggerP = egger$pval)
   }
   output <- sub("\\.effects\\.csv$", ".metafor.csv", input)
-  write.csv(data.frame(name = names(values), value = sprintf("%.17g", values)), output,
+  write.csv(data.frame(name = names(values), value = exactText(values)), output,
             row.names = FALSE, quote = FALSE)
 }
-cat("metafor", as.character(packageVersion("metafor")), "on", R.version.string, "\n")
+madeWith()

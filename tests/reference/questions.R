@@ -1,29 +1,26 @@
 # Expected values of the referee's questions (subgroups, meta-regression,
 # leave-one-out, influence, trim-and-fill, the rank and regression tests for
 # funnel asymmetry, cumulative analysis), computed with R's metafor package on
-# data sets published with it, kept here as a researcher keeps them.
+# data sets published with it, as researchers keep them in tests/data/reviews/
+# (written by reviews.R; the tests run the command on the same files).
 #
 #   Rscript tests/reference/questions.R      (from the source tree)
 #
-# writes into tests/reference/questions/:
-#   NAME.csv           the data set as a spreadsheet (one row a study)
-#   NAME.expected.csv  case,section,row,name,value: every value as the
-#                      shortest %.17g text that reads back to the same double;
-#                      NA where the reference gives none.
+# writes into tests/reference/questions/ NAME.expected.csv for each review
+# NAME.csv: case,section,row,name,value, every value as the %.17g text that
+# reads back to the same double; NA where the reference gives none.
 # A case names the model: the effect measure, the tau^2 estimator and the test
 # (z, or knha for Knapp and Hartung's t and F), and for a meta-regression its
 # moderators. The section "effects" holds each study's yi and vi.
-suppressPackageStartupMessages(library(metafor))
+source("tests/reference/common.R")
 here <- "tests/reference/questions"
-dir.create(here, showWarnings = FALSE)
 control <- list(tol = 1e-12)
 
-num <- function(x) ifelse(is.na(x), "NA", sprintf("%.17g", x))
 rows <- NULL
 put <- function(case, section, row, values) {
   values <- unlist(values)
   rows <<- rbind(rows, data.frame(case = case, section = section, row = row,
-                                  name = names(values), value = num(values)))
+                                  name = names(values), value = exactText(values)))
 }
 model <- function(fit) {
   c(estimate = fit$beta[1], se = fit$se[1], stat = fit$zval[1], pval = fit$pval[1],
@@ -32,6 +29,20 @@ model <- function(fit) {
 }
 fitWith <- function(yi, vi, method, test, ...) {
   rma(yi, vi, method = method, test = test, control = control, ...)
+}
+
+# The influence diagnostics of each study, with the intercept's DFBETAS for
+# an intercept-only model.
+influenceRows <- function(case, fit, dfbetas) {
+  inf <- influence(fit)
+  for (i in seq_len(fit$k)) {
+    put(case, "influence", i,
+        c(rstudent = inf$inf$rstudent[i], dffits = inf$inf$dffits[i],
+          cook_d = inf$inf$cook.d[i], cov_r = inf$inf$cov.r[i],
+          tau2_del = inf$inf$tau2.del[i], QE_del = inf$inf$QE.del[i],
+          hat = inf$inf$hat[i], weight = inf$inf$weight[i],
+          dfbetas = if (dfbetas) inf$dfbs[[1]][i], inf = as.numeric(inf$is.infl[i])))
+  }
 }
 
 # Trim-and-fill with the model's test (trimfill() passes on its arguments
@@ -70,15 +81,7 @@ questions <- function(case, yi, vi, method, test, cumulOrder, transf) {
           tau2 = if (method == "FE") 0 else cu$tau2[i], I2 = cu$I2[i], H2 = cu$H2[i],
           QE = cu$Q[i], QE_p = cu$Qp[i]))
   }
-  inf <- influence(fit)
-  for (i in seq_len(k)) {
-    put(case, "influence", i,
-        c(rstudent = inf$inf$rstudent[i], dffits = inf$inf$dffits[i],
-          cook_d = inf$inf$cook.d[i], cov_r = inf$inf$cov.r[i],
-          tau2_del = inf$inf$tau2.del[i], QE_del = inf$inf$QE.del[i],
-          hat = inf$inf$hat[i], weight = inf$inf$weight[i],
-          dfbetas = inf$dfbs[[1]][i], inf = as.numeric(inf$is.infl[i])))
-  }
+  influenceRows(case, fit, TRUE)
   if (k >= 3) {
     trimAndFill(case, fit, test)
     rt <- ranktest(fit)
@@ -136,24 +139,15 @@ regression <- function(case, yi, vi, data, moderators, method, test) {
         tau2 = fit$tau2, I2 = fit$I2, H2 = fit$H2,
         R2 = if (is.null(fit$R2)) NA else fit$R2, QE = fit$QE, QE_df = fit$k - fit$p,
         QE_p = fit$QEp))
-  inf <- influence(fit)
-  for (i in seq_len(fit$k)) {
-    put(case, "influence", i,
-        c(rstudent = inf$inf$rstudent[i], dffits = inf$inf$dffits[i],
-          cook_d = inf$inf$cook.d[i], cov_r = inf$inf$cov.r[i],
-          tau2_del = inf$inf$tau2.del[i], QE_del = inf$inf$QE.del[i],
-          hat = inf$inf$hat[i], weight = inf$inf$weight[i],
-          inf = as.numeric(inf$is.infl[i])))
-  }
+  influenceRows(case, fit, FALSE)
   eg <- regtest(fit)
   put(case, "egger", "all", c(stat = eg$zval, pval = eg$pval, df = eg$dfs))
 }
 
-effects <- function(case, yi, vi) {
+putEffects <- function(case, yi, vi) {
   for (i in seq_along(yi)) put(case, "effects", i, c(yi = yi[i], vi = vi[i]))
 }
-finish <- function(name, data) {
-  write.csv(data, file.path(here, paste0(name, ".csv")), row.names = FALSE, quote = TRUE)
+finish <- function(name) {
   write.csv(rows, file.path(here, paste0(name, ".expected.csv")), row.names = FALSE,
             quote = FALSE)
   rows <<- NULL
@@ -161,9 +155,9 @@ finish <- function(name, data) {
 
 # BCG vaccine trials: log risk ratios; absolute latitude and year numeric, the
 # allocation a text.
-bcg <- dat.bcg[, c("trial", "author", "year", "tpos", "tneg", "cpos", "cneg", "ablat", "alloc")]
-es <- escalc("RR", ai = tpos, bi = tneg, ci = cpos, di = cneg, data = bcg)
-effects("effects", es$yi, es$vi)
+bcg <- readReview("bcg.csv")
+es <- effects(bcg, "RR")
+putEffects("effects", es$yi, es$vi)
 for (method in c("REML", "DL", "FE", "ML", "PM")) {
   for (test in if (method %in% c("REML", "DL")) c("z", "knha") else "z") {
     case <- paste0(method, "-", test)
@@ -175,13 +169,12 @@ for (method in c("REML", "DL", "FE", "ML", "PM")) {
     regression(paste0(case, "-ablat+alloc"), es$yi, es$vi, bcg, c("ablat", "alloc"), method, test)
   }
 }
-finish("bcg", bcg)
+finish("bcg")
 
 # Passive smoking and lung cancer: log odds ratios as published (yi, vi),
 # years with ties for the cumulative order, the design a text of two levels.
-hack <- dat.hackshaw1998[, c("study", "author", "year", "country", "design", "cases", "or",
-                             "or.lb", "or.ub", "yi", "vi")]
-effects("effects", hack$yi, hack$vi)
+hack <- readReview("hackshaw1998.csv")
+putEffects("effects", hack$yi, hack$vi)
 for (method in c("REML", "DL", "FE")) {
   for (test in if (method == "REML") c("z", "knha") else "z") {
     case <- paste0(method, "-", test)
@@ -191,13 +184,13 @@ for (method in c("REML", "DL", "FE")) {
                method, test)
   }
 }
-finish("hackshaw1998", hack)
+finish("hackshaw1998")
 
 # Conscientiousness and medication adherence: correlations (Fisher's z), the
 # quality a number used as a grouping.
-mol <- dat.molloy2014
-es <- escalc("ZCOR", ri = ri, ni = ni, data = mol)
-effects("effects", es$yi, es$vi)
+mol <- readReview("molloy2014.csv")
+es <- effects(mol, "ZCOR")
+putEffects("effects", es$yi, es$vi)
 for (method in c("REML", "DL")) {
   for (test in if (method == "REML") c("z", "knha") else "z") {
     case <- paste0(method, "-", test)
@@ -207,23 +200,21 @@ for (method in c("REML", "DL")) {
                c("meanage", "controls"), method, test)
   }
 }
-finish("molloy2014", mol)
+finish("molloy2014")
 
 # Beyond 170 studies without ties the reference's exact Kendall distribution
 # is not available (the count of permutations leaves double precision): the
 # normal approximation. A made-up set of 240 studies with a small-study effect.
-set.seed(20250101)
-k <- 240
-vi <- round(runif(k, 0.01, 0.5), 6)
-yi <- round(0.2 + 0.8 * sqrt(vi) + rnorm(k, sd = sqrt(vi + 0.02)), 6)
-many <- data.frame(study = seq_len(k), yi = yi, vi = vi)
+many <- readReview("many.csv")
+yi <- many$yi
+vi <- many$vi
 fit <- rma(yi, vi, method = "REML", control = control)
-effects("effects", yi, vi)
+putEffects("effects", yi, vi)
 rt <- ranktest(fit, exact = FALSE)
 put("REML-z", "rank_test", "all", c(tau = unname(rt$tau), pval = rt$pval))
 eg <- regtest(fit)
 put("REML-z", "egger", "all", c(stat = eg$zval, pval = eg$pval, df = eg$dfs))
 trimAndFill("REML-z", fit, "z")
-finish("many", many)
+finish("many")
 
-cat("metafor", as.character(packageVersion("metafor")), "on", R.version.string, "\n")
+madeWith()

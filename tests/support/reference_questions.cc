@@ -101,7 +101,7 @@ std::vector<std::string> splitCsvLine(const std::string& line) {
 }  // namespace
 
 std::vector<std::string> dataColumn(const std::string& name, const std::string& column) {
-  std::istringstream in(sourceFile("tests/reference/questions/" + name + ".csv"));
+  std::istringstream in(sourceFile("tests/data/reviews/" + name + ".csv"));
   std::string line;
   std::getline(in, line);
   std::vector<std::string> header = splitCsvLine(line);

@@ -41,7 +41,7 @@ class ReferenceQuestions {
   std::vector<double> yi_, vi_;
 };
 
-// The column of the data set tests/reference/questions/NAME.csv (quoted
+// The column of the data set tests/data/reviews/NAME.csv (quoted
 // texts unquoted), one text per study.
 std::vector<std::string> dataColumn(const std::string& name, const std::string& column);
 

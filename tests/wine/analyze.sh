@@ -8,7 +8,7 @@
 source "$(dirname "$0")/lib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 
-reviews=$ZELVANT_SOURCE_DIR/tests/reference/analyze/reviews
+reviews=$ZELVANT_SOURCE_DIR/tests/data/reviews
 cp "$reviews"/* "$work/"
 cp "$ZELVANT_SOURCE_DIR/examples/bcg-vaccine.csv" "$work/"
 printf 'study,yi,vi\nA,0.1,0.02\nB,x1,0.04\n' >"$work/bad-cell.csv"
@@ -21,13 +21,13 @@ cases=(
   "bcg-vaccine.csv --format csv --table model --method DL --knapp-hartung"
   "bcg-vaccine.csv"
   "bcg-vaccine.csv --lang zh-TW"
-  "bcg-events-empty-cells.csv --format json --method PM"
-  "stroke-units-normand.tsv --format json --measure ROM"
-  "stroke-units-normand.tsv --format csv --method FE"
-  "adherence-molloy-european.csv --format json --measure COR --method EB"
-  "aneurysm-pritz.csv --format json --method SJ"
-  "warfarin-hart-rates.csv --format json --method HE"
-  "writing-to-learn-se.csv --format json --method ML"
+  "bcg-empty-cells.csv --format json --method PM"
+  "normand1999.tsv --format json --measure ROM"
+  "normand1999.tsv --format csv --method FE"
+  "molloy2014-european.csv --format json --measure COR --method EB"
+  "pritz1997.csv --format json --method SJ"
+  "hart1999.csv --format json --method HE"
+  "bangertdrowns2004-se.csv --format json --method ML"
   "bad-cell.csv --format json"
   "missing.csv"
   "bcg-vaccine.csv --measure XYZ"

@@ -3,72 +3,39 @@
 # writes (per study yi, vi, sei, CI, weight; the model; the heterogeneity
 # intervals; the natural scale). Tests compare the command's JSON with these
 # files and do not need R.
-#   Rscript tests/reference/analyze/make_expected.R
+#   Rscript tests/reference/analyze/make_expected.R      (from the source tree)
 # (Debian: r-base-core r-cran-metafor r-cran-jsonlite; metafor 3.8.1 made the files kept.)
-# expected/REVIEW.json holds each case of a review: its name, the command's
-# arguments beside --format json, and the result (12 significant digits).
-suppressMessages(library(metafor))
+# It reads the reviews in tests/data/reviews/ (as common.R's readReview reads
+# them, as a researcher would in R) and writes expected/REVIEW.json beside
+# this script for each: the file's name and each case of it, with the
+# command's arguments beside --format json and the result (12 significant digits).
+source("tests/reference/common.R")
 suppressMessages(library(jsonlite))
-here <- local({
-  file <- sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE))
-  dirname(normalizePath(file))
-})
-review <- function(name) file.path(here, "reviews", name)
+here <- "tests/reference/analyze"
 
-# Each review: the file read as a researcher reads it in R, its columns under
-# escalc's names, the command's arguments, and the measures and models to try.
+# Each review: its file, the command's arguments, and the measures and models
+# to try. The CSV, TSV and European CSV files and the one under the review's
+# own headers show the reading of each form.
 random <- c("DL", "REML", "ML", "PM", "HS", "SJ", "HE", "EB")
-reviews <- list(
-  list(file = "bcg-vaccine.csv",
-       read = function(f) { d <- read.csv(f)
-         data.frame(study = d$Author, ai = d$TB_vaccinated, bi = d$NoTB_vaccinated,
-                    ci = d$TB_control, di = d$NoTB_control) },
+none <- character(0)
+cases <- list(
+  list(file = "bcg-own-headers.csv",
        args = c("--columns", "ai=TB_vaccinated,bi=NoTB_vaccinated,ci=TB_control,di=NoTB_control",
                 "--label", "Author"),
        measures = c("OR", "RR", "RD", "PETO"), mh = c("OR", "RR", "RD"), peto = TRUE),
-  list(file = "bcg-events-empty-cells.csv",
-       read = function(f) { d <- read.csv(f)
-         data.frame(study = d$study, ai = d$events1, bi = d$total1 - d$events1,
-                    ci = d$events2, di = d$total2 - d$events2) },
-       args = character(0), measures = c("OR", "RR"), mh = c("OR"), peto = FALSE),
-  list(file = "stroke-units-normand.tsv",
-       read = function(f) { d <- read.delim(f)
-         data.frame(study = d$Study, m1i = d$m1i, sd1i = d$sd1i, n1i = d$n1i, m2i = d$m2i,
-                    sd2i = d$sd2i, n2i = d$n2i) },
-       args = character(0), measures = c("MD", "SMD", "ROM"), mh = character(0), peto = FALSE),
-  list(file = "adherence-molloy-european.csv",
-       read = function(f) { d <- read.csv2(f)
-         data.frame(study = d$authors, ri = d$r, ni = d$n) },
-       args = character(0), measures = c("ZCOR", "COR"), mh = character(0), peto = FALSE),
-  list(file = "aneurysm-pritz.csv",
-       read = function(f) { d <- read.csv(f)
-         data.frame(study = d$authors, xi = d$events, ni = d$total) },
-       args = character(0), measures = c("PLO", "PR"), mh = character(0), peto = FALSE),
-  list(file = "warfarin-hart-rates.csv",
-       read = function(f) { d <- read.csv(f)
-         data.frame(study = d$study, x1i = d$events1, t1i = d$time1, x2i = d$events2,
-                    t2i = d$time2) },
-       args = character(0), measures = c("IRR"), mh = character(0), peto = FALSE),
-  list(file = "writing-to-learn-effects.csv",
-       read = function(f) { d <- read.csv(f)
-         data.frame(study = d$author, yi = d$effect, vi = d$variance) },
-       args = character(0), measures = c("GEN"), mh = character(0), peto = FALSE),
-  list(file = "writing-to-learn-se.csv",
-       read = function(f) { d <- read.csv(f)
-         data.frame(study = d$author, yi = d$yi, vi = d$se^2) },
-       args = character(0), measures = c("GEN"), mh = character(0), peto = FALSE)
+  list(file = "bcg-empty-cells.csv", args = none, measures = c("OR", "RR"), mh = c("OR"),
+       peto = FALSE),
+  list(file = "normand1999.tsv", args = none, measures = c("MD", "SMD", "ROM"), mh = none,
+       peto = FALSE),
+  list(file = "molloy2014-european.csv", args = none, measures = c("ZCOR", "COR"), mh = none,
+       peto = FALSE),
+  list(file = "pritz1997.csv", args = none, measures = c("PLO", "PR"), mh = none, peto = FALSE),
+  list(file = "hart1999.csv", args = none, measures = c("IRR"), mh = none, peto = FALSE),
+  list(file = "bangertdrowns2004-variances.csv", args = none, measures = c("GEN"), mh = none,
+       peto = FALSE),
+  list(file = "bangertdrowns2004-se.csv", args = none, measures = c("GEN"), mh = none,
+       peto = FALSE)
 )
-
-effects <- function(d, measure) {
-  switch(measure,
-    OR = , RR = , RD = , PETO = escalc(measure, ai = ai, bi = bi, ci = ci, di = di, data = d),
-    MD = , SMD = , ROM = escalc(measure, m1i = m1i, sd1i = sd1i, n1i = n1i, m2i = m2i,
-                                sd2i = sd2i, n2i = n2i, data = d),
-    ZCOR = , COR = escalc(measure, ri = ri, ni = ni, data = d),
-    PLO = , PR = escalc(measure, xi = xi, ni = ni, data = d),
-    IRR = escalc(measure, x1i = x1i, t1i = t1i, x2i = x2i, t2i = t2i, data = d),
-    GEN = escalc("GEN", yi = yi, vi = vi, data = d))
-}
 
 back <- function(measure) {
   switch(measure, OR = , RR = , ROM = , IRR = , PETO = exp, ZCOR = transf.ztor,
@@ -128,9 +95,9 @@ result <- function(d, measure, method, kh, level = 95) {
        studies = studies, model = model, transformed = transformed)
 }
 
-for (r in reviews) {
-  cases <- list()
-  d <- r$read(review(r$file))
+for (r in cases) {
+  d <- readReview(r$file)
+  done <- list()
   runs <- list()
   for (measure in r$measures) {
     for (method in c("FE", random)) runs[[length(runs) + 1]] <- list(measure, method, FALSE)
@@ -142,10 +109,10 @@ for (r in reviews) {
     measure <- run[[1]]; method <- run[[2]]; kh <- run[[3]]
     name <- paste0(measure, "-", method, if (kh) "-kh" else "")
     args <- c(r$args, "--measure", measure, "--method", method, if (kh) "--knapp-hartung")
-    cases[[length(cases) + 1]] <- list(name = name, args = args,
+    done[[length(done) + 1]] <- list(name = name, args = args,
                                        result = suppressWarnings(result(d, measure, method, kh)))
   }
-  json <- toJSON(list(file = r$file, cases = cases), auto_unbox = TRUE, null = "null",
+  json <- toJSON(list(file = r$file, cases = done), auto_unbox = TRUE, null = "null",
                  na = "null", digits = I(12))
   writeLines(json, file.path(here, "expected", sub("\\.[a-z]+$", ".json", r$file)))
 }
