@@ -6,7 +6,7 @@
 (function () {
   'use strict';
 
-  const moduleReady = createZelvant();
+  let moduleReady = createZelvant();
   const locale = () => (navigator.language || 'en');
 
   // Whether the bytes are a zip archive (an xlsx workbook).
@@ -32,14 +32,21 @@
     const module = await moduleReady;
     const bytes = await dataOf(data);
     const name = fileName || (typeof data === 'object' && data && data.name) || 'data';
-    if (typeof bytes !== 'string' && isZip(bytes) && typeof zelvantXlsx !== 'undefined') {
-      const cells = await zelvantXlsx.cells(bytes, (options && options.sheet) || '');
-      if (cells.error) {
-        return module.runCells(null, cells.error, name, options || {}, locale());
+    try {
+      if (typeof bytes !== 'string' && isZip(bytes) && typeof zelvantXlsx !== 'undefined') {
+        const cells = await zelvantXlsx.cells(bytes, (options && options.sheet) || '');
+        if (cells.error) {
+          return module.runCells(null, cells.error, name, options || {}, locale());
+        }
+        return module.runCells(cells, null, name, options || {}, locale());
       }
-      return module.runCells(cells, null, name, options || {}, locale());
+      return module.run(bytes, name, options || {}, locale());
+    } catch (error) {
+      // The module stopped (out of memory, say) and cannot run again: a new
+      // one for the next run.
+      moduleReady = createZelvant();
+      throw error;
     }
-    return module.run(bytes, name, options || {}, locale());
   }
 
   // The object `zelvant analyze --format json` prints for the same data and
