@@ -396,7 +396,7 @@ describe('the page', () => {
   it('takes the roles given with the columns\' menus', async () => {
     // Headers no role is found under: the command's message first, then
     // the analysis of the roles chosen, as --columns and --label give it.
-    const file = review('reference/analyze/reviews/bcg-vaccine.csv');
+    const file = review('data/reviews/bcg-own-headers.csv');
     await chooseFile(file);
     await until(() => !document.getElementById('messages').hidden);
     const roles = {Author: 'study', TB_vaccinated: 'ai', NoTB_vaccinated: 'bi', TB_control: 'ci',
@@ -406,7 +406,7 @@ describe('the page', () => {
     for (const [header, role] of Object.entries(roles)) {
       await tab.select(`#roles select[data-column="${headers.indexOf(header)}"]`, role);
     }
-    const texts = await reportFrame('bcg-vaccine.csv');
+    const texts = await reportFrame('bcg-own-headers.csv');
     const command = runCommand(file, {lang: 'en', label: 'Author',
       columns: 'ai=TB_vaccinated,bi=NoTB_vaccinated,ci=TB_control,di=NoTB_control'});
     assert.equal(command.status, 0, command.stderr);
