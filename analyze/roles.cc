@@ -164,6 +164,14 @@ RoleDetection detectRoles(std::span<const std::string_view> headers, std::string
   return detection;
 }
 
+std::optional<std::size_t> sameHeaderAs(std::span<const std::string_view> headers,
+                                        std::size_t column) {
+  for (std::size_t i = 0; i < headers.size(); ++i) {
+    if (i != column && sameName(trimmed(headers[i]), trimmed(headers[column]))) return i;
+  }
+  return std::nullopt;
+}
+
 std::vector<RoleSet> roleSetsOf(meta::Measure measure) {
   using M = meta::Measure;
   switch (measure) {

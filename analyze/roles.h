@@ -80,6 +80,11 @@ RoleDetection detectRoles(std::span<const std::string_view> headers, std::string
 struct RoleSet {
   std::vector<Role> roles;
 };
+// Another column headed as `column` is (in any case, blanks around ignored),
+// if there is one: a header used twice leaves the column meant unclear.
+std::optional<std::size_t> sameHeaderAs(std::span<const std::string_view> headers,
+                                        std::size_t column);
+
 std::vector<RoleSet> roleSetsOf(meta::Measure measure);
 std::optional<RoleSet> completeSet(meta::Measure measure, const RoleColumns& roles);
 

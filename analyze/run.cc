@@ -486,6 +486,30 @@ Outcome runWith(const std::function<sheet::ReadResult(const sheet::ReadOptions&)
   if (questionColumns.exitStatus != 0) {
     return failure(questionColumns.exitStatus, questionColumns.message);
   }
+  // A column used by its header must be the only one of that header.
+  {
+    std::vector<std::size_t> used;
+    for (const auto& column : roles.column) {
+      if (column) used.push_back(*column);
+    }
+    const QuestionColumns& named = questionColumns.columns;
+    for (const auto& column : {named.by, named.sortBy}) {
+      if (column) used.push_back(*column);
+    }
+    used.insert(used.end(), named.moderators.begin(), named.moderators.end());
+    used.insert(used.end(), named.show.begin(), named.show.end());
+    for (const std::size_t column : used) {
+      const std::optional<std::size_t> twin = sameHeaderAs(headers, column);
+      if (!twin) continue;
+      const std::size_t first = std::min(column, *twin) + 1, second = std::max(column, *twin) + 1;
+      return failure(
+          1, std::string(fileName) + say(lang, ": two columns are headed ", ": 有兩欄的標題都是 ") +
+                 quoted(headers[column]) + say(lang, " (columns ", " (第 ") +
+                 std::to_string(first) + say(lang, " and ", " 與第 ") + std::to_string(second) +
+                 say(lang, "): which one is meant is unclear; rename one",
+                     " 欄),不知該用哪一欄;請改名其中一欄"));
+    }
+  }
   const std::vector<std::size_t> requiredColumns = questionColumns.columns.required();
   std::vector<std::size_t> studyRows;  // the table row of each study analysed
   studyRows.reserve(table.rowCount());

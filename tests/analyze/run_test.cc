@@ -51,6 +51,8 @@ TEST(RunBadInput, EachGivesItsMessageAndNoOutput) {
   methodXyz.method = "quick";
   Options measureOr;
   measureOr.measure = "OR";
+  Options byGroup;
+  byGroup.by = "group";
   Options measureMd;
   measureMd.measure = "MD";
   Options mhOnMeans;
@@ -145,6 +147,17 @@ TEST(RunBadInput, EachGivesItsMessageAndNoOutput) {
        {},
        1,
        {"data.csv", "too large", "overflows"}},
+      // A header used twice: the run does not pick one of the two columns.
+      {"a role's header twice",
+       "study,r,n,R\nA,0.1,10,0.2\nB,0.3,20,0.4\n",
+       {},
+       1,
+       {"data.csv", "two columns are headed \"r\" (columns 2 and 4)", "rename one"}},
+      {"a --by header twice",
+       "study,yi,vi,group,group\nA,0.1,0.02,a,b\nB,0.3,0.04,b,a\n",
+       byGroup,
+       1,
+       {"\"group\" (columns 4 and 5)"}},
       {"a bubble plot without a moderator",
        "study,yi,vi\nA,0.1,0.02\nB,0.3,0.04\n",
        bubbleWithout,
