@@ -36,6 +36,7 @@ std::vector<PlannedOutput> planOutputs(const OutputRule& rule,
   // Each data file into a file of its own.
   const auto eachInto = [&](const std::string& directory) {
     std::vector<PlannedOutput> outputs;
+    outputs.reserve(dataFiles.size());
     for (const std::string& dataFile : dataFiles) {
       outputs.push_back(PlannedOutput{
           PlannedOutput::To::file, outputPath(rule, dataFile, directory), {dataFile}});
