@@ -4,8 +4,10 @@
 // correlation, Egger's test), leave-one-out, influence and cumulative
 // analyses. Subgroups, the meta-regression and the small-study tests grow
 // near linearly (the time per study stays flat); leave-one-out, influence and
-// cumulative analyses by DL take O(k) in all from running sums; by REML they
-// refit k times (the time per study grows with k).
+// cumulative analyses by DL take O(k) in all from running sums, leave-one-out
+// and influence by REML too (each step of each deletion's scoring from power
+// series of the full sums); the cumulative analysis by REML refits k times
+// (the time per study grows with k).
 //
 //   build/bench/questions_bench
 //   build/bench/questions_bench --benchmark_filter='Dl|Trim'
@@ -163,11 +165,15 @@ BENCHMARK(BM_LeaveOneOutDl)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InfluenceDl)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CumulativeDl)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeaveOneOutReml)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InfluenceReml)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond);
 // k refits: quadratic; 10^5 runs once.
-BENCHMARK(BM_LeaveOneOutReml)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LeaveOneOutReml)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InfluenceReml)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InfluenceReml)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CumulativeReml)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CumulativeReml)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@
 #include "meta/distributions.h"
 #include "meta/nan.h"
 #include "meta/refit.h"
+#include "meta/scoring_deletion.h"
 
 namespace meta {
 namespace {
@@ -115,14 +116,25 @@ Influence influence(const Fit& fit) {
     out.rows[j].weight = 100 * w / weightTotal;
   }
 
-  bool sums = detail::DeletionSums::applies(fit);
+  const bool sums = detail::DeletionSums::applies(fit);
+  const bool scoring = !sums && detail::ScoringDeletion::applies(fit);
   std::optional<detail::DeletionSums> deletion;
+  std::optional<detail::ScoringDeletion> scoringDeletion;
   if (sums) deletion.emplace(fit);
+  if (scoring) scoringDeletion.emplace(fit);
   std::vector<std::size_t> rows(k - 1);
   double dffitsLimit = 3 * std::sqrt(static_cast<double>(p) / static_cast<double>(k - p));
   for (std::size_t i = 0; i < k; ++i) {
     InfluenceRow& row = out.rows[i];
-    Refitted res = sums ? fromSums(fit, deletion->without(i)) : refitWithout(fit, i, rows);
+    Refitted res;
+    if (sums) {
+      res = fromSums(fit, deletion->without(i));
+    } else if (scoring) {
+      detail::Deleted deleted;
+      if (scoringDeletion->without(i, deleted)) res = fromSums(fit, deleted);
+    } else {
+      res = refitWithout(fit, i, rows);
+    }
     if (res.beta.size() == 0) {
       row.influential = row.hat > 3 * static_cast<double>(p) / static_cast<double>(k);
       continue;

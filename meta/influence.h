@@ -33,7 +33,8 @@ struct Influence {
 // A study is flagged influential, as metafor flags it, when |dffits| > 3
 // sqrt(p / (k - p)), the chi-squared probability of cook_d on p degrees of
 // freedom exceeds 1/2, hat > 3 p / k, or some |dfbetas| > 1.
-// FE and DL without moderators take O(k) in all; everything else k refits.
+// Without moderators FE and DL take O(k) in all, ML, REML and EB the
+// deletion sums of their scoring; everything else k refits.
 Influence influence(const Fit& fit);
 
 }  // namespace meta

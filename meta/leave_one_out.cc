@@ -5,6 +5,7 @@
 
 #include "meta/deletion.h"
 #include "meta/distributions.h"
+#include "meta/scoring_deletion.h"
 
 namespace meta {
 
@@ -68,6 +69,19 @@ LeaveOneOut leaveOneOut(const Fit& fit) {
     detail::DeletionSums sums(fit);
     for (std::size_t i = 0; i < fit.k; ++i) {
       out.rows[i] = detail::pooledWithout(fit, sums.without(i));
+    }
+    return out;
+  }
+  if (detail::ScoringDeletion::applies(fit)) {
+    detail::ScoringDeletion sums(fit);
+    for (std::size_t i = 0; i < fit.k; ++i) {
+      detail::Deleted deleted;
+      if (sums.without(i, deleted)) {
+        out.rows[i] = detail::pooledWithout(fit, deleted);
+      } else {
+        out.rows[i].status = FitStatus::notConverged;
+        out.rows[i].k = fit.k - 1;
+      }
     }
     return out;
   }

@@ -23,7 +23,8 @@ struct LeaveOneOut {
 };
 
 // The fit must be intercept-only with k >= 2. FE and DL take O(k) for all
-// rows together (meta/deletion.h); every other estimator refits k times.
+// rows together (meta/deletion.h), ML, REML and EB a few series of the full
+// sums a step (meta/scoring_deletion.h); every other estimator refits k times.
 LeaveOneOut leaveOneOut(const Fit& fit);
 
 namespace detail {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numeric>
 
 #include "tests/support/reference_questions.h"
@@ -40,16 +41,28 @@ TEST(LeaveOneOut, AgreesWithTheReferenceOnEveryModel) {
   }
 }
 
-// The FE and DL rows come from running sums and power series of the weights;
-// they must be those of k refits, also where the sums are hard: a study that
+// The rows come from running sums and power series of the weights (FE and
+// DL directly; ML, REML and EB in each step of their Fisher scoring); they
+// must be those of k refits, also where the sums are hard: a study that
 // carries nearly all the weight, studies whose removal takes tau2 to 0 or
-// moves it far, and two identical studies.
+// moves it far, two identical studies, a deletion after which ML's scoring
+// stops at a local maximum (tau2 0 by metafor's check), and enough studies
+// that most steps lie within the series' reach.
 TEST(LeaveOneOut, RunningSumsGiveTheRefitsOfHardData) {
   struct Data {
     const char* name;
     std::vector<double> yi, vi;
   };
+  Data many{"sixty studies", {}, {}};
+  for (int j = 0; j < 60; ++j) {
+    many.yi.push_back(0.3 + 0.4 * std::sin(1.7 * j) + (j == 17 ? 1.5 : 0));
+    many.vi.push_back(0.02 + 0.15 * (0.5 + 0.5 * std::cos(2.3 * j)));
+  }
   const std::vector<Data> data = {
+      many,
+      {"ML at a local maximum without the last",
+       {1.64, -0.89, 2.17, 0.4},
+       {2.327, 0.133, 2.892, 0.5}},
       {"one study carries the weight", {0.1, 0.5, 0.4, 0.9, -0.2}, {1e-6, 0.2, 0.3, 0.25, 0.4}},
       {"tau2 falls to 0 without the outlier",
        {0.0, 0.02, -0.01, 0.01, 2.5},
@@ -61,7 +74,8 @@ TEST(LeaveOneOut, RunningSumsGiveTheRefitsOfHardData) {
       {"three studies, two alike", {0.5, 0.5, -0.3}, {0.1, 0.1, 0.2}},
   };
   for (const Data& set : data) {
-    for (meta::Method method : {meta::Method::DL, meta::Method::FE}) {
+    for (meta::Method method : {meta::Method::DL, meta::Method::FE, meta::Method::ML,
+                                meta::Method::REML, meta::Method::EB}) {
       for (bool knha : {false, true}) {
         meta::FitOptions options;
         options.method = method;
@@ -74,6 +88,11 @@ TEST(LeaveOneOut, RunningSumsGiveTheRefitsOfHardData) {
           std::iota(rows.begin(), rows.end(), std::size_t{0});
           rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
           meta::Pooled slow = meta::pooled(meta::refit(fit, rows));
+          // Fisher scoring carries the rounding of its sums through its steps:
+          // where one study has 10^6 times the others' weight, tau2's last
+          // digits after five steps differ with the order of summation.
+          const double tolerance =
+              method == meta::Method::DL || method == meta::Method::FE ? 1e-9 : 1e-7;
           std::string what = std::string(set.name) + " " + std::string(meta::name(method)) +
                              (knha ? " knha" : "") + " without " + std::to_string(i);
           for (auto [actual, reference, label] :
@@ -86,7 +105,7 @@ TEST(LeaveOneOut, RunningSumsGiveTheRefitsOfHardData) {
                 {fast.rows[i].H2, slow.H2, "H2"},
                 {fast.rows[i].QE, slow.QE, "QE"},
                 {fast.rows[i].QE_p, slow.QE_p, "QE_p"}}) {
-            expectClose(actual, reference, 1e-9, what + " " + label);
+            expectClose(actual, reference, tolerance, what + " " + label);
           }
         }
       }

@@ -1,0 +1,61 @@
+// The intercept-only ML, REML and EB models without each study in turn, each
+// as fitModel fits it (Fisher scoring from the Hedges estimate of the studies
+// left, the same steps, stopping rule and check against a local maximum), but
+// without copying the studies or summing them anew at every step.
+//
+// Each step needs, over the studies left, the sums of w, w^2, w^3, w e, w e^2,
+// w^2 e and w^2 e^2 with w = 1 / (v + t) and e the effect less the full fit's
+// estimate. They are kept as power series around the full tau2 (as
+// meta/deletion.h keeps the first three):
+//   sum_j w_j(t)^q f_j = sum_n C(n+q-1, q-1) (-(t - tau2))^n sum_j w_j^(n+q) f_j,
+// the deleted study's own term taken off the sum over all. A step whose t lies
+// outside the series' radius, or where the deleted study carries more than
+// half of a sum, or where a residual sum would keep fewer than 10 of its
+// digits, sums the studies left directly. The Hedges start, Cochran's Q and
+// the sums at tau2 = 0 are the full sums less one term (meta/deletion.h).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "meta/deletion.h"
+#include "meta/fit.h"
+
+namespace meta::detail {
+
+class ScoringDeletion {
+ public:
+  // REQUIRES: applies(fit).
+  explicit ScoringDeletion(const Fit& fit);
+  // The model without study i; false when its Fisher scoring did not converge
+  // or its weights have no sum (then out is unchanged).
+  bool without(std::size_t i, Deleted& out) const;
+
+  static bool applies(const Fit& fit);
+
+ private:
+  static constexpr std::size_t kTerms = 48;
+  static constexpr std::size_t kPowers = kTerms + 3;
+  static constexpr double kRadius = 0.35;
+
+  // The sums over the studies left at t (w, w2, w3, we, wee, w2e, w2ee).
+  struct Sums {
+    double w = 0, w2 = 0, w3 = 0, we = 0, wee = 0, w2e = 0, w2ee = 0;
+  };
+  Sums at(double t, std::size_t skip) const;
+  Sums direct(double t, std::size_t skip) const;
+
+  Method method_;
+  FitOptions options_;
+  const std::vector<double>& yi_;
+  const std::vector<double>& vi_;
+  DeletionSums common_;  // the common-effect model without each study
+  double mu_ = 0, tau2_ = 0, wmax_ = 0;
+  // Full sums for the Hedges start: of d = y - mean, d^2, v.
+  double mean_ = 0, sd_ = 0, sdd_ = 0, sv_ = 0;
+  // sum_j u_j^m f_j for m = 1..kPowers, u = w / wmax, f = 1, e, e^2.
+  std::array<double, kPowers> p_{}, pe_{}, pee_{};
+};
+
+}  // namespace meta::detail
