@@ -64,23 +64,17 @@ questions <- function(case, yi, vi, method, test, cumulOrder, transf) {
   fit <- rma(yi, vi, method = method, test = test, control = control)
   k <- length(yi)
   put(case, "model", "all", model(fit))
-  l1o <- leave1out(fit)
-  for (i in seq_len(k)) {
-    put(case, "leave_one_out", i,
-        c(estimate = l1o$estimate[i], se = l1o$se[i], stat = l1o[[3]][i],
-          pval = l1o$pval[i], ci_lb = l1o$ci.lb[i], ci_ub = l1o$ci.ub[i],
-          tau2 = if (method == "FE") 0 else l1o$tau2[i], I2 = l1o$I2[i], H2 = l1o$H2[i],
-          QE = l1o$Q[i], QE_p = l1o$Qp[i]))
+  # Row i of leave1out() or cumul() (whose p-values are pval or pvals).
+  refit <- function(r, i, pval) {
+    c(estimate = r$estimate[i], se = r$se[i], stat = r[[3]][i], pval = pval[i],
+      ci_lb = r$ci.lb[i], ci_ub = r$ci.ub[i], tau2 = if (method == "FE") 0 else r$tau2[i],
+      I2 = r$I2[i], H2 = r$H2[i], QE = r$Q[i], QE_p = r$Qp[i])
   }
+  l1o <- leave1out(fit)
+  for (i in seq_len(k)) put(case, "leave_one_out", i, refit(l1o, i, l1o$pval))
   cu <- cumul(fit, order = cumulOrder)
   ord <- order(cumulOrder)
-  for (i in seq_len(k)) {
-    put(case, "cumulative", i,
-        c(study = ord[i], estimate = cu$estimate[i], se = cu$se[i], stat = cu[[3]][i],
-          pval = cu$pvals[i], ci_lb = cu$ci.lb[i], ci_ub = cu$ci.ub[i],
-          tau2 = if (method == "FE") 0 else cu$tau2[i], I2 = cu$I2[i], H2 = cu$H2[i],
-          QE = cu$Q[i], QE_p = cu$Qp[i]))
-  }
+  for (i in seq_len(k)) put(case, "cumulative", i, c(study = ord[i], refit(cu, i, cu$pvals)))
   influenceRows(case, fit, TRUE)
   if (k >= 3) {
     trimAndFill(case, fit, test)
