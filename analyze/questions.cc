@@ -284,9 +284,10 @@ QuestionsAsked askQuestions(const sheet::Table& table, std::span<const std::size
   // The small-study tests are in the JSON and the text; no CSV table shows
   // them, so a CSV run (the model table above all) does not compute them.
   if (options.format != "csv") {
-    questions.trimFill = meta::trimfill(fit);
-    questions.rankTest = meta::ranktest(fit);
+    // Egger's model gives trim-and-fill its side.
     questions.egger = meta::regtest(fit);
+    questions.trimFill = meta::trimfill(fit, questions.egger);
+    questions.rankTest = meta::ranktest(fit);
   }
   return asked;
 }

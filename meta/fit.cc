@@ -485,13 +485,14 @@ namespace detail {
 
 // fitModel's path for X == nullptr and k >= 2, step for step.
 InterceptEstimate interceptEstimate(std::span<const double> yi, std::span<const double> vi,
-                                    const FitOptions& options) {
+                                    const FitOptions& options, double sumY) {
   InterceptEstimate out;
   if (yi.size() != vi.size() || yi.size() < 2 || options.method == Method::MH ||
       options.method == Method::PETO) {
     return out;
   }
-  const WeightedModel model(yi, vi, nullptr);
+  const WeightedModel model =
+      std::isnan(sumY) ? WeightedModel(yi, vi, nullptr) : WeightedModel(yi, vi, nullptr, sumY);
   double tau2 = 0;
   std::optional<Projection> atEstimate;
   if (isRandomEffects(options.method)) {

@@ -20,6 +20,7 @@ RegressionTest regtest(const Fit& fit) {
   out.status = QuestionStatus::ok;
   out.test = egger.test;
   out.stat = egger.zval[p];
+  out.slope = egger.beta[p];
   out.pval = egger.pval[p];
   out.df = egger.df;
   if (p == 1 && fit.intercept) {

@@ -19,6 +19,8 @@ struct RegressionTest {
   // The intercept of the intercept-only model with the standard error: the
   // estimate at a standard error of 0 (the limit estimate), with its interval.
   double limit = kNaN, limit_lb = kNaN, limit_ub = kNaN;
+  // The coefficient of the standard error (its sign is trim-and-fill's side).
+  double slope = kNaN;
 };
 
 // Needs k >= 3 and a design that stays of full rank with the standard error

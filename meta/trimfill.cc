@@ -55,30 +55,25 @@ double positiveRankSum(std::span<const double> yi, double beta) {
 
 std::string_view name(Side side) { return side == Side::left ? "left" : "right"; }
 
-TrimFill trimfill(const Fit& fit) {
+TrimFill trimfill(const Fit& fit) { return trimfill(fit, regtest(fit)); }
+
+TrimFill trimfill(const Fit& fit, const RegressionTest& egger) {
   TrimFill out;
   if (!refittable(fit) || fit.p != 1 || !fit.intercept || fit.k < 3) return out;
   std::size_t k = fit.k;
 
-  // The side: the sign of the slope on sqrt(vi). (The blocks free what the
-  // steps after them no longer need: at 10^6 studies tens of megabytes.)
-  {
-    Eigen::MatrixXd slope(static_cast<Eigen::Index>(k), 2);
-    for (std::size_t j = 0; j < k; ++j) {
-      slope(static_cast<Eigen::Index>(j), 0) = 1;
-      slope(static_cast<Eigen::Index>(j), 1) = std::sqrt(fit.vi[j]);
-    }
-    const Fit sideFit = fitModel(fit.yi, fit.vi, &slope, true, fit.options);
-    if (sideFit.status != FitStatus::ok) {
-      out.status = sideFit.status == FitStatus::notConverged ? QuestionStatus::notConverged
-                                                             : QuestionStatus::notAvailable;
-      return out;
-    }
-    out.side = sideFit.beta[1] < 0 ? Side::right : Side::left;
+  // The side: the sign of the slope on sqrt(vi), Egger's model.
+  if (egger.status != QuestionStatus::ok) {
+    out.status = egger.status == QuestionStatus::notConverged ? QuestionStatus::notConverged
+                                                              : QuestionStatus::notAvailable;
+    return out;
   }
+  out.side = egger.slope < 0 ? Side::right : Side::left;
   double sign = out.side == Side::right ? -1 : 1;
 
-  // The studies in increasing order of their (mirrored) effects.
+  // The studies in increasing order of their (mirrored) effects. (The blocks
+  // and the columns emptied free what the steps after them no longer need:
+  // at 10^6 studies tens of megabytes.)
   std::vector<double> yi(k), vi(k);
   {
     std::vector<std::size_t> order(k);
@@ -91,6 +86,11 @@ TrimFill trimfill(const Fit& fit) {
       vi[r] = fit.vi[order[r]];
     }
   }
+
+  // The running sums of the sorted effects: each trimmed set's sum, added
+  // in the order its refit would add it.
+  std::vector<double> sumsBefore(k + 1);
+  for (std::size_t r = 0; r < k; ++r) sumsBefore[r + 1] = sumsBefore[r] + yi[r];
 
   auto kd = static_cast<double>(k);
   long k0 = 0, previous = -1;
@@ -106,9 +106,9 @@ TrimFill trimfill(const Fit& fit) {
     // arithmetic without its copies); the fit handles fewer than two studies.
     FitStatus status = FitStatus::ok;
     if (kept >= 2) {
-      const detail::InterceptEstimate trimmed =
-          detail::interceptEstimate(std::span<const double>(yi.data(), kept),
-                                    std::span<const double>(vi.data(), kept), fit.options);
+      const detail::InterceptEstimate trimmed = detail::interceptEstimate(
+          std::span<const double>(yi.data(), kept), std::span<const double>(vi.data(), kept),
+          fit.options, sumsBefore[kept]);
       status = trimmed.status;
       beta = trimmed.beta;
     } else {
@@ -148,6 +148,7 @@ TrimFill trimfill(const Fit& fit) {
   }
   yi = {};
   vi = {};
+  sumsBefore = {};
   // The studies and those filled in, each column allocated once.
   std::vector<double> allYi, allVi;
   allYi.reserve(k + out.k0);

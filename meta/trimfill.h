@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "meta/fit.h"
+#include "meta/funnel_regression.h"
 #include "meta/leave_one_out.h"
 #include "meta/nan.h"
 #include "meta/refit.h"
@@ -36,6 +37,10 @@ struct TrimFill {
 // rounded, until k0 repeats (at most 100 steps, else notConverged). The
 // refit and every step keep the model's estimator, test and level.
 TrimFill trimfill(const Fit& fit);
+// The same with Egger's test of the fit already made (regtest(fit)): for an
+// intercept-only fit its model is the one whose slope gives the side, so the
+// side costs no fit of its own.
+TrimFill trimfill(const Fit& fit, const RegressionTest& egger);
 
 // S_r of one step: the sum of the ranks of |yi - beta| (1 = the smallest,
 // ties in order of position) over the studies with yi - beta > 0, in O(k).

@@ -15,6 +15,10 @@ WeightedModel::WeightedModel(std::span<const double> y, std::span<const double> 
   mean_ = y.empty() ? 0 : sum / double(y.size());
 }
 
+WeightedModel::WeightedModel(std::span<const double> y, std::span<const double> vi,
+                             const Eigen::MatrixXd* X, double sumY)
+    : y_(y), vi_(vi), X_(X), mean_(y.empty() ? 0 : sumY / double(y.size())) {}
+
 namespace {
 
 // One pass: with d_i = y_i - mean, the weighted sums give the weighted mean of

@@ -33,6 +33,10 @@ class WeightedModel {
  public:
   // X: k x p, or nullptr for the intercept alone. y and vi must outlive the model.
   WeightedModel(std::span<const double> y, std::span<const double> vi, const Eigen::MatrixXd* X);
+  // With the sum of y already known (summed in order from 0, as the
+  // constructor above sums it, so the same mean).
+  WeightedModel(std::span<const double> y, std::span<const double> vi, const Eigen::MatrixXd* X,
+                double sumY);
 
   std::size_t k() const { return vi_.size(); }
   std::size_t p() const { return X_ ? std::size_t(X_->cols()) : 1; }
