@@ -3,6 +3,7 @@
 #include <dragonbox/dragonbox.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,16 +15,38 @@ namespace {
 
 __extension__ typedef unsigned __int128 Unsigned128;
 
-// The decimal digits of n, the most significant first, at `at`; returns the end.
+// "00" to "99", two digits a pair.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// The decimal digits of n, the most significant first, at `at`; returns the
+// end. Two digits a division, written from the last.
 template <typename Unsigned>
 char* writeDigits(char* at, Unsigned n) {
-  char reversed[40];
-  int count = 0;
-  do {
-    reversed[count++] = static_cast<char>('0' + static_cast<int>(n % 10));
-    n /= 10;
-  } while (n != 0);
-  return std::reverse_copy(reversed, reversed + count, at);
+  char buffer[40];
+  char* const end = buffer + sizeof buffer;
+  char* first = end;
+  while (n >= 100) {
+    const auto pair = static_cast<std::size_t>(n % 100);
+    n /= 100;
+    first -= 2;
+    first[0] = kDigitPairs[2 * pair];
+    first[1] = kDigitPairs[2 * pair + 1];
+  }
+  if (n >= 10) {
+    first -= 2;
+    first[0] = kDigitPairs[2 * static_cast<std::size_t>(n)];
+    first[1] = kDigitPairs[2 * static_cast<std::size_t>(n) + 1];
+  } else {
+    *--first = static_cast<char>('0' + static_cast<int>(n));
+  }
+  return std::copy(first, end, at);
 }
 
 // A double's bits (std::bit_cast, which the browser build's C++ library lacks).
