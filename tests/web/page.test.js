@@ -101,6 +101,8 @@ const cases = [
   {name: 'Mantel-Haenszel', file: 'data/reviews/bcg.csv', options: {measure: 'OR', method: 'MH'}},
   {name: 'means in a tab-separated file', file: 'data/reviews/normand1999.tsv',
     options: {measure: 'SMD', method: 'PM', influence: true, level: 90}},
+  {name: 'means in a European CSV (semicolons, decimal commas)', european: 'data/reviews/normand1999.tsv',
+    options: {measure: 'MD', method: 'REML', knappHartung: true}},
   {name: 'correlations in a European CSV with a moderator', file: 'data/reviews/molloy2014-european.csv',
     options: {moderators: 'year', cumulative: true}},
   {name: 'generic effects with standard errors', file: 'data/reviews/bangertdrowns2004-se.csv',
@@ -112,10 +114,23 @@ const cases = [
     options: {measure: 'OR', lang: 'zh-TW'}},
 ];
 
+// A tab-separated review as a European spreadsheet exports it: semicolons,
+// every mean and SD with a decimal comma.
+function europeanCopy(tsv) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvant-web-european-'));
+  const file = path.join(dir, path.basename(tsv).replace(/\.tsv$/, '-european.csv'));
+  const [header, ...rows] = fs.readFileSync(tsv, 'utf8').trim().split('\n').map((l) => l.split('\t'));
+  const decimal = header.map((h) => /^(m|sd)[12]i$/.test(h));
+  const lines = [header.join(';'), ...rows.map((row) => row.map((cell, c) =>
+    (decimal[c] ? Number(cell).toFixed(1).replace('.', ',') : cell)).join(';'))];
+  fs.writeFileSync(file, lines.join('\n') + '\n');
+  return file;
+}
+
 describe('window.zelvant.analyze gives the command line\'s JSON', () => {
   for (const c of cases) {
     it(c.name, async () => {
-      const file = review(c.file);
+      const file = c.european ? europeanCopy(review(c.european)) : review(c.file);
       const command = runCommand(file, {lang: 'en', ...c.options});
       assert.equal(command.status, 0, command.stderr);
       const expected = JSON.parse(command.stdout);
@@ -123,6 +138,12 @@ describe('window.zelvant.analyze gives the command line\'s JSON', () => {
       const actual = await tab.evaluate((t, o, n) => window.zelvant.analyze(t, o, n), text,
         {lang: 'en', ...c.options}, path.basename(file));
       assertClose(actual, expected);
+      if (c.european) {
+        assert.ok(text.includes(';') && /\d,\d/.test(text), text);
+        assert.deepEqual(expected.omitted, []);
+        assert.equal(expected.k, text.trim().split('\n').length - 1);
+        fs.rmSync(path.dirname(file), {recursive: true, force: true});
+      }
     });
   }
 
