@@ -4,6 +4,7 @@
 
 #include "analyze/question_writers.h"
 #include "analyze/study_values.h"
+#include "analyze/text_writer.h"
 #include "analyze/words.h"
 
 namespace analyze {
@@ -30,36 +31,6 @@ std::string range(double lower, double upper, int digits, Language lang) {
 
 std::string levelText(double level) {
   return decimals(level, level == std::floor(level) ? 0 : 1) + "%";
-}
-
-// The columns a UTF-8 text takes on a terminal: East Asian wide characters
-// (from U+1100 on, in 3- and 4-byte sequences) two, every other character one.
-std::size_t displayWidth(std::string_view text) {
-  std::size_t width = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    width += length >= 3 && !(lead == 0xE1 && i + 1 < text.size() &&
-                              static_cast<unsigned char>(text[i + 1]) < 0x84)
-                 ? 2
-                 : 1;
-    i += length;
-  }
-  return width;
-}
-
-// The longest start of a UTF-8 text within `columns` columns.
-std::string clipped(const std::string& text, std::size_t columns) {
-  std::size_t end = 0, width = 0;
-  while (end < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[end]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    const std::size_t w = displayWidth(std::string_view(text).substr(end, length));
-    if (width + w > columns) break;
-    width += w;
-    end += length;
-  }
-  return text.substr(0, end);
 }
 
 // A table: a first column of labels (at most 30 columns shown) and columns of
@@ -257,7 +228,7 @@ void appendQuestionsText(std::string& out, const Result& result) {
                "\n逐一剔除 (每次剔除一篇研究後重新配適):\n");
     Table table(pooledHeader(say(lang, "Without", "剔除"), level, lang));
     for (std::size_t i = 0; i < q.leaveOneOut->rows.size(); ++i) {
-      table.add(pooledCells(std::string(result.labels[i]), q.leaveOneOut->rows[i], lang));
+      table.add(pooledCells(shownLabel(result.labels[i]), q.leaveOneOut->rows[i], lang));
     }
     table.write(out);
   }
@@ -269,7 +240,7 @@ void appendQuestionsText(std::string& out, const Result& result) {
                  "weight", ""});
     for (std::size_t i = 0; i < q.influence->rows.size(); ++i) {
       const meta::InfluenceRow& row = q.influence->rows[i];
-      table.add({std::string(result.labels[i]), decimals(row.rstudent, 4), decimals(row.dffits, 4),
+      table.add({shownLabel(result.labels[i]), decimals(row.rstudent, 4), decimals(row.dffits, 4),
                  decimals(row.cook_d, 4), decimals(row.cov_r, 4), decimals(row.tau2_del, 4),
                  decimals(row.QE_del, 4), decimals(row.hat, 4), decimals(row.weight, 2),
                  row.influential ? "*" : ""});
@@ -287,7 +258,7 @@ void appendQuestionsText(std::string& out, const Result& result) {
                   "\n累積分析 (依 " + q.sortBy + " 的順序逐篇加入):\n");
     Table table(pooledHeader(say(lang, "Adding", "加入"), level, lang));
     for (std::size_t r = 0; r < q.cumulative->rows.size(); ++r) {
-      table.add(pooledCells(std::string(result.labels[q.cumulative->order[r]]),
+      table.add(pooledCells(shownLabel(result.labels[q.cumulative->order[r]]),
                             q.cumulative->rows[r], lang));
     }
     table.write(out);

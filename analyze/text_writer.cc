@@ -7,6 +7,7 @@
 #include "analyze/question_writers.h"
 #include "analyze/study_values.h"
 #include "analyze/words.h"
+#include "text/utf8.h"
 
 namespace analyze {
 namespace {
@@ -82,6 +83,53 @@ std::string interval(double lower, double upper, int digits, bool en) {
 }
 
 }  // namespace
+
+// East Asian wide characters: from U+1100 on, in 3- and 4-byte sequences.
+std::size_t displayWidth(std::string_view text) {
+  std::size_t width = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    width += length >= 3 && !(lead == 0xE1 && i + 1 < text.size() &&
+                              static_cast<unsigned char>(text[i + 1]) < 0x84)
+                 ? 2
+                 : 1;
+    i += length;
+  }
+  return width;
+}
+
+std::string clipped(const std::string& text, std::size_t columns) {
+  std::size_t end = 0, width = 0;
+  while (end < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[end]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::size_t w = displayWidth(std::string_view(text).substr(end, length));
+    if (width + w > columns) break;
+    width += w;
+    end += length;
+  }
+  return text.substr(0, end);
+}
+
+std::string shownLabel(std::string_view label) {
+  std::string text;
+  text.reserve(label.size());
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(label[i]);
+    const bool c1 = byte == 0xC2 && i + 1 < label.size() &&
+                    static_cast<unsigned char>(label[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(label[i + 1]) <= 0x9F;
+    if (byte >= 0x20 && byte != 0x7F && !c1) {
+      text += label[i];
+      continue;
+    }
+    if (c1) ++i;
+    text += byte == '\n' || byte == '\r' || byte == '\t' ? std::string_view(" ")
+                                                         : text::kReplacementCharacter;
+  }
+  return text;
+}
 
 std::string omittedMessage(const OmittedRow& row, std::string_view fileName, Language lang) {
   const bool en = lang == Language::en;
@@ -206,7 +254,7 @@ void writeText(const Result& result, OutputSink& sink) {
       out += en ? "line " : "第 ";
       out += std::to_string(row.line);
       if (!en) out += " 行";
-      if (!row.label.empty()) out += " (" + row.label + ")";
+      if (!row.label.empty()) out += " (" + shownLabel(row.label) + ")";
       if (row.incomputable) {
         out += en ? ": its cells give no effect size\n" : ": 無法由其數值算出效果量\n";
         continue;
@@ -223,11 +271,14 @@ void writeText(const Result& result, OutputSink& sink) {
   // The studies.
   const StudyValues values(result);
   std::size_t width = en ? 5 : 4;
-  for (std::size_t i = 0; i < k; ++i) width = std::max(width, result.labels[i].size());
-  width = std::min<std::size_t>(width, 40);
+  for (std::size_t i = 0; i < k; ++i) {
+    width = std::max(width, displayWidth(clipped(shownLabel(result.labels[i]), 40)));
+  }
+  // A label cut after whole characters to 40 columns, padded to the widest.
   const auto padded = [&](std::string_view text) {
-    std::string cell(text.substr(0, 40));
-    if (cell.size() < width) cell.append(width - cell.size(), ' ');
+    std::string cell = clipped(shownLabel(text), 40);
+    const std::size_t shown = displayWidth(cell);
+    if (shown < width) cell.append(width - shown, ' ');
     return cell;
   };
   out += '\n';

@@ -20,6 +20,19 @@ void writeText(const Result& result, OutputSink& sink);
 // empty cells: sd1, n2".
 std::string omittedMessage(const OmittedRow& row, std::string_view fileName, Language lang);
 
+// A label as a terminal shows it: every control character (C0, DEL, C1) a
+// blank for a line break or tab, else U+FFFD, so that no name of a file moves
+// the cursor, sets the terminal's title or breaks a table's row.
+std::string shownLabel(std::string_view label);
+
+// The columns a UTF-8 text takes on a terminal: East Asian wide characters
+// two, every other character one.
+std::size_t displayWidth(std::string_view text);
+
+// The longest start of a UTF-8 text within `columns` columns (whole
+// characters only).
+std::string clipped(const std::string& text, std::size_t columns);
+
 }  // namespace analyze
 
 #endif  // ZELVANT_ANALYZE_TEXT_WRITER_H_

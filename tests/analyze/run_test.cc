@@ -359,6 +359,64 @@ TEST(RunCsv, StudiesAndModelTablesReadBackAsTables) {
             expected["transformed"]["pi_ub"].get<double>());
 }
 
+// Names from the file reach a terminal as text: no control character of a
+// name moves the cursor or sets the title, a line break in a quoted name
+// does not break its row, and a long CJK name is cut after whole characters
+// with the rows' columns lined up in the terminal's columns (two for each
+// wide character).
+TEST(RunText, LabelsAreSafeAndLinedUpOnATerminal) {
+  const std::string wide =
+      "王小明李大華陳美玲張志強林淑芬黃建國吳佩珊";  // 21 characters, 42 columns
+  const std::string csv =
+      "study,yi,vi,flag\n"
+      "\"A\x1b]0;PWN\x07x\",0.1,0.02,a\n"
+      "\"Two\nlines\",0.2,0.03,b\n"
+      "\"" +
+      wide +
+      "\",0.3,0.04,a\n"
+      "\"C1\xc2\x9b"
+      "31m\",0.4,0.05,b\n"
+      "\"Empty\x1b[2J\",0.4,,a\n";
+  for (const bool questions : {false, true}) {
+    Options options;
+    options.leaveOneOut = options.influence = options.cumulative = questions;
+    const Outcome outcome = run(csv, "data.csv", options);
+    ASSERT_EQ(outcome.exitStatus, 0);
+    const std::string& text = outcome.output;
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      EXPECT_TRUE(byte >= 0x20 || c == '\n') << "control byte " << int(byte);
+    }
+    EXPECT_EQ(text.find("\xc2\x9b"), std::string::npos);
+    EXPECT_EQ(sheet::readDelimited(text, {}).error.code, sheet::ErrorCode::none)
+        << "the text is not UTF-8";
+    EXPECT_NE(text.find("Two lines"), std::string::npos);
+    EXPECT_NE(text.find("Empty\xEF\xBF\xBD[2J"), std::string::npos);
+    // The studies' table: the " [" of each row in the same terminal column.
+    const auto column = [](std::string_view line) {
+      std::size_t columns = 0;
+      for (std::size_t i = 0; i < line.find(" ["); ++i) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        if ((byte & 0xC0) != 0x80) columns += byte >= 0xE0 ? 2 : 1;
+      }
+      return columns;
+    };
+    std::vector<std::size_t> columns;
+    std::size_t at = text.find("\nA");
+    while (at != std::string::npos && at + 1 < text.size() && text[at + 1] != '\n') {
+      const std::size_t end = text.find('\n', at + 1);
+      const std::string_view line(text.data() + at + 1, end - at - 1);
+      if (line.find(" [") == std::string_view::npos) break;
+      columns.push_back(column(line));
+      at = end;
+    }
+    ASSERT_EQ(columns.size(), 4u) << text;
+    for (const std::size_t c : columns) EXPECT_EQ(c, columns[0]) << text;
+    EXPECT_NE(text.find(wide.substr(0, 60)), std::string::npos);  // 20 characters, 40 columns
+    EXPECT_EQ(text.find(wide), std::string::npos);
+  }
+}
+
 TEST(RunText, ParagraphNotesTheZTestOnFewStudies) {
   struct Case {
     std::string_view method;
