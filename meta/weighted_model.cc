@@ -31,7 +31,28 @@ Projection interceptOnly(std::span<const double> y, std::span<const double> vi, 
   const std::size_t k = vi.size();
   double sumW = 0, sumW2 = 0, sumW3 = 0, sumWd = 0, sumWdd = 0, sumW2d = 0, sumW2dd = 0;
   double sumVW = 0, sumVW2 = 0, sumVW3 = 0, sumVVW2 = 0, sumVVW3 = 0;
-  for (std::size_t i = 0; i < k; ++i) {
+  if (unweighted) {
+    // With w = 1 each product by a power of w is its other factor exactly,
+    // so the sums fall into five, each added in the same order as below:
+    // the same bits in a third of the work.
+    double count = 0, sumD = 0, sumDD = 0, sumV = 0, sumVV = 0;
+    for (std::size_t i = 0; i < k; ++i) {
+      const double d = y[i] - center;
+      count += 1;
+      sumD += d;
+      sumDD += d * d;
+      if constexpr (withVariances) {
+        sumV += vi[i];
+        sumVV += vi[i] * vi[i];
+      }
+    }
+    sumW = sumW2 = sumW3 = count;
+    sumWd = sumW2d = sumD;
+    sumWdd = sumW2dd = sumDD;
+    sumVW = sumVW2 = sumVW3 = sumV;
+    sumVVW2 = sumVVW3 = sumVV;
+  }
+  for (std::size_t i = 0; !unweighted && i < k; ++i) {
     const double v = vi[i];
     const double w = unweighted ? 1 : 1 / (v + tau2);
     const double w2 = w * w;
