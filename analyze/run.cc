@@ -175,7 +175,8 @@ std::optional<std::size_t> firstTextColumn(const sheet::Table& table, const Role
   return std::nullopt;
 }
 
-std::string readErrorMessage(const sheet::Error& error, std::string_view fileName, Language lang) {
+std::string readErrorMessage(const sheet::Error& error, std::string_view fileName,
+                             std::string_view sheetName, Language lang) {
   using Code = sheet::ErrorCode;
   std::string text(fileName);
   if (error.line > 0) {
@@ -214,7 +215,8 @@ std::string readErrorMessage(const sheet::Error& error, std::string_view fileNam
       text += say(lang, "the workbook cannot be read: ", "活頁簿無法讀取: ");
       break;
     case Code::noSheet: {
-      text += say(lang, "no such sheet; the sheets are: ", "沒有這個工作表;工作表有: ");
+      text += say(lang, "no sheet ", "沒有工作表 ") + quoted(sheetName) +
+              say(lang, "; the sheets are: ", ";工作表有: ");
       std::string sheets = error.detail;
       for (std::size_t at = sheets.find('\n'); at != std::string::npos;
            at = sheets.find('\n', at)) {
@@ -449,7 +451,7 @@ Outcome runWith(const std::function<sheet::ReadResult(const sheet::ReadOptions&)
 
   // The table.
   sheet::ReadResult read = readTable(readOptions);
-  if (!read.ok()) return failure(1, readErrorMessage(read.error, fileName, lang));
+  if (!read.ok()) return failure(1, readErrorMessage(read.error, fileName, options.sheet, lang));
   const sheet::Table& table = read.table;
   const char decimal = table.decimal();
   if (table.columnCount() == 0) {
