@@ -27,8 +27,7 @@ ScoringDeletion::ScoringDeletion(const Fit& fit)
       yi_(fit.yi),
       vi_(fit.vi),
       common_(fit),
-      mu_(fit.beta[0]),
-      tau2_(fit.tau2) {
+      mu_(fit.beta[0]) {
   const std::size_t k = yi_.size();
   double sum = 0;
   for (double y : yi_) sum += y;
@@ -38,18 +37,49 @@ ScoringDeletion::ScoringDeletion(const Fit& fit)
     sd_ += d;
     sdd_ += d * d;
     sv_ += vi_[j];
-    wmax_ = std::max(wmax_, 1 / (vi_[j] + tau2_));
   }
-  for (std::size_t j = 0; j < k; ++j) {
-    const double u = 1 / (vi_[j] + tau2_) / wmax_, e = yi_[j] - mu_;
+  const double kd = static_cast<double>(k);
+  const double he = (std::max(0.0, sdd_ - sd_ * sd_ / kd) - (sv_ - sv_ / kd)) / (kd - 1);
+  build(estimate_, fit.tau2);
+  build(start_, std::max(0.0, he));
+}
+
+void ScoringDeletion::build(Series& series, double centre) const {
+  series.centre = centre;
+  for (double v : vi_) {
+    series.wmax = std::max(series.wmax, 1 / (v + centre));
+    series.logs += std::log1p(centre / v);
+  }
+  for (std::size_t j = 0; j < yi_.size(); ++j) {
+    const double u = 1 / (vi_[j] + centre) / series.wmax, e = yi_[j] - mu_;
     double power = u;
     for (std::size_t m = 0; m < kPowers; ++m) {
-      p_[m] += power;
-      pe_[m] += power * e;
-      pee_[m] += power * e * e;
+      series.p[m] += power;
+      series.pe[m] += power * e;
+      series.pee[m] += power * e * e;
       power *= u;
     }
   }
+}
+
+double ScoringDeletion::logSum(double t, std::size_t skip) const {
+  const double self = std::log1p(t / vi_[skip]);
+  const double r = (t - estimate_.centre) * estimate_.wmax;
+  if (std::abs(r) <= kRadius) {
+    // log(1 + t/v) - log(1 + c/v) = log(1 + r u) = sum_n (-1)^n (r u)^(n+1) / (n + 1).
+    double sum = 0, power = r;
+    for (std::size_t n = 0; n < kTerms; ++n) {
+      sum += power * estimate_.p[n] / static_cast<double>(n + 1);
+      power *= -r;
+    }
+    const double all = estimate_.logs + sum;
+    if (self <= 0.5 * all) return all - self;
+  }
+  double sum = 0;
+  for (std::size_t j = 0; j < vi_.size(); ++j) {
+    if (j != skip) sum += std::log1p(t / vi_[j]);
+  }
+  return sum;
 }
 
 ScoringDeletion::Sums ScoringDeletion::direct(double t, std::size_t skip) const {
@@ -69,24 +99,30 @@ ScoringDeletion::Sums ScoringDeletion::direct(double t, std::size_t skip) const 
 }
 
 ScoringDeletion::Sums ScoringDeletion::at(double t, std::size_t skip) const {
-  const double r = (t - tau2_) * wmax_;
-  if (!(std::abs(r) <= kRadius)) return direct(t, skip);
+  const Series* nearest = &estimate_;
+  double r = (t - estimate_.centre) * estimate_.wmax;
+  if (!(std::abs(r) <= kRadius)) {
+    nearest = &start_;
+    r = (t - start_.centre) * start_.wmax;
+    if (!(std::abs(r) <= kRadius)) return direct(t, skip);
+  }
+  const Series& series = *nearest;
   // The sums over every study: sum_n C(n+q-1, q-1) (-r)^n P_(n+q), scaled by wmax^q.
   Sums all;
   double power = 1;
   for (std::size_t n = 0; n < kTerms; ++n) {
     const double c2 = static_cast<double>(n + 1);
     const double c3 = c2 * static_cast<double>(n + 2) / 2;
-    all.w += power * p_[n];
-    all.we += power * pe_[n];
-    all.wee += power * pee_[n];
-    all.w2 += c2 * power * p_[n + 1];
-    all.w2e += c2 * power * pe_[n + 1];
-    all.w2ee += c2 * power * pee_[n + 1];
-    all.w3 += c3 * power * p_[n + 2];
+    all.w += power * series.p[n];
+    all.we += power * series.pe[n];
+    all.wee += power * series.pee[n];
+    all.w2 += c2 * power * series.p[n + 1];
+    all.w2e += c2 * power * series.pe[n + 1];
+    all.w2ee += c2 * power * series.pee[n + 1];
+    all.w3 += c3 * power * series.p[n + 2];
     power *= -r;
   }
-  const double s1 = wmax_, s2 = wmax_ * wmax_, s3 = s2 * wmax_;
+  const double s1 = series.wmax, s2 = s1 * s1, s3 = s2 * s1;
   all.w *= s1;
   all.we *= s1;
   all.wee *= s1;
@@ -186,11 +222,7 @@ bool ScoringDeletion::without(std::size_t i, Deleted& out) const {
     } else if ((lower + c) / 2 > kTolerance) {
       higher = true;
     } else {
-      double sum = 0;
-      for (std::size_t j = 0; j < vi_.size(); ++j) {
-        if (j != i) sum += std::log1p(tau2 / vi_[j]);
-      }
-      higher = (sum + c) / 2 > kTolerance;
+      higher = (logSum(tau2, i) + c) / 2 > kTolerance;
     }
     if (higher) {
       tau2 = 0;

@@ -8,8 +8,9 @@
 // estimate. They are kept as power series around the full tau2 (as
 // meta/deletion.h keeps the first three):
 //   sum_j w_j(t)^q f_j = sum_n C(n+q-1, q-1) (-(t - tau2))^n sum_j w_j^(n+q) f_j,
-// the deleted study's own term taken off the sum over all. A step whose t lies
-// outside the series' radius, or where the deleted study carries more than
+// the deleted study's own term taken off the sum over all; a second series
+// around the full data's Hedges estimate serves the first steps. A step whose
+// t lies outside both series' radius, or where the deleted study carries more than
 // half of a sum, or where a residual sum would keep fewer than 10 of its
 // digits, sums the studies left directly. The Hedges start, Cochran's Q and
 // the sums at tau2 = 0 are the full sums less one term (meta/deletion.h).
@@ -43,6 +44,16 @@ class ScoringDeletion {
   struct Sums {
     double w = 0, w2 = 0, w3 = 0, we = 0, wee = 0, w2e = 0, w2ee = 0;
   };
+  // sum_j u_j^m f_j for m = 1..kPowers, u = w / wmax at the centre, f = 1, e, e^2.
+  struct Series {
+    double centre = 0, wmax = 0;
+    double logs = 0;  // sum_j log(1 + centre / v_j)
+    std::array<double, kPowers> p{}, pe{}, pee{};
+  };
+  // sum over the studies left of log(1 + t / v_j), for the check against a
+  // local maximum: the integral of the series of sum w from the centre.
+  double logSum(double t, std::size_t skip) const;
+  void build(Series& series, double centre) const;
   Sums at(double t, std::size_t skip) const;
   Sums direct(double t, std::size_t skip) const;
 
@@ -51,11 +62,12 @@ class ScoringDeletion {
   const std::vector<double>& yi_;
   const std::vector<double>& vi_;
   DeletionSums common_;  // the common-effect model without each study
-  double mu_ = 0, tau2_ = 0, wmax_ = 0;
+  double mu_ = 0;
   // Full sums for the Hedges start: of d = y - mean, d^2, v.
   double mean_ = 0, sd_ = 0, sdd_ = 0, sv_ = 0;
-  // sum_j u_j^m f_j for m = 1..kPowers, u = w / wmax, f = 1, e, e^2.
-  std::array<double, kPowers> p_{}, pe_{}, pee_{};
+  // Around the full tau2, where the scoring ends, and around the full data's
+  // Hedges estimate, where it starts.
+  Series estimate_, start_;
 };
 
 }  // namespace meta::detail
