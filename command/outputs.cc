@@ -58,18 +58,18 @@ std::vector<PlannedOutput> planOutputs(const OutputRule& rule,
     *problem = "-o " + option + std::string(rule.words.notAPlace);
     return {};
   }
-  if (isDirectory(option) || option.back() == '/') return eachInto(option);
+  if (isDirectory(option) || fileNameStart(option) == option.size()) return eachInto(option);
   return intoOne(PlannedOutput::To::file, option, rule.severalIntoOneFile);
 }
 
 std::string outputPath(const OutputRule& rule, const std::string& dataFile,
                        const std::string& directory) {
-  const std::size_t slash = dataFile.rfind('/');
-  const std::string name = slash == std::string::npos ? dataFile : dataFile.substr(slash + 1);
+  const std::size_t start = fileNameStart(dataFile);
+  const std::string name = dataFile.substr(start);
   std::string prefix = directory;
   if (directory.empty()) {
-    prefix = slash == std::string::npos ? "" : dataFile.substr(0, slash + 1);
-  } else if (prefix.back() != '/') {
+    prefix = dataFile.substr(0, start);
+  } else if (fileNameStart(prefix) != prefix.size()) {
     prefix += '/';
   }
   return prefix + rule.fileName(name);

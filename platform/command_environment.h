@@ -4,6 +4,7 @@
 #ifndef ZELVANT_PLATFORM_COMMAND_ENVIRONMENT_H_
 #define ZELVANT_PLATFORM_COMMAND_ENVIRONMENT_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,10 @@ bool isSpecialFile(const std::string& path);
 // character device such as /dev/null or a terminal, a named pipe; NUL, CON
 // or a pipe on Windows), rather than replaced by a new file.
 bool isStreamDevice(const std::string& path);
+
+// Where the file name of `path` begins: after its last directory separator
+// ("/"; on Windows also "\\" and a drive's ":"), 0 when it has none.
+std::size_t fileNameStart(std::string_view path);
 
 // Writes `bytes` to standard error (errors ignored).
 void writeStandardError(std::string_view bytes);

@@ -27,6 +27,11 @@ bool isStreamDevice(const std::string& path) {
          (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode));
 }
 
+std::size_t fileNameStart(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
 void writeStandardError(std::string_view bytes) { writeConsoleBytes(STDERR_FILENO, bytes); }
 
 bool standardErrorIsTerminal() {

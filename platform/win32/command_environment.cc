@@ -31,6 +31,11 @@ bool isSpecialFile(const std::string& path) {
 
 bool isStreamDevice(const std::string& path) { return isSpecialFile(path); }
 
+std::size_t fileNameStart(std::string_view path) {
+  const std::size_t separator = path.find_last_of("\\/:");
+  return separator == std::string_view::npos ? 0 : separator + 1;
+}
+
 void writeStandardError(std::string_view bytes) { writeConsoleBytes(2, bytes); }
 
 bool standardErrorIsTerminal() {

@@ -294,7 +294,21 @@ TEST(PlanOutputs, TheRuleOfMinusO) {
       {&stream, "", two, {{To::standardOutput, "", two}}, ""},
       {&stream, "one.x", two, {{To::file, "one.x", two}}, ""},
   };
-  for (const Case& c : cases) {
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+#ifdef _WIN32
+  // The system's own separator, and a drive's current directory.
+  all.push_back({&beside,
+                 "",
+                 {"d\\a.txt", "C:b.txt"},
+                 {{To::file, "d\\a.txt.out", {"d\\a.txt"}}, {To::file, "C:b.txt.out", {"C:b.txt"}}},
+                 ""});
+  all.push_back({&beside,
+                 "no-such-dir\\",
+                 {"d\\a.txt"},
+                 {{To::file, "no-such-dir\\a.txt.out", {"d\\a.txt"}}},
+                 ""});
+#endif
+  for (const Case& c : all) {
     std::string problem;
     const std::vector<PlannedOutput> planned = planOutputs(*c.rule, c.data, c.option, &problem);
     EXPECT_EQ(problem, c.problem) << c.option;
