@@ -117,7 +117,7 @@ const cases = [
 // A tab-separated review as a European spreadsheet exports it: semicolons,
 // every mean and SD with a decimal comma.
 function europeanCopy(tsv) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvant-web-european-'));
+  const dir = fs.mkdtempSync(path.join(profile, 'european-'));
   const file = path.join(dir, path.basename(tsv).replace(/\.tsv$/, '-european.csv'));
   const [header, ...rows] = fs.readFileSync(tsv, 'utf8').trim().split('\n').map((l) => l.split('\t'));
   const decimal = header.map((h) => /^(m|sd)[12]i$/.test(h));
@@ -386,7 +386,7 @@ describe('the page', () => {
   });
 
   it('shows the command\'s message for a bad file, with its line', async () => {
-    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvant-web-bad-'));
+    const dir = fs.mkdtempSync(path.join(profile, 'bad-'));
     const file = path.join(dir, 'unclosed.csv');
     fs.writeFileSync(file, 'study,yi,vi\nA,0.1,0.01\nB,"0.2,0.02\nC,0.3,0.03\n');
     const command = runCommand(file, {lang: 'en'});
@@ -401,7 +401,7 @@ describe('the page', () => {
   });
 
   it('reads a workbook chosen through the input, every study in the forest plot', async () => {
-    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvant-web-chosen-'));
+    const dir = fs.mkdtempSync(path.join(profile, 'chosen-'));
     const file = path.join(dir, 'bcg.xlsx');
     fs.writeFileSync(file, workbookOf(review('data/reviews/bcg.csv')));
     await chooseFile(file);
