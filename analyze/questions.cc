@@ -232,6 +232,33 @@ QuestionsAsked askQuestions(const sheet::Table& table, std::span<const std::size
       return asked;
     }
     section.fit = meta::fitModel(fit.yi, fit.vi, &section.design.X, true, fit.options);
+    // As many studies as coefficients leave a random-effects model nothing to
+    // estimate tau^2 from; moderators too large for their sums leave no
+    // coefficient. Neither is a model to report.
+    if (section.fit.status == meta::FitStatus::tooFewStudies) {
+      asked.exitStatus = 1;
+      asked.message = std::string(fileName) +
+                      say(lang, ": the meta-regression has ", ": 統合迴歸有 ") +
+                      std::to_string(section.design.terms.size()) +
+                      say(lang, " coefficients and only ", " 個係數,卻只有 ") + std::to_string(k) +
+                      say(lang,
+                          " studies; a random-effects meta-regression needs more studies than "
+                          "coefficients",
+                          " 篇研究;隨機效果統合迴歸的研究篇數須多於係數個數");
+      return asked;
+    }
+    const bool noCoefficients =
+        section.fit.beta.size() != static_cast<Eigen::Index>(section.design.terms.size()) ||
+        !section.fit.beta.allFinite();
+    if (noCoefficients && !section.design.X.array().square().allFinite()) {
+      asked.exitStatus = 1;
+      asked.message = std::string(fileName) +
+                      say(lang,
+                          ": the meta-regression cannot be estimated: the moderators' values are "
+                          "too large to compute with (a sum of them overflows); rescale them",
+                          ": 無法估計統合迴歸: 調節變項的數值過大,加總時溢位;請改變其單位");
+      return asked;
+    }
     // A fit that failed (its iterations did not converge) has its
     // coefficients NaN, one per term, for the writers.
     const auto p = static_cast<Eigen::Index>(section.design.terms.size());
