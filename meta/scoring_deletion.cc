@@ -12,6 +12,76 @@ namespace {
 constexpr double kDigits = 1e-6;
 constexpr double kTolerance = 1.220703125e-4;  // metafor's tol, as fitModel's check
 
+// Fisher scoring of ML, REML or EB as fitModel's, on k studies from the
+// Hedges estimate he: at(t) gives their sums, logs(t) their sum of
+// log(1 + t / v) and common their common-effect model (Q, vt, the sums at 0).
+// Fills every value of out but allWeightSum; false when it did not converge.
+template <class At, class Logs>
+bool score(Method method, const FitOptions& options, std::size_t k, double he,
+           const Deleted& common, At at, Logs logs, Deleted& out) {
+  const double kd = static_cast<double>(k);
+  double tau2 = std::max(0.0, he);
+  double change = options.threshold + 1;
+  int iteration = 0;
+  while (change > options.threshold) {
+    ++iteration;
+    const double old = tau2;
+    const ScoringSums s = at(tau2);
+    if (!(s.w > 0) || !std::isfinite(s.w)) return false;
+    const double g = 1 / s.w, mean = s.we * g;
+    double adjust = 0;
+    if (method == Method::ML || method == Method::REML) {
+      const double yPPy = std::max(0.0, s.w2ee - 2 * mean * s.w2e + mean * mean * s.w2);
+      if (method == Method::ML) {
+        adjust = (yPPy - s.w) / s.w2;
+      } else {
+        const double trP = s.w - s.w2 * g;
+        const double sumPP = s.w2 - 2 * g * s.w3 + g * g * s.w2 * s.w2;
+        adjust = (yPPy - trP) / sumPP;
+      }
+    } else {
+      const double rss = std::max(0.0, s.wee - mean * s.we);
+      adjust = (rss * kd / (kd - 1) - kd) / s.w;
+    }
+    adjust *= options.stepAdjust;
+    if (std::isnan(adjust)) adjust = 0;
+    while (tau2 + adjust < 0) adjust /= 2;
+    tau2 += adjust;
+    change = std::fabs(old - tau2);
+    if (iteration > options.maxIterations) return false;
+  }
+  ScoringSums s = at(tau2);
+  if (!(s.w > 0) || !std::isfinite(s.w)) return false;
+  double rss = std::max(0.0, s.wee - s.we / s.w * s.we);
+  // metafor's check against a local maximum, as fitModel's: the (restricted)
+  // log-likelihood at tau2 = 0 against the one at the estimate.
+  if (method != Method::EB && tau2 > options.threshold) {
+    double c = rss - common.residualSquares;
+    if (method == Method::REML) c += std::log(s.w) - std::log(common.weightSum);
+    const double lower = tau2 * s.w, upper = tau2 * common.weightSum;
+    bool higher = false;
+    if ((upper + c) / 2 <= kTolerance) {
+      higher = false;
+    } else if ((lower + c) / 2 > kTolerance) {
+      higher = true;
+    } else {
+      higher = (logs(tau2) + c) / 2 > kTolerance;
+    }
+    if (higher) {
+      tau2 = 0;
+      s = at(0);
+      rss = std::max(0.0, s.wee - s.we / s.w * s.we);
+    }
+  }
+  out = common;
+  out.k = k;
+  out.tau2 = std::max(0.0, tau2);
+  out.estimate = s.mu + s.we / s.w;
+  out.weightSum = s.w;
+  out.residualSquares = rss;
+  return true;
+}
+
 }  // namespace
 
 bool ScoringDeletion::applies(const Fit& fit) {
@@ -82,8 +152,9 @@ double ScoringDeletion::logSum(double t, std::size_t skip) const {
   return sum;
 }
 
-ScoringDeletion::Sums ScoringDeletion::direct(double t, std::size_t skip) const {
-  Sums s;
+ScoringSums ScoringDeletion::direct(double t, std::size_t skip) const {
+  ScoringSums s;
+  s.mu = mu_;
   for (std::size_t j = 0; j < yi_.size(); ++j) {
     if (j == skip) continue;
     const double w = 1 / (vi_[j] + t), w2 = w * w, e = yi_[j] - mu_;
@@ -98,7 +169,7 @@ ScoringDeletion::Sums ScoringDeletion::direct(double t, std::size_t skip) const 
   return s;
 }
 
-ScoringDeletion::Sums ScoringDeletion::at(double t, std::size_t skip) const {
+ScoringSums ScoringDeletion::at(double t, std::size_t skip) const {
   const Series* nearest = &estimate_;
   double r = (t - estimate_.centre) * estimate_.wmax;
   if (!(std::abs(r) <= kRadius)) {
@@ -108,7 +179,7 @@ ScoringDeletion::Sums ScoringDeletion::at(double t, std::size_t skip) const {
   }
   const Series& series = *nearest;
   // The sums over every study: sum_n C(n+q-1, q-1) (-r)^n P_(n+q), scaled by wmax^q.
-  Sums all;
+  ScoringSums all;
   double power = 1;
   for (std::size_t n = 0; n < kTerms; ++n) {
     const double c2 = static_cast<double>(n + 1);
@@ -132,7 +203,8 @@ ScoringDeletion::Sums ScoringDeletion::at(double t, std::size_t skip) const {
   all.w3 *= s3;
   // Less the deleted study's own terms.
   const double w = 1 / (vi_[skip] + t), w2 = w * w, e = yi_[skip] - mu_;
-  Sums s;
+  ScoringSums s;
+  s.mu = mu_;
   s.w = all.w - w;
   s.w2 = all.w2 - w2;
   s.w3 = all.w3 - w2 * w;
@@ -175,69 +247,12 @@ bool ScoringDeletion::without(std::size_t i, Deleted& out) const {
   }
   const double unweightedRss = std::max(0.0, sdd - sd * sd / kd);
   const double he = (unweightedRss - (sv - sv / kd)) / (kd - 1);
-
-  // Fisher scoring as fitModel's.
-  double tau2 = std::max(0.0, he);
-  double change = options_.threshold + 1;
-  int iteration = 0;
-  while (change > options_.threshold) {
-    ++iteration;
-    const double old = tau2;
-    const Sums s = at(tau2, i);
-    if (!(s.w > 0) || !std::isfinite(s.w)) return false;
-    const double g = 1 / s.w, mean = s.we * g;
-    double adjust = 0;
-    if (method_ == Method::ML || method_ == Method::REML) {
-      const double yPPy = std::max(0.0, s.w2ee - 2 * mean * s.w2e + mean * mean * s.w2);
-      if (method_ == Method::ML) {
-        adjust = (yPPy - s.w) / s.w2;
-      } else {
-        const double trP = s.w - s.w2 * g;
-        const double sumPP = s.w2 - 2 * g * s.w3 + g * g * s.w2 * s.w2;
-        adjust = (yPPy - trP) / sumPP;
-      }
-    } else {
-      const double rss = std::max(0.0, s.wee - mean * s.we);
-      adjust = (rss * kd / (kd - 1) - kd) / s.w;
-    }
-    adjust *= options_.stepAdjust;
-    if (std::isnan(adjust)) adjust = 0;
-    while (tau2 + adjust < 0) adjust /= 2;
-    tau2 += adjust;
-    change = std::fabs(old - tau2);
-    if (iteration > options_.maxIterations) return false;
+  if (!score(
+          method_, options_, k, he, common, [&](double t) { return at(t, i); },
+          [&](double t) { return logSum(t, i); }, out)) {
+    return false;
   }
-  Sums s = at(tau2, i);
-  if (!(s.w > 0) || !std::isfinite(s.w)) return false;
-  double rss = std::max(0.0, s.wee - s.we / s.w * s.we);
-  // metafor's check against a local maximum, as fitModel's: the (restricted)
-  // log-likelihood at tau2 = 0 against the one at the estimate.
-  if (method_ != Method::EB && tau2 > options_.threshold) {
-    double c = rss - common.residualSquares;
-    if (method_ == Method::REML) c += std::log(s.w) - std::log(common.weightSum);
-    const double lower = tau2 * s.w, upper = tau2 * common.weightSum;
-    bool higher = false;
-    if ((upper + c) / 2 <= kTolerance) {
-      higher = false;
-    } else if ((lower + c) / 2 > kTolerance) {
-      higher = true;
-    } else {
-      higher = (logSum(tau2, i) + c) / 2 > kTolerance;
-    }
-    if (higher) {
-      tau2 = 0;
-      s = at(0, i);
-      rss = std::max(0.0, s.wee - s.we / s.w * s.we);
-    }
-  }
-  tau2 = std::max(0.0, tau2);
-  out = common;
-  out.k = k;
-  out.tau2 = tau2;
-  out.estimate = mu_ + s.we / s.w;
-  out.weightSum = s.w;
-  out.residualSquares = rss;
-  out.allWeightSum = s.w + 1 / (vi_[i] + tau2);
+  out.allWeightSum = out.weightSum + 1 / (vi_[i] + out.tau2);
   return true;
 }
 

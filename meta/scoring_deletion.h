@@ -25,6 +25,13 @@
 
 namespace meta::detail {
 
+// Over some studies at t: the sums of w = 1 / (v + t), w^2, w^3, w e, w e^2,
+// w^2 e and w^2 e^2, e = y - mu.
+struct ScoringSums {
+  double mu = 0;
+  double w = 0, w2 = 0, w3 = 0, we = 0, wee = 0, w2e = 0, w2ee = 0;
+};
+
 class ScoringDeletion {
  public:
   // REQUIRES: applies(fit).
@@ -40,10 +47,6 @@ class ScoringDeletion {
   static constexpr std::size_t kPowers = kTerms + 3;
   static constexpr double kRadius = 0.35;
 
-  // The sums over the studies left at t (w, w2, w3, we, wee, w2e, w2ee).
-  struct Sums {
-    double w = 0, w2 = 0, w3 = 0, we = 0, wee = 0, w2e = 0, w2ee = 0;
-  };
   // sum_j u_j^m f_j for m = 1..kPowers, u = w / wmax at the centre, f = 1, e, e^2.
   struct Series {
     double centre = 0, wmax = 0;
@@ -54,8 +57,8 @@ class ScoringDeletion {
   // local maximum: the integral of the series of sum w from the centre.
   double logSum(double t, std::size_t skip) const;
   void build(Series& series, double centre) const;
-  Sums at(double t, std::size_t skip) const;
-  Sums direct(double t, std::size_t skip) const;
+  ScoringSums at(double t, std::size_t skip) const;
+  ScoringSums direct(double t, std::size_t skip) const;
 
   Method method_;
   FitOptions options_;
