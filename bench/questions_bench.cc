@@ -3,11 +3,9 @@
 // meta-regression, the small-study tests (trim-and-fill, the rank
 // correlation, Egger's test), leave-one-out, influence and cumulative
 // analyses. Subgroups, the meta-regression and the small-study tests grow
-// near linearly (the time per study stays flat); leave-one-out, influence and
-// cumulative analyses by DL take O(k) in all from running sums, leave-one-out
-// and influence by REML too (each step of each deletion's scoring from power
-// series of the full sums); the cumulative analysis by REML refits k times
-// (the time per study grows with k).
+// near linearly (the time per study stays flat); so do leave-one-out,
+// influence and cumulative analyses by DL (running sums) and by REML (each
+// step of each refit's Fisher scoring from power series of running sums).
 //
 //   build/bench/questions_bench
 //   build/bench/questions_bench --benchmark_filter='Dl|Trim'
@@ -173,8 +171,9 @@ BENCHMARK(BM_InfluenceReml)
     ->RangeMultiplier(10)
     ->Range(1000, 100000)
     ->Unit(benchmark::kMillisecond);
-// k refits: quadratic; 10^5 runs once.
-BENCHMARK(BM_CumulativeReml)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CumulativeReml)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CumulativeReml)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

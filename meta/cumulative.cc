@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "meta/deletion.h"
+#include "meta/scoring_deletion.h"
 
 namespace meta {
 namespace {
@@ -162,6 +163,23 @@ Cumulative cumul(const Fit& fit, std::span<const std::size_t> order) {
       detail::Deleted step = sums.add(r);
       out.rows.push_back(r == 1 ? singleStudy(fit.yi[first], fit.vi[first], fit.options)
                                 : detail::pooledWithout(fit, step));
+    }
+    return out;
+  }
+  if (detail::ScoringPrefix::applies(fit)) {
+    detail::ScoringPrefix sums(fit, out.order);
+    for (std::size_t r = 1; r <= fit.k; ++r) {
+      const std::size_t first = out.order[0];
+      detail::Deleted step;
+      if (!sums.add(r, step)) {
+        Pooled failed;
+        failed.status = FitStatus::notConverged;
+        failed.k = r;
+        out.rows.push_back(failed);
+      } else {
+        out.rows.push_back(r == 1 ? singleStudy(fit.yi[first], fit.vi[first], fit.options)
+                                  : detail::pooledWithout(fit, step));
+      }
     }
     return out;
   }

@@ -18,7 +18,9 @@ struct Cumulative {
 };
 
 // order is a permutation of 0..k-1 (empty: the studies as given). The first
-// row is the first study alone.
+// row is the first study alone. FE, DL, ML, REML and EB take running sums
+// (meta/deletion.h, meta/scoring_deletion.h); every other estimator refits
+// each prefix.
 Cumulative cumul(const Fit& fit, std::span<const std::size_t> order);
 
 }  // namespace meta

@@ -256,4 +256,158 @@ bool ScoringDeletion::without(std::size_t i, Deleted& out) const {
   return true;
 }
 
+bool ScoringPrefix::applies(const Fit& fit) {
+  return fit.ok() && fit.p == 1 && fit.intercept && fit.k >= 1 &&
+         (fit.method == Method::ML || fit.method == Method::REML || fit.method == Method::EB) &&
+         fit.yi.size() == fit.k && fit.vi.size() == fit.k && positiveVariances(fit.vi);
+}
+
+ScoringPrefix::ScoringPrefix(const Fit& fit, std::span<const std::size_t> order)
+    : method_(fit.method), options_(fit.options), yi_(fit.yi), vi_(fit.vi), order_(order) {
+  estimate_.budget = start_.budget = 64 * order.size();
+}
+
+void ScoringPrefix::addTo(Series& series, std::size_t j) const {
+  if (!series.scaled) return;
+  const double w = 1 / (vi_[j] + series.centre);
+  series.wmax = std::max(series.wmax, w);
+  if (w > 2 * series.scale) {
+    series.scaled = false;  // its powers would grow: the next step recentres
+    return;
+  }
+  const double u = w / series.scale, e = yi_[j] - series.mu;
+  double power = u;
+  for (std::size_t m = 0; m < kPowers; ++m) {
+    series.p[m] += power;
+    series.pe[m] += power * e;
+    series.pee[m] += power * e * e;
+    power *= u;
+  }
+  series.logs += std::log1p(series.centre / vi_[j]);
+}
+
+void ScoringPrefix::recentre(Series& series, std::size_t n, double t) const {
+  series.budget -= n;
+  series.centre = t;
+  series.mu = mean_;
+  series.wmax = 0;
+  for (std::size_t r = 0; r < n; ++r) series.wmax = std::max(series.wmax, 1 / (vi_[order_[r]] + t));
+  series.scale = series.wmax;
+  series.logs = 0;
+  series.p.fill(0);
+  series.pe.fill(0);
+  series.pee.fill(0);
+  series.scaled = true;
+  for (std::size_t r = 0; r < n; ++r) addTo(series, order_[r]);
+}
+
+ScoringSums ScoringPrefix::direct(double t, std::size_t n) const {
+  ScoringSums s;
+  s.mu = mean_;
+  for (std::size_t r = 0; r < n; ++r) {
+    const std::size_t j = order_[r];
+    const double w = 1 / (vi_[j] + t), w2 = w * w, e = yi_[j] - s.mu;
+    s.w += w;
+    s.w2 += w2;
+    s.w3 += w2 * w;
+    s.we += w * e;
+    s.wee += w * e * e;
+    s.w2e += w2 * e;
+    s.w2ee += w2 * e * e;
+  }
+  return s;
+}
+
+ScoringSums ScoringPrefix::at(double t, std::size_t n) const {
+  const Series* series = estimate_.covers(t) ? &estimate_ : start_.covers(t) ? &start_ : nullptr;
+  if (series == nullptr) return direct(t, n);
+  const double r = (t - series->centre) * series->scale;
+  ScoringSums s;
+  s.mu = series->mu;
+  double power = 1;
+  for (std::size_t m = 0; m < kTerms; ++m) {
+    const double c2 = static_cast<double>(m + 1);
+    const double c3 = c2 * static_cast<double>(m + 2) / 2;
+    s.w += power * series->p[m];
+    s.we += power * series->pe[m];
+    s.wee += power * series->pee[m];
+    s.w2 += c2 * power * series->p[m + 1];
+    s.w2e += c2 * power * series->pe[m + 1];
+    s.w2ee += c2 * power * series->pee[m + 1];
+    s.w3 += c3 * power * series->p[m + 2];
+    power *= -r;
+  }
+  const double s1 = series->scale, s2 = s1 * s1, s3 = s2 * s1;
+  s.w *= s1;
+  s.we *= s1;
+  s.wee *= s1;
+  s.w2 *= s2;
+  s.w2e *= s2;
+  s.w2ee *= s2;
+  s.w3 *= s3;
+  const double mean = s.we / s.w;
+  const double rss = s.wee - mean * s.we;
+  const double yPPy = s.w2ee - 2 * mean * s.w2e + mean * mean * s.w2;
+  const double trP = s.w - s.w2 / s.w;
+  if (!(rss > kDigits * s.wee) || !(yPPy > kDigits * s.w2ee) || !(trP > kDigits * s.w)) {
+    return direct(t, n);
+  }
+  return s;
+}
+
+double ScoringPrefix::logSum(double t, std::size_t n) const {
+  if (estimate_.covers(t)) {
+    const double r = (t - estimate_.centre) * estimate_.scale;
+    double sum = 0, power = r;
+    for (std::size_t m = 0; m < kTerms; ++m) {
+      sum += power * estimate_.p[m] / static_cast<double>(m + 1);
+      power *= -r;
+    }
+    return estimate_.logs + sum;
+  }
+  double sum = 0;
+  for (std::size_t r = 0; r < n; ++r) sum += std::log1p(t / vi_[order_[r]]);
+  return sum;
+}
+
+bool ScoringPrefix::add(std::size_t n, Deleted& out) {
+  const std::size_t j = order_[n - 1];
+  const double a = 1 / vi_[j], y = yi_[j];
+  w_ += a;
+  s2_ += a * a;
+  const double d = y - mean_;
+  mean_ += a * d / w_;
+  m2_ += a * d * (y - mean_);
+  const double nd = static_cast<double>(n);
+  const double plain = y - plainMean_;
+  plainMean_ += plain / nd;
+  plainM2_ += plain * (y - plainMean_);
+  sv_ += vi_[j];
+  addTo(estimate_, j);
+  addTo(start_, j);
+  if (n == 1) return true;
+
+  Deleted common;
+  common.k = n;
+  common.QE = std::max(0.0, m2_);
+  common.vt = (nd - 1) / (w_ - s2_ / w_);
+  common.weightSum = w_;
+  common.residualSquares = common.QE;
+  const double he = (std::max(0.0, plainM2_) - (sv_ - sv_ / nd)) / (nd - 1);
+  // The series around this prefix's start and the tau2 of the one before.
+  if (!start_.covers(std::max(0.0, he)) && start_.budget >= n) {
+    recentre(start_, n, std::max(0.0, he));
+  }
+  if (std::isfinite(tau2_) && !estimate_.covers(tau2_) && estimate_.budget >= n) {
+    recentre(estimate_, n, tau2_);
+  }
+  const bool converged = score(
+      method_, options_, n, he, common, [&](double t) { return at(t, n); },
+      [&](double t) { return logSum(t, n); }, out);
+  if (!converged) return false;
+  out.allWeightSum = out.weightSum;
+  tau2_ = out.tau2;
+  return true;
+}
+
 }  // namespace meta::detail

@@ -17,7 +17,9 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "meta/deletion.h"
@@ -70,6 +72,53 @@ class ScoringDeletion {
   double mean_ = 0, sd_ = 0, sdd_ = 0, sv_ = 0;
   // Around the full tau2, where the scoring ends, and around the full data's
   // Hedges estimate, where it starts.
+  Series estimate_, start_;
+};
+
+// The same models on the first 1, 2, ..., k studies of an order (the
+// cumulative analysis): each prefix fitted as fitModel fits it, its sums from
+// running power series that take each study as it is added, around the tau2
+// and the Hedges estimate of the prefix before (moved, at most 64 k studies
+// summed in all for each, when a prefix's value leaves their radius); a step
+// outside both sums its studies directly.
+class ScoringPrefix {
+ public:
+  // REQUIRES: ScoringDeletion::applies(fit) but for k >= 1; order a permutation.
+  ScoringPrefix(const Fit& fit, std::span<const std::size_t> order);
+  // The model of the first n studies, after those of the first n - 1 were
+  // asked for (n = 1 only adds the first study: out is left as it is); false
+  // when its scoring did not converge.
+  bool add(std::size_t n, Deleted& out);
+
+  static bool applies(const Fit& fit);
+
+ private:
+  static constexpr std::size_t kTerms = 48;
+  static constexpr std::size_t kPowers = kTerms + 3;
+  static constexpr double kRadius = 0.35;
+
+  struct Series {
+    bool scaled = false;
+    double centre = 0, scale = 1, wmax = 0, mu = 0, logs = 0;
+    std::size_t budget = 0;
+    std::array<double, kPowers> p{}, pe{}, pee{};
+    bool covers(double t) const { return scaled && std::abs(t - centre) * wmax <= kRadius; }
+  };
+  void addTo(Series& series, std::size_t j) const;
+  void recentre(Series& series, std::size_t n, double t) const;
+  ScoringSums at(double t, std::size_t n) const;
+  ScoringSums direct(double t, std::size_t n) const;
+  double logSum(double t, std::size_t n) const;
+
+  Method method_;
+  FitOptions options_;
+  const std::vector<double>& yi_;
+  const std::vector<double>& vi_;
+  std::span<const std::size_t> order_;
+  // Weighted (1 / v) and plain running sums: Welford's updates.
+  double w_ = 0, s2_ = 0, mean_ = 0, m2_ = 0;
+  double plainMean_ = 0, plainM2_ = 0, sv_ = 0;
+  double tau2_ = kNaN;  // of the step before
   Series estimate_, start_;
 };
 

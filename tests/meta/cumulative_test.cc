@@ -45,10 +45,12 @@ TEST(Cumulative, AgreesWithTheReference) {
   }
 }
 
-// The FE and DL rows come from running sums and power series whose centre
-// follows tau2; they must be those of k refits: on studies whose tau2 jumps
-// as they come in, one of tiny variance arriving late, nearly equal effects,
-// and 300 studies in an order of growing variance.
+// The rows come from running sums and power series whose centre follows
+// tau2 (FE and DL directly; ML, REML and EB in each step of their Fisher
+// scoring); they must be those of k refits: on studies whose tau2 jumps as
+// they come in, one of tiny variance arriving late, nearly equal effects, a
+// prefix where ML's scoring stops at a local maximum, and 300 studies in an
+// order of growing variance.
 TEST(Cumulative, RunningSumsGiveTheRefits) {
   struct Data {
     const char* name;
@@ -60,6 +62,7 @@ TEST(Cumulative, RunningSumsGiveTheRefits) {
        {0.04, 0.05, 0.05, 0.03, 0.06, 0.1, 0.2}},
       {"a study of tiny variance late", {0.5, 0.4, 0.9, -0.2, 0.1}, {0.2, 0.3, 0.25, 0.4, 1e-6}},
       {"nearly equal effects", {0.3, 0.3, 0.30000001, 0.3}, {0.1, 0.2, 0.1, 0.3}},
+      {"ML at a local maximum on three", {1.64, -0.89, 2.17, 0.4}, {2.327, 0.133, 2.892, 0.5}},
   };
   Data many{"300 studies", {}, {}};
   for (int i = 0; i < 300; ++i) {
@@ -68,7 +71,8 @@ TEST(Cumulative, RunningSumsGiveTheRefits) {
   }
   data.push_back(many);
   for (const Data& set : data) {
-    for (meta::Method method : {meta::Method::DL, meta::Method::FE}) {
+    for (meta::Method method : {meta::Method::DL, meta::Method::FE, meta::Method::ML,
+                                meta::Method::REML, meta::Method::EB}) {
       for (bool knha : {false, true}) {
         meta::FitOptions options;
         options.method = method;
@@ -83,6 +87,10 @@ TEST(Cumulative, RunningSumsGiveTheRefits) {
           std::string what = std::string(set.name) + " " + std::string(meta::name(method)) +
                              (knha ? " knha" : "") + " step " + std::to_string(r + 1);
           const meta::Pooled& row = fast.rows[r];
+          // Fisher scoring carries its sums' rounding through its steps (see
+          // leave_one_out_test.cc).
+          const double tolerance =
+              method == meta::Method::DL || method == meta::Method::FE ? 1e-9 : 1e-7;
           for (auto [actual, reference, label] :
                {std::tuple{row.estimate, slow.estimate, "estimate"},
                 {row.se, slow.se, "se"},
@@ -93,7 +101,7 @@ TEST(Cumulative, RunningSumsGiveTheRefits) {
                 {row.H2, slow.H2, "H2"},
                 {row.QE, slow.QE, "QE"},
                 {row.QE_p, slow.QE_p, "QE_p"}}) {
-            expectClose(actual, reference, 1e-9, what + " " + label);
+            expectClose(actual, reference, tolerance, what + " " + label);
           }
         }
       }
