@@ -29,12 +29,15 @@ void appendKey(std::string& out, std::string_view name) {
 
 std::string_view statName(meta::Test test) { return test == meta::Test::t ? "tval" : "zval"; }
 
-// The pooled row's fields after its label field.
-void appendPooled(std::string& out, const meta::Pooled& row, bool withPrediction) {
+// The pooled row's fields after its label field. The statistic's key is the
+// run's ("tval" with Knapp-Hartung) in every row of a list, also in a row of
+// one study, which has only the z test: a reader finds one key in each row.
+void appendPooled(std::string& out, const meta::Pooled& row, bool withPrediction,
+                  meta::Test runTest) {
   appendFields(out,
                {{"estimate", row.estimate},
                 {"se", row.se},
-                {statName(row.test), row.stat},
+                {statName(runTest), row.stat},
                 {"pval", row.pval},
                 {"ci_lb", row.ci_lb},
                 {"ci_ub", row.ci_ub}},
@@ -77,7 +80,7 @@ void appendQuestionsJson(std::string& out, const Result& result) {
       out += g ? ",\n    " : "\n    ";
       out += "{\"group\": " + text::jsonString(section.levels[g]) +
              ", \"k\": " + std::to_string(row.k);
-      appendPooled(out, row, true);
+      appendPooled(out, row, true, result.fit.test);
       out += ", \"transformed\": ";
       if (natural_) {
         out += '{';
@@ -141,8 +144,9 @@ void appendQuestionsJson(std::string& out, const Result& result) {
 
   if (q.leaveOneOut) {
     appendKey(out, "leave_one_out");
-    appendStudyRows(out, result, q.leaveOneOut->rows,
-                    [&](const meta::Pooled& row) { appendPooled(out, row, false); });
+    appendStudyRows(out, result, q.leaveOneOut->rows, [&](const meta::Pooled& row) {
+      appendPooled(out, row, false, result.fit.test);
+    });
   }
 
   // The small-study tests, always (values null with fewer than 3 studies).
@@ -199,7 +203,8 @@ void appendQuestionsJson(std::string& out, const Result& result) {
     appendKey(out, "cumulative");
     appendStudyRows(
         out, result, q.cumulative->rows,
-        [&](const meta::Pooled& row) { appendPooled(out, row, false); }, &q.cumulative->order);
+        [&](const meta::Pooled& row) { appendPooled(out, row, false, result.fit.test); },
+        &q.cumulative->order);
   }
 }
 

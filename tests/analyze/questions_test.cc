@@ -360,6 +360,32 @@ TEST(AnalyzeQuestions, BadInputNamesWhatToFix) {
   }
 }
 
+// With Knapp-Hartung every row of a list of refits has the key "tval", also
+// a row of one study (a group of one, the first cumulative step), whose test
+// is z as in the reference package: one key for a reader of the whole list.
+TEST(AnalyzeQuestions, KnappHartungListsHaveOneStatisticKey) {
+  analyze::Options options;
+  options.lang = analyze::Language::en;
+  options.format = "json";
+  options.knappHartung = true;
+  options.by = "arm";
+  options.cumulative = options.leaveOneOut = true;
+  const std::string csv =
+      "study,yi,vi,arm\nA,0.1,0.04,x\nB,0.3,0.05,x\nC,0.2,0.03,y\nD,0.6,0.02,x\n";
+  const analyze::Outcome outcome = analyze::run(csv, "data.csv", options);
+  ASSERT_EQ(outcome.exitStatus, 0) << outcome.messages.at(0);
+  const json result = json::parse(outcome.output);
+  for (const char* list : {"subgroups", "cumulative", "leave_one_out"}) {
+    ASSERT_FALSE(result[list].empty()) << list;
+    for (const json& row : result[list]) {
+      EXPECT_TRUE(row.contains("tval")) << list << ": " << row.dump();
+      EXPECT_FALSE(row.contains("zval")) << list << ": " << row.dump();
+    }
+  }
+  // The one study's value is its own z statistic.
+  EXPECT_DOUBLE_EQ(result["cumulative"][0]["tval"].get<double>(), 0.1 / 0.2);
+}
+
 // A row without a moderator's or a group's cell is left out and listed; with
 // fewer than 3 studies left, the small-study tests are null, not made up.
 TEST(AnalyzeQuestions, EmptyModeratorCellsLeaveTheRowOutAndTwoStudiesHaveNoBiasTests) {
