@@ -591,8 +591,19 @@ Outcome runWith(const std::function<sheet::ReadResult(const sheet::ReadOptions&)
                say(lang, ", column ", " 行,欄 ") + quoted(table.header(column)) + ": " +
                quoted(cell) + " ";
       };
-      if (!value)
-        return failure(1, where() + std::string(say(lang, "is not a number", "不是數字")));
+      if (!value) {
+        // A number in the other decimal mark: the run names the option that reads it.
+        const char other = decimal == ',' ? '.' : ',';
+        std::string hint;
+        if (cell.find(other) != std::string_view::npos && sheet::parseNumber(cell, other)) {
+          hint = lang == Language::en
+                     ? std::string(" (the decimal mark was taken as \"") + decimal +
+                           "\"; --decimal " + other + " reads \"" + other + "\")"
+                     : std::string(" (小數點視為 \"") + decimal + "\";--decimal " + other +
+                           " 則以 \"" + other + "\" 為小數點)";
+        }
+        return failure(1, where() + std::string(say(lang, "is not a number", "不是數字")) + hint);
+      }
       const Range range = rangeOf(role, *measure);
       if (!inRange(range, *value)) {
         return failure(1, where() + std::string(say(lang, "is out of range (", "超出範圍 (")) +
