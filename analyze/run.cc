@@ -602,6 +602,18 @@ Outcome runWith(const std::function<sheet::ReadResult(const sheet::ReadOptions&)
                      : std::string(" (小數點視為 \"") + decimal + "\";--decimal " + other +
                            " 則以 \"" + other + "\" 為小數點)";
         }
+        // Digits with an exponent that no double holds (1e400): a number, too large.
+        const bool tooLarge = (cell.find_first_of("eE") != std::string_view::npos) &&
+                              cell.find_first_not_of(std::string("+-0123456789eE") + decimal) ==
+                                  std::string_view::npos &&
+                              cell.find_first_of("0123456789") < cell.find_first_of("eE");
+        if (tooLarge) {
+          return failure(1, where() + std::string(say(lang,
+                                                      "is too large a number (beyond the "
+                                                      "largest double, about 1.8e308)",
+                                                      "數值過大 (超過雙精度浮點數的上限,約 "
+                                                      "1.8e308)")));
+        }
         return failure(1, where() + std::string(say(lang, "is not a number", "不是數字")) + hint);
       }
       const Range range = rangeOf(role, *measure);
