@@ -1,6 +1,7 @@
 #include "meta/weighted_model.h"
 
 #include <Eigen/Cholesky>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -104,19 +105,41 @@ Projection WeightedModel::project(double tau2, bool centred, Sums sums, bool unw
   return general(tau2, centred, sums == Sums::all, unweighted);
 }
 
+namespace {
+
+// p x p sums in plain memory: in an array when p is known when compiling
+// (P > 0, the loops then unrolled), else in a vector.
+template <std::size_t P>
+struct Square {
+  explicit Square(std::size_t p) : values(p * p, 0.0) {}
+  std::vector<double> values;
+};
+template <std::size_t P>
+requires(P > 0) struct Square<P> {
+  explicit Square(std::size_t) {}
+  std::array<double, P * P> values{};
+};
+
 // The moderators' model: plain loops over each study's row of X (its p
 // values, column-major at stride k) into p x p sums, the lower triangles
-// only; Eigen for the p x p algebra.
-Projection WeightedModel::general(double tau2, bool centred, bool withVariances,
-                                  bool unweighted) const {
+// only; Eigen for the p x p algebra. P is p when known when compiling (the
+// same operations in the same order either way), 0 otherwise.
+template <std::size_t P>
+Projection generalRows(std::span<const double> y_, std::span<const double> vi_,
+                       const Eigen::MatrixXd& X, double mean_, double tau2, bool centred,
+                       bool withVariances, bool unweighted) {
   Projection out;
-  const Eigen::MatrixXd& X = *X_;
-  const std::size_t k = std::size_t(X.rows()), p = std::size_t(X.cols());
+  const std::size_t k = std::size_t(X.rows());
+  const std::size_t p = P > 0 ? P : std::size_t(X.cols());
   const double* const x = X.data();
   const double shift = centred ? mean_ : 0;
-  Eigen::MatrixXd xwx = Eigen::MatrixXd::Zero(Eigen::Index(p), Eigen::Index(p));
-  Eigen::VectorXd xwy = Eigen::VectorXd::Zero(Eigen::Index(p));
-  std::vector<double> row(p);
+  Square<P> xwx(p), b1(p), bv(p), inverse(p);
+  std::vector<double> rowVector(P > 0 ? 0 : p), xwyVector(P > 0 ? 0 : p), betaVector(P > 0 ? 0 : p);
+  constexpr std::size_t kFixed = P > 0 ? P : 1;
+  std::array<double, kFixed> rowArray{}, xwyArray{}, betaArray{};
+  double* const row = P > 0 ? rowArray.data() : rowVector.data();
+  double* const xwy = P > 0 ? xwyArray.data() : xwyVector.data();
+  double* const beta = P > 0 ? betaArray.data() : betaVector.data();
   double sumW = 0, sumW2 = 0;
   for (std::size_t i = 0; i < k; ++i) {
     const double w = unweighted ? 1 : 1 / (vi_[i] + tau2);
@@ -124,26 +147,38 @@ Projection WeightedModel::general(double tau2, bool centred, bool withVariances,
     for (std::size_t a = 0; a < p; ++a) row[a] = x[i + a * k];
     for (std::size_t a = 0; a < p; ++a) {
       const double wx = w * row[a];
-      xwy[Eigen::Index(a)] += wy * row[a];
-      for (std::size_t b = 0; b <= a; ++b) xwx(Eigen::Index(a), Eigen::Index(b)) += wx * row[b];
+      xwy[a] += wy * row[a];
+      for (std::size_t b = 0; b <= a; ++b) xwx.values[a * p + b] += wx * row[b];
     }
     sumW += w;
     sumW2 += w * w;
   }
-  xwx = xwx.selfadjointView<Eigen::Lower>();
-  Eigen::LLT<Eigen::MatrixXd> llt(xwx);
+  const auto n = static_cast<Eigen::Index>(p);
+  Eigen::MatrixXd xwxMatrix(n, n);
+  Eigen::VectorXd xwyVectorE(n);
+  for (std::size_t a = 0; a < p; ++a) {
+    xwyVectorE[Eigen::Index(a)] = xwy[a];
+    for (std::size_t b = 0; b <= a; ++b) {
+      xwxMatrix(Eigen::Index(a), Eigen::Index(b)) = xwx.values[a * p + b];
+      xwxMatrix(Eigen::Index(b), Eigen::Index(a)) = xwx.values[a * p + b];
+    }
+  }
+  Eigen::LLT<Eigen::MatrixXd> llt(xwxMatrix);
   if (llt.info() != Eigen::Success) return out;
   out.inverse = llt.solve(Eigen::MatrixXd::Identity(Eigen::Index(p), Eigen::Index(p)));
-  out.beta = llt.solve(xwy);
+  out.beta = llt.solve(xwyVectorE);
   const Eigen::MatrixXd L = llt.matrixL();
   out.logDet = 2 * L.diagonal().array().log().sum();
   out.sumW = sumW;
   out.sumW2 = sumW2;
   // Second pass: residuals, the hat diagonal g_ii = x_i' A x_i and the p x p
   // sums B1 = sum w^2 x x', Bv = sum v w^2 x x'.
-  const Eigen::MatrixXd& A = out.inverse;
-  Eigen::MatrixXd b1 = Eigen::MatrixXd::Zero(Eigen::Index(p), Eigen::Index(p));
-  Eigen::MatrixXd bv = Eigen::MatrixXd::Zero(Eigen::Index(p), Eigen::Index(p));
+  for (std::size_t a = 0; a < p; ++a) {
+    beta[a] = out.beta[Eigen::Index(a)];
+    for (std::size_t b = 0; b < p; ++b) {
+      inverse.values[a * p + b] = out.inverse(Eigen::Index(a), Eigen::Index(b));
+    }
+  }
   double rss = 0, yPPy = 0, trP = 0, trPV = 0;
   double sumPP = 0, sumPPvv = 0, sumPPv = 0;
   for (std::size_t i = 0; i < k; ++i) {
@@ -153,14 +188,14 @@ Projection WeightedModel::general(double tau2, bool centred, bool withVariances,
     for (std::size_t a = 0; a < p; ++a) row[a] = x[i + a * k];
     double fitted = 0, g = 0;
     for (std::size_t a = 0; a < p; ++a) {
-      fitted += row[a] * out.beta[Eigen::Index(a)];
+      fitted += row[a] * beta[a];
       double inner = 0;
-      for (std::size_t b = 0; b < a; ++b) inner += A(Eigen::Index(a), Eigen::Index(b)) * row[b];
-      g += row[a] * (2 * inner + A(Eigen::Index(a), Eigen::Index(a)) * row[a]);
+      for (std::size_t b = 0; b < a; ++b) inner += inverse.values[a * p + b] * row[b];
+      g += row[a] * (2 * inner + inverse.values[a * p + a] * row[a]);
       for (std::size_t b = 0; b <= a; ++b) {
         const double product = row[a] * row[b];
-        b1(Eigen::Index(a), Eigen::Index(b)) += w2 * product;
-        if (withVariances) bv(Eigen::Index(a), Eigen::Index(b)) += v * w2 * product;
+        b1.values[a * p + b] += w2 * product;
+        if (withVariances) bv.values[a * p + b] += v * w2 * product;
       }
     }
     const double r = y_[i] - shift - fitted;
@@ -174,21 +209,45 @@ Projection WeightedModel::general(double tau2, bool centred, bool withVariances,
       sumPPv += v * (w2 - 2 * w2 * w * g);
     }
   }
-  b1 = b1.selfadjointView<Eigen::Lower>();
-  const Eigen::MatrixXd ab1 = A * b1;
+  const auto symmetric = [p](const Square<P>& lower) {
+    const auto size = static_cast<Eigen::Index>(p);
+    Eigen::MatrixXd m(size, size);
+    for (std::size_t a = 0; a < p; ++a) {
+      for (std::size_t b = 0; b <= a; ++b) {
+        m(Eigen::Index(a), Eigen::Index(b)) = lower.values[a * p + b];
+        m(Eigen::Index(b), Eigen::Index(a)) = lower.values[a * p + b];
+      }
+    }
+    return m;
+  };
+  const Eigen::MatrixXd& A = out.inverse;
+  const Eigen::MatrixXd ab1 = A * symmetric(b1);
   out.ok = true;
   out.rss = rss;
   out.yPPy = yPPy;
   out.trP = trP;
   out.sumPP = sumPP + (ab1 * ab1).trace();
   if (withVariances) {
-    bv = bv.selfadjointView<Eigen::Lower>();
-    const Eigen::MatrixXd abv = A * bv;
+    const Eigen::MatrixXd abv = A * symmetric(bv);
     out.trPV = trPV;
     out.sumPPvv = sumPPvv + (abv * abv).trace();
     out.sumPPv = sumPPv + (ab1 * abv).trace();
   }
   return out;
+}
+
+}  // namespace
+
+Projection WeightedModel::general(double tau2, bool centred, bool withVariances,
+                                  bool unweighted) const {
+  switch (X_->cols()) {
+    case 2:
+      return generalRows<2>(y_, vi_, *X_, mean_, tau2, centred, withVariances, unweighted);
+    case 3:
+      return generalRows<3>(y_, vi_, *X_, mean_, tau2, centred, withVariances, unweighted);
+    default:
+      return generalRows<0>(y_, vi_, *X_, mean_, tau2, centred, withVariances, unweighted);
+  }
 }
 
 double WeightedModel::residualQ(double tau2, bool centred) const {
