@@ -74,7 +74,9 @@ finish() {
   [[ $purpose == web || $purpose == web-tools ]] || exit 0
   local root
   root=$(cd "$(dirname "$0")/.." && pwd)
-  (cd "$root/tests/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  # npm's cache and logs in the build tree, not in the user's home.
+  (cd "$root/tests/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm_config_cache="$root/build-web/npm-cache" \
+    npm ci --no-audit --no-fund --no-update-notifier --loglevel=error)
   [[ $purpose == web-tools ]] || bash "$root/tools/build-web.sh"
   exit 0
 }
