@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "analyze/help.h"
@@ -192,13 +193,31 @@ std::string extensionOf(const std::string& format) {
   return ".txt";
 }
 
-}  // namespace
+class AnalyzeSubcommand final : public Subcommand {
+ public:
+  std::string_view name() const override { return "analyze"; }
+  std::string_view description() const override {
+    return "整合分析研究者的試算表 (CSV、TSV、xlsx):效果量、模型、異質性,"
+           "與 R 的 metafor 一致 (zelvant analyze --help)";
+  }
+  void declareOptions(CLI::App& app, UsageMessages& usage) override {
+    static_cast<void>(app);
+    static_cast<void>(usage);
+  }
+  bool hasOwnCommandLine() const override { return true; }
+  void takeArguments(std::vector<std::string> arguments) override {
+    arguments_ = std::move(arguments);
+  }
+  int run(CommandSession& session) override;
 
-int runAnalyzeCommand(int argc, const char* const* argv) {
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+ private:
+  std::vector<std::string> arguments_;
+};
+
+int AnalyzeSubcommand::run(CommandSession& session) {
   const AnalyzeCommandLine parsed =
-      parseAnalyzeCommandLine(arguments, environment("ZELVANT_LANG"), localeName());
-  Messages messages(systemConsoleEncoding());
+      parseAnalyzeCommandLine(arguments_, environment("ZELVANT_LANG"), localeName());
+  Messages& messages = session.messages();
   if (!parsed.standardOutput.empty()) {
     const std::string& text = parsed.standardOutput;
     writeConsoleBytes(1, messages.encoding() == ConsoleEncoding::big5 ? toBig5(text) : text);
@@ -207,10 +226,8 @@ int runAnalyzeCommand(int argc, const char* const* argv) {
   if (!parsed.run) return parsed.exitStatus;
 
   const Language language = parsed.options.lang;
-  std::unique_ptr<FileSystem> files = makeSystemFileSystem();
-  CommandSession session(messages, *files);
   const std::string& output = parsed.output;
-  if (!output.empty() && output != "-" && files->sameFile(parsed.dataFile, output)) {
+  if (!output.empty() && output != "-" && session.files().sameFile(parsed.dataFile, output)) {
     messages.line(say(language, "the output would replace the data file ",
                       "輸出檔與資料檔相同,資料檔不會被覆蓋: ") +
                   output);
@@ -234,6 +251,12 @@ int runAnalyzeCommand(int argc, const char* const* argv) {
       session, outputs,
       [&] { return std::make_unique<AnalyzeWriter>(session, parsed.options, status); }, rule.words);
   return status != 0 ? status : written;
+}
+
+}  // namespace
+
+std::unique_ptr<Subcommand> makeAnalyzeSubcommand() {
+  return std::make_unique<AnalyzeSubcommand>();
 }
 
 }  // namespace zelvant

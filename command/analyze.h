@@ -1,6 +1,7 @@
 // zelvant analyze FILE [options]: one meta-analysis of a spreadsheet. The
-// analysis itself is analyze::run (pure); this is the part that reads the
-// data file and writes the output through the file system's safe replace.
+// analysis itself is analyze::run (pure); the subcommand (command/analyze.cc)
+// reads the data file and writes the output through the file system's safe
+// replace. Its command line is its own, in the run's language.
 #ifndef ZELVANT_COMMAND_ANALYZE_H_
 #define ZELVANT_COMMAND_ANALYZE_H_
 
@@ -29,9 +30,6 @@ struct AnalyzeCommandLine {
 // the language when --lang is not given (see analyze::chooseLanguage).
 AnalyzeCommandLine parseAnalyzeCommandLine(std::span<const std::string> arguments,
                                            std::string_view zelvantLang, std::string_view locale);
-
-// The subcommand's main: argv[0] is "analyze".
-int runAnalyzeCommand(int argc, const char* const* argv);
 
 }  // namespace zelvant
 

@@ -3,7 +3,6 @@
 #include <new>
 #include <system_error>
 
-#include "command/analyze.h"
 #include "command/command_line.h"
 #include "command/messages.h"
 #include "command/subcommand.h"
@@ -16,9 +15,6 @@
 namespace zelvant {
 
 int runZelvantCommand(int argc, char** argv) {
-  if (argc > 1 && std::string_view(argv[1]) == "analyze") {
-    return runAnalyzeCommand(argc - 1, argv + 1);
-  }
   try {
     const std::vector<std::unique_ptr<Subcommand>> subcommands = makeSubcommands();
     const ParsedCommandLine parsed = parseCommandLine(argc, argv, subcommands);

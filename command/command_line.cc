@@ -35,10 +35,12 @@ void useChineseLabels(CLI::App& app) {
   formatter->column_width(34);
 }
 
-// The subcommands' names as the messages list them: "report、text、...".
+// The subcommands' names as the messages list them: "report、text、..."
+// (those parsed here).
 std::string namesList(const std::vector<std::unique_ptr<Subcommand>>& subcommands) {
   std::string list;
   for (const auto& subcommand : subcommands) {
+    if (subcommand->hasOwnCommandLine()) continue;
     if (!list.empty()) list += "、";
     list += subcommand->name();
   }
@@ -156,12 +158,17 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv,
     subcommands[i]->declareOptions(*sub, usages[i]);
     apps.push_back(sub);
   }
-  // zelvant analyze has a command line of its own (command/analyze.cc, taken
-  // before this one is parsed): listed here for the help only.
-  app.add_subcommand("analyze",
-                     "整合分析研究者的試算表 (CSV、TSV、xlsx):效果量、模型、異質性,"
-                     "與 R 的 metafor 一致 (zelvant analyze --help)")
-      ->group("子命令");
+  // A subcommand with a command line of its own takes every argument after
+  // its name, unparsed here.
+  if (argc > 1) {
+    for (const auto& subcommand : subcommands) {
+      if (subcommand->hasOwnCommandLine() && subcommand->name() == argv[1]) {
+        subcommand->takeArguments(std::vector<std::string>(argv + 2, argv + argc));
+        parsed.run = subcommand.get();
+        return parsed;
+      }
+    }
+  }
 
   try {
     app.parse(argc, argv);

@@ -9,6 +9,7 @@
 #define ZELVANT_COMMAND_SUBCOMMAND_H_
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +47,12 @@ class Subcommand {
   // and footer are set), with the usage message of each that needs its own
   // in `usage`. The parsed values land in the subcommand's options struct.
   virtual void declareOptions(CLI::App& app, UsageMessages& usage) = 0;
+  // A subcommand with a command line of its own (its own help, words and
+  // usage errors) declares no options: when its name is the first argument,
+  // it is given every argument after it and parses them in run(). It is
+  // listed in the help; the usage errors name only the others.
+  virtual bool hasOwnCommandLine() const { return false; }
+  virtual void takeArguments(std::vector<std::string> arguments) { static_cast<void>(arguments); }
   // Runs after a parse that chose this subcommand; the exit status: 0 done,
   // 1 a data file was rejected, a run ended with a fault or an output could
   // not be written, 2 a usage error found only now (its message written).

@@ -9,11 +9,12 @@ std::unique_ptr<Subcommand> makeTextSubcommand();
 std::unique_ptr<Subcommand> makeExportSubcommand();
 std::unique_ptr<Subcommand> makePageSubcommand();
 std::unique_ptr<Subcommand> makeMenuSubcommand();
+std::unique_ptr<Subcommand> makeAnalyzeSubcommand();
 
 std::vector<std::unique_ptr<Subcommand>> makeSubcommands() {
   std::vector<std::unique_ptr<Subcommand>> all;
   for (const auto make : {makeReportSubcommand, makeTextSubcommand, makeExportSubcommand,
-                          makePageSubcommand, makeMenuSubcommand}) {
+                          makePageSubcommand, makeMenuSubcommand, makeAnalyzeSubcommand}) {
     all.push_back(make());
   }
   return all;
