@@ -209,26 +209,26 @@ Projection generalRows(std::span<const double> y_, std::span<const double> vi_,
       sumPPv += v * (w2 - 2 * w2 * w * g);
     }
   }
-  const auto symmetric = [p](const Square<P>& lower) {
-    const auto size = static_cast<Eigen::Index>(p);
+  const auto symmetric = [](const Square<P>& lower, std::size_t order) {
+    const auto size = static_cast<Eigen::Index>(order);
     Eigen::MatrixXd m(size, size);
-    for (std::size_t a = 0; a < p; ++a) {
+    for (std::size_t a = 0; a < order; ++a) {
       for (std::size_t b = 0; b <= a; ++b) {
-        m(Eigen::Index(a), Eigen::Index(b)) = lower.values[a * p + b];
-        m(Eigen::Index(b), Eigen::Index(a)) = lower.values[a * p + b];
+        m(Eigen::Index(a), Eigen::Index(b)) = lower.values[a * order + b];
+        m(Eigen::Index(b), Eigen::Index(a)) = lower.values[a * order + b];
       }
     }
     return m;
   };
   const Eigen::MatrixXd& A = out.inverse;
-  const Eigen::MatrixXd ab1 = A * symmetric(b1);
+  const Eigen::MatrixXd ab1 = A * symmetric(b1, p);
   out.ok = true;
   out.rss = rss;
   out.yPPy = yPPy;
   out.trP = trP;
   out.sumPP = sumPP + (ab1 * ab1).trace();
   if (withVariances) {
-    const Eigen::MatrixXd abv = A * symmetric(bv);
+    const Eigen::MatrixXd abv = A * symmetric(bv, p);
     out.trPV = trPV;
     out.sumPPvv = sumPPvv + (abv * abv).trace();
     out.sumPPv = sumPPv + (ab1 * abv).trace();
