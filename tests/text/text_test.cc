@@ -1,13 +1,12 @@
 // The escaping and number texts both wings write documents with.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <vector>
