@@ -68,7 +68,9 @@ class FileSystem {
   virtual std::string entryKey(const std::string& path) = 0;
 
   // Begins a file that replaces `path` when committed, keeping the old one's
-  // permission bits. Null when it cannot be written: `path` is a directory or
+  // permission bits. Where the last component of `path` is a symbolic link,
+  // the file it points to is replaced (created, for a dangling link) and the
+  // link stays; on POSIX. Null when it cannot be written: `path` is a directory or
   // an old file the user may not write, its directory is missing or
   // unwritable, or the name is too long.
   virtual std::unique_ptr<OutputFile> createReplacing(const std::string& path) = 0;

@@ -186,6 +186,38 @@ class StreamFile final : public OutputFile {
   bool failed_ = false;
 };
 
+// No chain of links is longer than this (the system's own limit on Linux).
+constexpr int kMaxLinkHops = 40;
+
+// The name an output to `path` takes: when the last component of `path` is
+// a symbolic link, the name it points to (through a chain of links, a
+// relative target read from the link's directory), so that the output
+// replaces the file the link names and the link stays a link. A dangling
+// link gives the name the new file is created at. Empty when the links
+// loop or a link cannot be read.
+std::string followLastLinks(std::string path) {
+  for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    if (hop == kMaxLinkHops) break;
+    std::string target(256, '\0');
+    for (;;) {
+      const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+      if (n < 0) return {};
+      if (static_cast<std::size_t>(n) < target.size()) {
+        target.resize(static_cast<std::size_t>(n));
+        break;
+      }
+      target.resize(target.size() * 2);
+    }
+    if (target.empty()) return {};
+    const std::size_t slash = path.rfind('/');
+    path = target.front() == '/' || slash == std::string::npos ? target
+                                                               : path.substr(0, slash + 1) + target;
+  }
+  return {};
+}
+
 std::string identityText(const struct stat& info) {
   return std::to_string(static_cast<unsigned long long>(info.st_dev)) + ":" +
          std::to_string(static_cast<unsigned long long>(info.st_ino));
@@ -243,7 +275,9 @@ class PosixFileSystem final : public FileSystem {
     return ::stat(path.c_str(), &info) == 0 ? identityText(info) : std::string();
   }
 
-  std::string entryKey(const std::string& path) override {
+  std::string entryKey(const std::string& linkedPath) override {
+    const std::string followed = followLastLinks(linkedPath);
+    const std::string& path = followed.empty() ? linkedPath : followed;
     const std::size_t slash = path.rfind('/');
     const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -252,7 +286,10 @@ class PosixFileSystem final : public FileSystem {
     return "?" + path;  // a directory that does not exist: by its name
   }
 
-  std::unique_ptr<OutputFile> createReplacing(const std::string& path) override {
+  std::unique_ptr<OutputFile> createReplacing(const std::string& linkedPath) override {
+    // Through a link, its target is replaced, in the target's directory.
+    const std::string path = followLastLinks(linkedPath);
+    if (path.empty()) return nullptr;
     const std::size_t slash = path.rfind('/');
     const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);

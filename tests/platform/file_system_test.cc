@@ -294,6 +294,48 @@ TEST_F(FileSystemTest, KeysTellNamesOfOneFileAndOfOneEntry) {
   EXPECT_NE(entry("nowhere/new.html"), entry("elsewhere/new.html"));
 }
 
+// An output whose name is a symbolic link replaces the file the link points
+// to, in that file's directory, and the link stays a link; a dangling link
+// creates its target; a loop of links is refused.
+TEST_F(FileSystemTest, AnOutputThroughALinkReplacesItsTargetAndKeepsTheLink) {
+  fs::create_directory(dir_ / "sub");
+  writeFile(dir_ / "sub" / "target.txt", "old");
+  struct Case {
+    const char* link;
+    fs::path target;  // what the link holds
+    fs::path written;
+  };
+  const Case cases[] = {
+      {"absolute.txt", dir_ / "sub" / "target.txt", dir_ / "sub" / "target.txt"},
+      {"relative.txt", "sub/target.txt", dir_ / "sub" / "target.txt"},
+      {"chain.txt", "relative.txt", dir_ / "sub" / "target.txt"},
+      {"dangling.txt", "sub/new.txt", dir_ / "sub" / "new.txt"},
+  };
+  for (const Case& c : cases) {
+    fs::create_symlink(c.target, dir_ / c.link);
+    std::unique_ptr<OutputFile> file = create(dir_ / c.link);
+    ASSERT_NE(file, nullptr) << c.link;
+    ASSERT_TRUE(file->append(c.link));
+    ASSERT_TRUE(file->commit()) << c.link;
+    EXPECT_TRUE(fs::is_symlink(dir_ / c.link)) << c.link;
+    EXPECT_EQ(fs::read_symlink(dir_ / c.link), c.target) << c.link;
+    EXPECT_EQ(contents(c.written), c.link);
+  }
+  EXPECT_EQ(files_->entryKey((dir_ / "chain.txt").string()),
+            files_->entryKey((dir_ / "sub" / "target.txt").string()));
+  fs::create_symlink("loop-b", dir_ / "loop-a");
+  fs::create_symlink("loop-a", dir_ / "loop-b");
+  EXPECT_EQ(create(dir_ / "loop-a"), nullptr);
+  EXPECT_EQ(names(), (std::vector<std::string>{"absolute.txt", "chain.txt", "dangling.txt",
+                                               "loop-a", "loop-b", "relative.txt", "sub"}));
+  std::vector<std::string> inSub;
+  for (const auto& entry : fs::directory_iterator(dir_ / "sub")) {
+    inSub.push_back(entry.path().filename().string());
+  }
+  std::sort(inSub.begin(), inSub.end());
+  EXPECT_EQ(inSub, (std::vector<std::string>{"new.txt", "target.txt"}));
+}
+
 // A device is written as it is; a regular file is no device and stays as it
 // was.
 TEST_F(FileSystemTest, ADeviceIsOpenedAsItIsAndAFileIsNoDevice) {

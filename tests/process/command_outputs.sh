@@ -268,4 +268,43 @@ for entry in "${safe_cases[@]}"; do
   iconv -f UTF-8 -t UTF-8 err >/dev/null 2>&1 || fail "$(printf %q "$entry"): not UTF-8: $(cat -v err)"
   grep -q $'\xef\xbf\xbd' err || fail "$(printf %q "$entry"): no stand-in: $(cat -v err)"
 done
+
+# 7. -o a symbolic link: the file it points to gets the output (created for
+# a dangling link), the link stays a link; a link to a device writes the
+# device. (A link to the data file is refused in 1.)
+while IFS='|' read -r words extension; do
+  # shellcheck disable=SC2206
+  sub=($words)
+  rm -rf l && mkdir -p l/to && cd l
+  data=two-studies.txt
+  [[ $words == analyze* ]] && data=bcg-vaccine.csv
+  cp "$examples/$data" d.txt
+  "$zelvant" "${sub[@]}" d.txt -o expected
+  for how in file relative dangling device; do
+    case $how in
+      file) echo old >to/target && ln -s "$PWD/to/target" link && written=to/target ;;
+      relative) echo old >to/target && ln -s to/target link && written=to/target ;;
+      dangling) ln -s to/new link && written=to/new ;;
+      device) ln -s /dev/null link && written= ;;
+    esac
+    held=$(readlink link)
+    run "${sub[@]}" d.txt -o link
+    expect_eq "$words -o a link ($how): status" 0 "$status"
+    expect_eq "$words -o a link ($how): messages" "" "$err"
+    [[ -L link && $(readlink link) == "$held" ]] || fail "$words -o a link ($how): the link was replaced"
+    if [[ -n $written ]]; then
+      # A page carries its run's date: the same size is enough there.
+      if [[ $words == page ]]; then
+        expect_eq "$words -o a link ($how): size" "$(wc -c <expected)" "$(wc -c <"$written")"
+      else
+        cmp -s expected "$written" || fail "$words -o a link ($how): the target lacks the output"
+      fi
+      expect_eq "$words -o a link ($how): files beside the target" "${written#to/}" "$(cd to && listing)"
+    fi
+    [[ -c /dev/null ]] || fail "$words -o a link ($how): /dev/null no longer a device"
+    rm -f link to/*
+  done
+  cd ..
+done <<<"$subcommands
+analyze --measure RR|txt"
 finish
