@@ -15,6 +15,7 @@ namespace zelvant {
 namespace {
 
 constexpr std::string_view kFieldOverflowMessage = "資料超出位數,導致格式失效!";
+constexpr std::string_view kProgramEndMessage = "程式內部錯誤,報表未完成";
 
 const ProgramConfig& configOf(AnalysisKind kind) {
   switch (kind) {
@@ -94,12 +95,13 @@ std::string_view kindName(AnalysisKind kind) {
 std::optional<LoadedStudies> loadStudies(CommandSession& session,
                                          const LegacyAnalysisOptions& options,
                                          const std::string& dataFile) {
-  SilentSpeaker speaker;
+  LoadedStudies loaded;
+  loaded.speaker = std::make_unique<SilentSpeaker>();
+  Speaker& speaker = *loaded.speaker;
   // The console's texts stay UTF-8: the messages are converted when written.
   Console console(ConsoleEncoding::utf8,
                   std::make_unique<MessagesOnlyOutput>(session.messages(), dataFile), nullptr);
   const ProgramConfig& config = configOf(options.kind());
-  LoadedStudies loaded;
   try {
     const FileRead file = session.files().readFile(dataFile, kMaxDataFileBytes);
     if (file.status != FileRead::Status::ok) {
@@ -146,6 +148,11 @@ std::optional<ExportFault> writeLegacyReport(LoadedStudies& studies, Report& rep
                        report.columnNumber()};
   } catch (const FieldOverflow&) {
     ExportFault fault{std::string(kFieldOverflowMessage), std::nullopt, report.lineNumber(),
+                      report.columnNumber()};
+    if (report.hasNextPlace()) fault.place = report.nextPlace();
+    return fault;
+  } catch (const ProgramEnd&) {
+    ExportFault fault{std::string(kProgramEndMessage), std::nullopt, report.lineNumber(),
                       report.columnNumber()};
     if (report.hasNextPlace()) fault.place = report.nextPlace();
     return fault;

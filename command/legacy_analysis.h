@@ -19,6 +19,7 @@
 #include "engine/analysis.h"
 #include "engine/memo.h"
 #include "engine/report.h"
+#include "platform/speaker.h"
 #include "render/export_run.h"
 
 namespace zelvant {
@@ -49,6 +50,9 @@ std::string_view kindName(AnalysisKind kind);
 // A data file loaded, with the memo of its fast evaluation; for a table with
 // a header, its studies' labels and lines.
 struct LoadedStudies {
+  // The analysis's speaker (a selector fault beeps it), silent here; held as
+  // long as the analysis.
+  std::unique_ptr<Speaker> speaker;
   std::unique_ptr<Analysis> analysis;
   std::unique_ptr<Memo> memo;
   ClassicSheet sheet;
@@ -68,6 +72,9 @@ std::string studiesText(const ClassicSheet& sheet);
 
 // Writes the report of `studies` into `report` and closes it; the fault that
 // ended it, if one did (the report then holds what was written before it).
+// A run the engine ends of its own (ProgramEnd: a programming error no input
+// causes) is a fault too, with its own message: the run ends with status 1,
+// as the legacy program does.
 std::optional<ExportFault> writeLegacyReport(LoadedStudies& studies, Report& report);
 
 // The messages of a fault that ended the run of `dataFile`: the system's
