@@ -53,7 +53,8 @@ for folder in engine config platform launcher page render command text sheet met
   wasm fuzz tests; do
   [[ -d $folder ]] && folders+=("$folder")
 done
+# The browser test's npm packages (tests/web/node_modules) are not our code.
 cppcheck --quiet --std=c++20 --language=c++ --enable=warning,performance,portability \
   --error-exitcode=1 --inline-suppr --library=googletest \
-  -I "$root" -j "$jobs" "${folders[@]}"
+  -i "tests/web/node_modules" -I "$root" -j "$jobs" "${folders[@]}"
 echo "analysis clean"
