@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
+#include <utility>
 
 #include "analyze/csv_writer.h"
 #include "analyze/figure_writers.h"
@@ -768,6 +770,15 @@ Outcome run(std::string_view bytes, std::string_view fileName, const Options& op
   return runWith(
       [&](const sheet::ReadOptions& readOptions) {
         return sheet::readTable(bytes, fileName, readOptions);
+      },
+      fileName, options, write);
+}
+
+Outcome runOwned(std::string bytes, std::string_view fileName, const Options& options,
+                 const OutputSink::Write& write) {
+  return runWith(
+      [&](const sheet::ReadOptions& readOptions) {
+        return sheet::readTableInPlace(std::move(bytes), fileName, readOptions);
       },
       fileName, options, write);
 }

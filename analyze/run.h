@@ -33,6 +33,10 @@ struct Outcome {
 // nothing is written on bad input) instead of being kept in Outcome::output.
 Outcome run(std::string_view bytes, std::string_view fileName, const Options& options,
             const OutputSink::Write& write = {});
+// The same on bytes the caller hands over: delimited text is read in place,
+// so the file is not held twice while it is analysed.
+Outcome runOwned(std::string bytes, std::string_view fileName, const Options& options,
+                 const OutputSink::Write& write = {});
 
 // The same run on a table its caller read (or failed to read) by itself: the
 // browser, which unzips a workbook and parses its XML on its own and hands

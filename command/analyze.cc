@@ -160,7 +160,7 @@ class AnalyzeWriter final : public OutputWriter {
 
   bool add(const std::string& dataFile, Output& output) override {
     const Language language = options_.lang;
-    const FileRead read = session_.files().readFile(dataFile, kMaxDataBytes);
+    FileRead read = session_.files().readFile(dataFile, kMaxDataBytes);
     if (read.status != FileRead::Status::ok) {
       const std::string why = read.status == FileRead::Status::notFound
                                   ? say(language, ": no such file", ": 找不到檔案")
@@ -171,8 +171,8 @@ class AnalyzeWriter final : public OutputWriter {
       status_ = 1;
       return false;
     }
-    const analyze::Outcome outcome = analyze::run(
-        read.bytes, dataFile, options_,
+    const analyze::Outcome outcome = analyze::runOwned(
+        std::move(read.bytes), dataFile, options_,
         [&](std::string_view piece) { return output.begin() && output.append(piece); });
     for (const std::string& text : outcome.messages) session_.messages().line(text);
     // A failed write has its message from the output, which names the file.
