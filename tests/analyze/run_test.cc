@@ -320,6 +320,22 @@ TEST(RunInput, EuropeanCsvGivesTheSameNumbers) {
   EXPECT_EQ(comma["studies"], semicolon["studies"]);
 }
 
+TEST(RunInput, BytesHandedOverGiveTheSameRunAsBytesLent) {
+  // A table with a left-out row, a European file, and input that is refused.
+  const std::vector<std::string> inputs = {std::string(kCounts),
+                                           "study;yi;vi\nA;0,25;0,04\nB;-0,1;0,02\nC;0,4;0,09\n",
+                                           "study,yi,vi\nA,x,0.04\n"};
+  for (const std::string& input : inputs) {
+    for (const std::string_view format : {"json", "text", "csv"}) {
+      const Outcome lent = run(input, "data.csv", withFormat(format));
+      const Outcome owned = runOwned(input, "data.csv", withFormat(format));
+      EXPECT_EQ(owned.exitStatus, lent.exitStatus) << input << format;
+      EXPECT_EQ(owned.output, lent.output) << input << format;
+      EXPECT_EQ(owned.messages, lent.messages) << input << format;
+    }
+  }
+}
+
 TEST(RunInput, LabelsFromTheFirstTextColumnOrNumbered) {
   const json byText = runJson("year,trial,yi,vi\n1999,Alpha,0.1,0.02\n2001,Beta,0.2,0.03\n");
   EXPECT_EQ(byText["studies"][1]["study"], "Beta");
