@@ -52,45 +52,15 @@ void writeStudiesCsv(const Result& result, OutputSink& sink) {
 }
 
 std::string writeModelCsv(const Result& result) {
-  const meta::Fit& fit = result.fit;
-  const bool t = fit.test == meta::Test::t;
-  const meta::Prediction& p = result.prediction;
-  const meta::HeterogeneityIntervals& h = result.heterogeneity;
-  const double nan = std::nan("");
-  const bool het = result.hasHeterogeneity;
-  // A common-effect model has no prediction interval of its own (as metafor).
-  const bool random = meta::isRandomEffects(result.method);
-  std::vector<std::pair<std::string_view, double>> columns = {
-      {"estimate", fit.beta.size() ? fit.beta[0] : nan},
-      {"se", fit.se.size() ? fit.se[0] : nan},
-      {t ? "tval" : "zval", fit.zval.size() ? fit.zval[0] : nan},
-      {"df", t ? fit.df : nan},
-      {"pval", fit.pval.size() ? fit.pval[0] : nan},
-      {"ci_lb", fit.ci_lb.size() ? fit.ci_lb[0] : nan},
-      {"ci_ub", fit.ci_ub.size() ? fit.ci_ub[0] : nan},
-      {"pi_lb", random ? p.pi_lb : nan},
-      {"pi_ub", random ? p.pi_ub : nan},
-      {"tau2", fit.tau2},
-      {"tau2_ci_lb", het ? h.tau2.lower : nan},
-      {"tau2_ci_ub", het ? h.tau2.upper : nan},
-      {"tau", std::sqrt(fit.tau2)},
-      {"I2", fit.I2},
-      {"I2_ci_lb", het ? h.I2.lower : nan},
-      {"I2_ci_ub", het ? h.I2.upper : nan},
-      {"H2", fit.H2},
-      {"QE", fit.QE},
-      {"QE_df", fit.QE_df},
-      {"QE_p", fit.QE_p},
-  };
+  const bool t = result.fit.test == meta::Test::t;
+  std::vector<NamedValue> columns = modelValues(result);
   if (hasNaturalScale(result.measure)) {
-    const std::pair<std::string_view, double> back[] = {
-        {"transformed_estimate", p.pred},
-        {"transformed_ci_lb", p.ci_lb},
-        {"transformed_ci_ub", p.ci_ub},
-        {"transformed_pi_lb", random ? p.pi_lb : nan},
-        {"transformed_pi_ub", random ? p.pi_ub : nan}};
-    for (const auto& [name, value] : back)
-      columns.emplace_back(name, natural(result.measure, value));
+    static constexpr std::string_view kTransformedNames[] = {
+        "transformed_estimate", "transformed_ci_lb", "transformed_ci_ub", "transformed_pi_lb",
+        "transformed_pi_ub"};
+    const auto back = transformedModelValues(result);
+    for (std::size_t i = 0; i < back.size(); ++i)
+      columns.emplace_back(kTransformedNames[i], back[i].second);
   }
   std::string out = "measure,method,test,level,k";
   for (const auto& column : columns) {

@@ -86,36 +86,9 @@ void writeJson(const Result& result, OutputSink& sink) {
   }
   out += result.k() == 0 ? "]" : "\n  ]";
 
-  const meta::Prediction& p = result.prediction;
-  const meta::HeterogeneityIntervals& h = result.heterogeneity;
-  const double nan = std::nan("");
-  const bool het = result.hasHeterogeneity;
-  // A common-effect model has no prediction interval of its own (as metafor).
-  const bool random = meta::isRandomEffects(result.method);
   key("model");
   out += '{';
-  const std::pair<std::string_view, double> model[] = {
-      {"estimate", fit.beta.size() ? fit.beta[0] : nan},
-      {"se", fit.se.size() ? fit.se[0] : nan},
-      {t ? "tval" : "zval", fit.zval.size() ? fit.zval[0] : nan},
-      {"df", t ? fit.df : nan},
-      {"pval", fit.pval.size() ? fit.pval[0] : nan},
-      {"ci_lb", fit.ci_lb.size() ? fit.ci_lb[0] : nan},
-      {"ci_ub", fit.ci_ub.size() ? fit.ci_ub[0] : nan},
-      {"pi_lb", random ? p.pi_lb : nan},
-      {"pi_ub", random ? p.pi_ub : nan},
-      {"tau2", fit.tau2},
-      {"tau2_ci_lb", het ? h.tau2.lower : nan},
-      {"tau2_ci_ub", het ? h.tau2.upper : nan},
-      {"tau", std::sqrt(fit.tau2)},
-      {"I2", fit.I2},
-      {"I2_ci_lb", het ? h.I2.lower : nan},
-      {"I2_ci_ub", het ? h.I2.upper : nan},
-      {"H2", fit.H2},
-      {"QE", fit.QE},
-      {"QE_df", fit.QE_df},
-      {"QE_p", fit.QE_p},
-  };
+  const std::vector<NamedValue> model = modelValues(result);
   bool firstModel = true;
   for (const auto& [name, value] : model) {
     out += firstModel ? "\n    " : ",\n    ";
@@ -129,18 +102,14 @@ void writeJson(const Result& result, OutputSink& sink) {
   key("transformed");
   if (transformed) {
     out += '{';
-    const std::pair<std::string_view, double> back[] = {{"estimate", p.pred},
-                                                        {"ci_lb", p.ci_lb},
-                                                        {"ci_ub", p.ci_ub},
-                                                        {"pi_lb", random ? p.pi_lb : nan},
-                                                        {"pi_ub", random ? p.pi_ub : nan}};
+    const auto back = transformedModelValues(result);
     bool firstBack = true;
     for (const auto& [name, value] : back) {
       out += firstBack ? "\n    " : ",\n    ";
       firstBack = false;
       out += text::jsonString(name);
       out += ": ";
-      appendJsonNumber(out, natural(result.measure, value));
+      appendJsonNumber(out, value);
     }
     out += "\n  }";
   } else {

@@ -23,6 +23,50 @@ bool hasNaturalScale(meta::Measure measure) { return meta::hasTransform(measure)
 
 double natural(meta::Measure measure, double value) { return meta::transform(measure, value); }
 
+std::vector<NamedValue> modelValues(const Result& result) {
+  const meta::Fit& fit = result.fit;
+  const bool t = fit.test == meta::Test::t;
+  const meta::Prediction& p = result.prediction;
+  const meta::HeterogeneityIntervals& h = result.heterogeneity;
+  const double nan = std::nan("");
+  const bool het = result.hasHeterogeneity;
+  const bool random = meta::isRandomEffects(result.method);
+  return {
+      {"estimate", fit.beta.size() ? fit.beta[0] : nan},
+      {"se", fit.se.size() ? fit.se[0] : nan},
+      {t ? "tval" : "zval", fit.zval.size() ? fit.zval[0] : nan},
+      {"df", t ? fit.df : nan},
+      {"pval", fit.pval.size() ? fit.pval[0] : nan},
+      {"ci_lb", fit.ci_lb.size() ? fit.ci_lb[0] : nan},
+      {"ci_ub", fit.ci_ub.size() ? fit.ci_ub[0] : nan},
+      {"pi_lb", random ? p.pi_lb : nan},
+      {"pi_ub", random ? p.pi_ub : nan},
+      {"tau2", fit.tau2},
+      {"tau2_ci_lb", het ? h.tau2.lower : nan},
+      {"tau2_ci_ub", het ? h.tau2.upper : nan},
+      {"tau", std::sqrt(fit.tau2)},
+      {"I2", fit.I2},
+      {"I2_ci_lb", het ? h.I2.lower : nan},
+      {"I2_ci_ub", het ? h.I2.upper : nan},
+      {"H2", fit.H2},
+      {"QE", fit.QE},
+      {"QE_df", fit.QE_df},
+      {"QE_p", fit.QE_p},
+  };
+}
+
+std::array<NamedValue, 5> transformedModelValues(const Result& result) {
+  const meta::Prediction& p = result.prediction;
+  const double nan = std::nan("");
+  const bool random = meta::isRandomEffects(result.method);
+  const meta::Measure m = result.measure;
+  return {{{"estimate", natural(m, p.pred)},
+           {"ci_lb", natural(m, p.ci_lb)},
+           {"ci_ub", natural(m, p.ci_ub)},
+           {"pi_lb", natural(m, random ? p.pi_lb : nan)},
+           {"pi_ub", natural(m, random ? p.pi_ub : nan)}}};
+}
+
 std::string_view measureWords(meta::Measure measure, Language lang) {
   const bool en = lang == Language::en;
   using M = meta::Measure;

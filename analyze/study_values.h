@@ -4,9 +4,11 @@
 #ifndef ZELVANT_ANALYZE_STUDY_VALUES_H_
 #define ZELVANT_ANALYZE_STUDY_VALUES_H_
 
+#include <array>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analyze/result.h"
@@ -35,6 +37,16 @@ class StudyValues {
 // logistic), and the value on it.
 bool hasNaturalScale(meta::Measure measure);
 double natural(meta::Measure measure, double value);
+
+// The pooled model's values by their output names, in the order the JSON's
+// "model" object and the CSV model table give them (tval or zval by the
+// test; NaN where a value does not exist: no prediction interval for a
+// common-effect model, as metafor).
+using NamedValue = std::pair<std::string_view, double>;
+std::vector<NamedValue> modelValues(const Result& result);
+// The pooled estimate, its interval and the prediction interval on the
+// natural scale ("estimate", "ci_lb", "ci_ub", "pi_lb", "pi_ub").
+std::array<NamedValue, 5> transformedModelValues(const Result& result);
 
 // The measure's name in words ("log odds ratio") and on the natural scale
 // ("odds ratio"; empty without one).
