@@ -3,6 +3,7 @@
 #include <Eigen/Cholesky>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -22,55 +23,134 @@ WeightedModel::WeightedModel(std::span<const double> y, std::span<const double> 
 
 namespace {
 
+// Four doubles side by side (the compiler's vector extension: one AVX2
+// register, two SSE2 ones, or four plain doubles on a target without
+// either), each lane plain IEEE arithmetic.
+using Lanes = double __attribute__((vector_size(4 * sizeof(double))));
+constexpr std::size_t kLanes = 4;
+
+// The helpers below are inlined into the pass; GCC's note that a vector of
+// this size changes the calling convention without AVX concerns calls
+// between objects built for different targets, which none of them is.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+inline Lanes load(const double* from) {
+  Lanes lanes;
+  std::memcpy(&lanes, from, sizeof lanes);
+  return lanes;
+}
+
+// A sum from its lanes, always in this order.
+inline double total(Lanes lanes) { return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]); }
+
+// The sums of a weighted pass, in lanes: study i goes into lane i % 4 and a
+// sum is added up from its lanes by total(). The lanes are independent
+// chains, so a pass runs at the rate of the divisions four (or two) at a
+// time rather than at the latency of one addition a study, and the order is
+// fixed by the code: every build and every processor gives the same bits.
+template <bool withVariances>
+struct PassSums {
+  Lanes w{}, w2{}, w3{}, wd{}, wdd{}, w2d{}, w2dd{};
+  Lanes vw{}, vw2{}, vw3{}, vvw2{}, vvw3{};
+  void add(Lanes v, Lanes weight, Lanes d) {
+    const Lanes sq = weight * weight;
+    w += weight;
+    w2 += sq;
+    w3 += sq * weight;
+    wd += weight * d;
+    wdd += weight * d * d;
+    w2d += sq * d;
+    w2dd += sq * d * d;
+    if constexpr (withVariances) {
+      vw += v * weight;
+      vw2 += v * sq;
+      vw3 += v * sq * weight;
+      vvw2 += v * v * sq;
+      vvw3 += v * v * sq * weight;
+    }
+  }
+};
+
+// On x86-64 with ELF (Linux) the pass is built twice, for AVX2 and for the
+// base instruction set, and the processor picks at load time; the two
+// compute the same lanes in the same order.
+#if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(__clang__)
+#define ZELVANT_PASS_TARGETS __attribute__((target_clones("avx2", "default")))
+#else
+#define ZELVANT_PASS_TARGETS
+#endif
+
 // One pass: with d_i = y_i - mean, the weighted sums give the weighted mean of
 // d and the residual sums by expansion, which centring keeps free of
 // cancellation; g_ij = 1 / sum w for every i, j.
 template <bool withVariances>
-Projection interceptOnly(std::span<const double> y, std::span<const double> vi, double center,
-                         double tau2, bool unweighted, bool centred) {
+ZELVANT_PASS_TARGETS Projection interceptOnly(std::span<const double> y, std::span<const double> vi,
+                                              double center, double tau2, bool unweighted,
+                                              bool centred) {
   Projection out;
   const std::size_t k = vi.size();
   double sumW = 0, sumW2 = 0, sumW3 = 0, sumWd = 0, sumWdd = 0, sumW2d = 0, sumW2dd = 0;
   double sumVW = 0, sumVW2 = 0, sumVW3 = 0, sumVVW2 = 0, sumVVW3 = 0;
+  const Lanes centers = Lanes{} + center;
   if (unweighted) {
     // With w = 1 each product by a power of w is its other factor exactly,
-    // so the sums fall into five, each added in the same order as below:
-    // the same bits in a third of the work.
-    double count = 0, sumD = 0, sumDD = 0, sumV = 0, sumVV = 0;
-    for (std::size_t i = 0; i < k; ++i) {
-      const double d = y[i] - center;
-      count += 1;
+    // so the sums fall into five, each added in the same lanes and order as
+    // the weighted ones: the same bits in a third of the work.
+    Lanes count{}, sumD{}, sumDD{}, sumV{}, sumVV{};
+    const auto add = [&](Lanes v, Lanes d, Lanes one) {
+      count += one;
       sumD += d;
       sumDD += d * d;
       if constexpr (withVariances) {
-        sumV += vi[i];
-        sumVV += vi[i] * vi[i];
+        sumV += v;
+        sumVV += v * v;
       }
+    };
+    std::size_t i = 0;
+    for (; i + kLanes <= k; i += kLanes) add(load(&vi[i]), load(&y[i]) - centers, Lanes{} + 1);
+    for (std::size_t lane = 0; i < k; ++i, ++lane) {
+      Lanes v{}, d{}, one{};
+      v[lane] = vi[i];
+      d[lane] = y[i] - center;
+      one[lane] = 1;
+      add(v, d, one);
     }
-    sumW = sumW2 = sumW3 = count;
-    sumWd = sumW2d = sumD;
-    sumWdd = sumW2dd = sumDD;
-    sumVW = sumVW2 = sumVW3 = sumV;
-    sumVVW2 = sumVVW3 = sumVV;
-  }
-  for (std::size_t i = 0; !unweighted && i < k; ++i) {
-    const double v = vi[i];
-    const double w = unweighted ? 1 : 1 / (v + tau2);
-    const double w2 = w * w;
-    const double d = y[i] - center;
-    sumW += w;
-    sumW2 += w2;
-    sumW3 += w2 * w;
-    sumWd += w * d;
-    sumWdd += w * d * d;
-    sumW2d += w2 * d;
-    sumW2dd += w2 * d * d;
+    sumW = sumW2 = sumW3 = total(count);
+    sumWd = sumW2d = total(sumD);
+    sumWdd = sumW2dd = total(sumDD);
+    sumVW = sumVW2 = sumVW3 = total(sumV);
+    sumVVW2 = sumVVW3 = total(sumVV);
+  } else {
+    PassSums<withVariances> sums;
+    const Lanes tau2s = Lanes{} + tau2;
+    std::size_t i = 0;
+    for (; i + kLanes <= k; i += kLanes) {
+      const Lanes v = load(&vi[i]);
+      sums.add(v, 1 / (v + tau2s), load(&y[i]) - centers);
+    }
+    for (std::size_t lane = 0; i < k; ++i, ++lane) {
+      Lanes v{}, w{}, d{};
+      v[lane] = vi[i];
+      w[lane] = 1 / (vi[i] + tau2);
+      d[lane] = y[i] - center;
+      sums.add(v, w, d);
+    }
+    sumW = total(sums.w);
+    sumW2 = total(sums.w2);
+    sumW3 = total(sums.w3);
+    sumWd = total(sums.wd);
+    sumWdd = total(sums.wdd);
+    sumW2d = total(sums.w2d);
+    sumW2dd = total(sums.w2dd);
     if constexpr (withVariances) {
-      sumVW += v * w;
-      sumVW2 += v * w2;
-      sumVW3 += v * w2 * w;
-      sumVVW2 += v * v * w2;
-      sumVVW3 += v * v * w2 * w;
+      sumVW = total(sums.vw);
+      sumVW2 = total(sums.vw2);
+      sumVW3 = total(sums.vw3);
+      sumVVW2 = total(sums.vvw2);
+      sumVVW3 = total(sums.vvw3);
     }
   }
   if (!(sumW > 0) || !std::isfinite(sumW)) return out;
@@ -94,6 +174,10 @@ Projection interceptOnly(std::span<const double> y, std::span<const double> vi, 
   }
   return out;
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace
 
