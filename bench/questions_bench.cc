@@ -2,15 +2,18 @@
 // grouping of 10 levels and two moderators), in memory: subgroups, the
 // meta-regression, the small-study tests (trim-and-fill, the rank
 // correlation, Egger's test), leave-one-out, influence and cumulative
-// analyses. Subgroups, the meta-regression and the small-study tests grow
-// near linearly (the time per study stays flat); so do leave-one-out,
-// influence and cumulative analyses by DL (running sums) and by REML (each
-// step of each refit's Fisher scoring from power series of running sums).
+// analyses; and on up to 10^6 studies one step of trim-and-fill's ranks and
+// the rank test's Kendall tau. Subgroups, the meta-regression and the
+// small-study tests grow near linearly (the time per study stays flat); so
+// do leave-one-out, influence and cumulative analyses by DL (running sums)
+// and by REML (each step of each refit's Fisher scoring from power series of
+// running sums).
 //
 //   build/bench/questions_bench
 //   build/bench/questions_bench --benchmark_filter='Dl|Trim'
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
@@ -108,6 +111,23 @@ void BM_RankTest(benchmark::State& state) {
       [](const Studies&, const meta::Fit& fit) { return meta::ranktest(fit).result.pval; });
 }
 
+// The rank sums of one trim-and-fill step (every step ranks all k sorted
+// effects about the trimmed estimate) and Kendall's tau of the rank test
+// alone, on 10^4 to 10^6 studies.
+void BM_PositiveRankSum(benchmark::State& state) {
+  std::vector<double> yi = studies(std::size_t(state.range(0))).yi;
+  std::sort(yi.begin(), yi.end());
+  const double beta = yi[yi.size() / 3];
+  for (auto _ : state) benchmark::DoNotOptimize(meta::positiveRankSum(yi, beta));
+  perStudy(state);
+}
+
+void BM_Kendall(benchmark::State& state) {
+  const Studies& s = studies(std::size_t(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(meta::kendall(s.yi, s.vi).tau);
+  perStudy(state);
+}
+
 void BM_EggerReml(benchmark::State& state) {
   run(state, meta::Method::REML,
       [](const Studies&, const meta::Fit& fit) { return meta::regtest(fit).pval; });
@@ -156,6 +176,11 @@ BENCHMARK(BM_MetaRegressionReml)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrimFillReml)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RankTest)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PositiveRankSum)
+    ->RangeMultiplier(10)
+    ->Range(10000, 1000000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Kendall)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EggerReml)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LeaveOneOutDl)
     ->RangeMultiplier(10)

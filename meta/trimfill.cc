@@ -10,46 +10,104 @@
 
 namespace meta {
 
+namespace {
+
+// The steps of the merge that positiveRankSum walks, split into lanes that
+// advance side by side: one lane's next compare waits for its last, so
+// several lanes keep the processor busy where one would wait.
+constexpr std::size_t kLanes = 12;
+constexpr std::size_t kShortestLane = 64;
+
+}  // namespace
+
 double positiveRankSum(std::span<const double> yi, double beta) {
   // The distances |yi - beta| ranked, ties in order of position: the
   // studies at or below beta come in order of increasing distance from
   // position m - 1 down, those above it from m up, and a tie between the two
-  // sides goes to the lower position, the one at or below. So each study
-  // above beta has the rank of its place among those above plus the number
-  // at or below whose distance does not exceed its own: a merge, no sort.
+  // sides goes to the lower position, the one at or below. So the study j
+  // places above beta (j from 0) has rank j + 1 plus the number at or below
+  // whose distance does not exceed its own: a merge, no sort.
   const std::size_t k = yi.size();
   const auto m = static_cast<std::size_t>(
       std::partition_point(yi.begin(), yi.end(), [&](double y) { return !(y - beta > 0); }) -
       yi.begin());
-  // Two merges without a branch a step, each on its own chain: one from the
-  // smallest distance up for ranks 1 to k / 2, one from the largest down for
-  // the rest (a tie there goes to the study above). A side that a merge has
-  // used up offers an infinite distance (up) or a negative one (down). The
-  // sum stays whole (below 2^64).
-  const std::size_t above = k - m, half = k / 2;
-  constexpr double kFar = std::numeric_limits<double>::infinity();
-  std::uint64_t sum = 0;
-  std::size_t upBelow = 0, upAbove = 0, downBelow = 0, downAbove = 0;
-  const auto down = [&] {
-    const bool belowLeft = downBelow < m, aboveLeft = downAbove < above;
-    const double below = belowLeft ? std::abs(yi[belowLeft ? downBelow : 0] - beta) : -kFar;
-    const double over = aboveLeft ? yi[aboveLeft ? k - 1 - downAbove : 0] - beta : -kFar;
-    const bool take = over >= below;
-    sum += (k - downBelow - downAbove) & -static_cast<std::uint64_t>(take);
-    downAbove += take;
-    downBelow += !take;
-  };
-  for (std::size_t step = 0; step < half; ++step) {
-    const bool belowLeft = upBelow < m, aboveLeft = upAbove < above;
-    const double below = belowLeft ? std::abs(yi[belowLeft ? m - 1 - upBelow : 0] - beta) : kFar;
-    const double over = aboveLeft ? yi[aboveLeft ? m + upAbove : 0] - beta : kFar;
-    const bool take = over < below;
-    sum += (upBelow + upAbove + 1) & -static_cast<std::uint64_t>(take);
-    upAbove += take;
-    upBelow += !take;
-    down();
+  const std::size_t above = k - m;
+  const auto triangle = [](std::uint64_t n) { return n * (n + 1) / 2; };
+  if (above == 0) return 0;
+  if (m == 0) return static_cast<double>(triangle(k));
+  // The distance of the j-th above beta, over(j), and of the t-th at or
+  // below it, below(t) (yi - beta <= 0, so |yi - beta| is beta - yi exactly).
+  const double* const up = yi.data() + m;
+  const double* const down = yi.data() + m - 1;
+  const auto over = [&](std::size_t j) { return up[j] - beta; };
+  const auto below = [&](std::size_t t) { return beta - down[-static_cast<std::ptrdiff_t>(t)]; };
+  // The studies above every distance at or below (from place `near` on)
+  // count all m; the merge of those before them with the distances at or
+  // below ends on taking the last of them, and never runs out of either side.
+  const double farthest = below(m - 1);
+  std::size_t near = 0;
+  for (std::size_t count = above; count > 0;) {
+    const std::size_t half = count / 2;
+    if (over(near + half) < farthest) {
+      near += half + 1;
+      count -= half + 1;
+    } else {
+      count = half;
+    }
   }
-  if (k % 2 == 1) down();
+  std::uint64_t sum =
+      triangle(above) - triangle(near) + static_cast<std::uint64_t>(m) * (above - near);
+  if (near == 0) return static_cast<double>(sum);
+  std::size_t lastBelow = 0;  // the distances at or below not above over(near - 1)
+  for (std::size_t count = m - 1; count > 0;) {
+    const std::size_t half = count / 2;
+    if (below(lastBelow + half) <= over(near - 1)) {
+      lastBelow += half + 1;
+      count -= half + 1;
+    } else {
+      count = half;
+    }
+  }
+  const std::size_t steps = near + lastBelow;
+  // Step d of the merge takes over(j) when over(j) < below(d - j), the study
+  // above then having rank d + 1 among all. Each lane starts at its step d
+  // at the j that a binary search finds (the first d steps took over(j) for
+  // the j before the first one that below(d - 1 - j) does not exceed), and
+  // every step adds the j it stands at to one sum S. A lane of n steps from
+  // j0 that took t studies above has ranks adding up to t (d + n) + n j0 less
+  // its part of S.
+  const std::size_t lanes = steps >= kLanes * kShortestLane ? kLanes : 1;
+  const std::size_t length = steps / lanes;
+  const auto startOf = [&](std::size_t d) {
+    std::size_t lo = d > m ? d - m : 0, hi = std::min(d, near);
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (over(mid) < below(d - 1 - mid)) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    return lo;
+  };
+  std::size_t first[kLanes] = {}, j[kLanes] = {};
+  std::uint64_t js = 0;  // S
+  for (std::size_t l = 0; l < lanes; ++l) j[l] = first[l] = startOf(l * length);
+  const auto step = [&](std::size_t l, std::size_t d) {
+    js += j[l];
+    j[l] += over(j[l]) < below(d - j[l]) ? 1 : 0;
+  };
+  if (lanes == kLanes) {
+    for (std::size_t s = 0; s < length; ++s) {
+      for (std::size_t l = 0; l < kLanes; ++l) step(l, l * length + s);
+    }
+  }
+  for (std::size_t d = lanes == kLanes ? kLanes * length : 0; d < steps; ++d) step(lanes - 1, d);
+  for (std::size_t l = 0; l < lanes; ++l) {
+    const std::uint64_t d = l * length, n = l + 1 < lanes ? length : steps - d;
+    sum += (j[l] - first[l]) * (d + n) + n * first[l];
+  }
+  sum -= js;
   return static_cast<double>(sum);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <vector>
 
@@ -99,6 +100,34 @@ TEST(TrimFill, RankSumOfOneMergeEqualsTheSortedRanks) {
   }
   for (double beta : {-1.0, -0.125, 0.0, 0.0625, 0.3, 1.125}) {
     EXPECT_EQ(meta::positiveRankSum(grid, beta), rankSumBySorting(grid, beta)) << beta;
+  }
+}
+
+// Random sorted effects, two to five thousand of them (the merge then runs
+// in lanes side by side, each starting where a binary search puts it), with
+// many ties or none, about centres at a study, between studies, below all
+// and above all.
+TEST(TrimFill, RankSumOfManyStudiesEqualsTheSortedRanks) {
+  std::uint64_t state = 24;
+  const auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return state >> 33;
+  };
+  for (std::size_t k : {2u, 3u, 768u, 769u, 2000u, 5001u}) {
+    for (int grid : {0, 7, 400}) {
+      std::vector<double> yi(k);
+      for (double& y : yi) {
+        // A grid of few values gives ties; grid 0 none (almost surely).
+        y = grid > 0 ? static_cast<double>(next() % (2 * grid)) / 16 - grid / 16.0
+                     : static_cast<double>(next()) / 1e9 - 2;
+      }
+      std::sort(yi.begin(), yi.end());
+      for (double beta : {yi[k / 3], yi[k / 2], 0.5 * (yi[k / 4] + yi[k / 4 + 1]), yi[0] - 1,
+                          yi[k - 1], yi[k - 1] + 1, 0.03125, -0.7}) {
+        EXPECT_EQ(meta::positiveRankSum(yi, beta), rankSumBySorting(yi, beta))
+            << "k " << k << " grid " << grid << " beta " << beta;
+      }
+    }
   }
 }
 
