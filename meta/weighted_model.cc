@@ -29,22 +29,25 @@ namespace {
 using Lanes = double __attribute__((vector_size(4 * sizeof(double))));
 constexpr std::size_t kLanes = 4;
 
-// The helpers below are inlined into the pass; GCC's note that a vector of
-// this size changes the calling convention without AVX concerns calls
-// between objects built for different targets, which none of them is.
+// The helpers below must be inlined into the pass (even unoptimized): the
+// pass is also built for AVX2 (below), and a call between code built for
+// AVX2 and code built without would pass these vectors differently, which
+// is GCC's note about them.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
-inline Lanes load(const double* from) {
+[[gnu::always_inline]] inline Lanes load(const double* from) {
   Lanes lanes;
   std::memcpy(&lanes, from, sizeof lanes);
   return lanes;
 }
 
 // A sum from its lanes, always in this order.
-inline double total(Lanes lanes) { return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]); }
+[[gnu::always_inline]] inline double total(Lanes lanes) {
+  return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+}
 
 // The sums of a weighted pass, in lanes: study i goes into lane i % 4 and a
 // sum is added up from its lanes by total(). The lanes are independent
@@ -55,7 +58,7 @@ template <bool withVariances>
 struct PassSums {
   Lanes w{}, w2{}, w3{}, wd{}, wdd{}, w2d{}, w2dd{};
   Lanes vw{}, vw2{}, vw3{}, vvw2{}, vvw3{};
-  void add(Lanes v, Lanes weight, Lanes d) {
+  [[gnu::always_inline]] void add(Lanes v, Lanes weight, Lanes d) {
     const Lanes sq = weight * weight;
     w += weight;
     w2 += sq;
@@ -70,6 +73,21 @@ struct PassSums {
       vw3 += v * sq * weight;
       vvw2 += v * v * sq;
       vvw3 += v * v * sq * weight;
+    }
+  }
+};
+
+// The unweighted pass's sums (w = 1), in the same lanes.
+template <bool withVariances>
+struct UnweightedSums {
+  Lanes count{}, d{}, dd{}, v{}, vv{};
+  [[gnu::always_inline]] void add(Lanes variances, Lanes centred, Lanes one) {
+    count += one;
+    d += centred;
+    dd += centred * centred;
+    if constexpr (withVariances) {
+      v += variances;
+      vv += variances * variances;
     }
   }
 };
@@ -99,30 +117,21 @@ ZELVANT_PASS_TARGETS Projection interceptOnly(std::span<const double> y, std::sp
     // With w = 1 each product by a power of w is its other factor exactly,
     // so the sums fall into five, each added in the same lanes and order as
     // the weighted ones: the same bits in a third of the work.
-    Lanes count{}, sumD{}, sumDD{}, sumV{}, sumVV{};
-    const auto add = [&](Lanes v, Lanes d, Lanes one) {
-      count += one;
-      sumD += d;
-      sumDD += d * d;
-      if constexpr (withVariances) {
-        sumV += v;
-        sumVV += v * v;
-      }
-    };
+    UnweightedSums<withVariances> sums;
     std::size_t i = 0;
-    for (; i + kLanes <= k; i += kLanes) add(load(&vi[i]), load(&y[i]) - centers, Lanes{} + 1);
+    for (; i + kLanes <= k; i += kLanes) sums.add(load(&vi[i]), load(&y[i]) - centers, Lanes{} + 1);
     for (std::size_t lane = 0; i < k; ++i, ++lane) {
       Lanes v{}, d{}, one{};
       v[lane] = vi[i];
       d[lane] = y[i] - center;
       one[lane] = 1;
-      add(v, d, one);
+      sums.add(v, d, one);
     }
-    sumW = sumW2 = sumW3 = total(count);
-    sumWd = sumW2d = total(sumD);
-    sumWdd = sumW2dd = total(sumDD);
-    sumVW = sumVW2 = sumVW3 = total(sumV);
-    sumVVW2 = sumVVW3 = total(sumVV);
+    sumW = sumW2 = sumW3 = total(sums.count);
+    sumWd = sumW2d = total(sums.d);
+    sumWdd = sumW2dd = total(sums.dd);
+    sumVW = sumVW2 = sumVW3 = total(sums.v);
+    sumVVW2 = sumVVW3 = total(sums.vv);
   } else {
     PassSums<withVariances> sums;
     const Lanes tau2s = Lanes{} + tau2;
