@@ -1,12 +1,12 @@
 #include "meta/trimfill.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <limits>
-#include <numeric>
 
 #include "meta/fit_internal.h"
 #include "meta/nan.h"
+#include "meta/sort_keys.h"
 
 namespace meta {
 
@@ -129,19 +129,34 @@ TrimFill trimfill(const Fit& fit, const RegressionTest& egger) {
   out.side = egger.slope < 0 ? Side::right : Side::left;
   double sign = out.side == Side::right ? -1 : 1;
 
-  // The studies in increasing order of their (mirrored) effects. (The blocks
-  // and the columns emptied free what the steps after them no longer need:
-  // at 10^6 studies tens of megabytes.)
+  // The studies in increasing order of their (mirrored) effects, equal ones
+  // (+0 and -0 among them) in the order of the studies, as a stable sort
+  // leaves them: the effects sorted by their keys in linear time, then each
+  // run of equal effects by position. (The blocks and the columns emptied
+  // free what the steps after them no longer need: at 10^6 studies tens of
+  // megabytes.)
   std::vector<double> yi(k), vi(k);
   {
-    std::vector<std::size_t> order(k);
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-      return sign * fit.yi[a] < sign * fit.yi[b];
-    });
+    struct Study {
+      std::uint64_t key;
+      std::size_t index;
+    };
+    std::vector<Study> order(k);
+    for (std::size_t i = 0; i < k; ++i) order[i] = {detail::sortKey(sign * fit.yi[i]), i};
+    detail::sortByKey(order);
+    for (std::size_t r = 0, end = 0; r < k; r = end) {
+      const double y = detail::fromSortKey(order[r].key);
+      end = r + 1;
+      while (end < k && detail::fromSortKey(order[end].key) == y) ++end;
+      if (end - r > 1) {
+        std::sort(order.begin() + static_cast<std::ptrdiff_t>(r),
+                  order.begin() + static_cast<std::ptrdiff_t>(end),
+                  [](const Study& a, const Study& b) { return a.index < b.index; });
+      }
+    }
     for (std::size_t r = 0; r < k; ++r) {
-      yi[r] = sign * fit.yi[order[r]];
-      vi[r] = fit.vi[order[r]];
+      yi[r] = detail::fromSortKey(order[r].key);
+      vi[r] = fit.vi[order[r].index];
     }
   }
 

@@ -58,6 +58,37 @@ TEST(TrimFill, NotAvailableWithModeratorsOrFewerThanThreeStudies) {
   EXPECT_TRUE(std::isnan(result.estimate.estimate));
 }
 
+// Effects on a coarse grid, so that many are equal, with variances that all
+// differ and a small-study effect either way: the studies trimmed and filled
+// in are the extreme ones in the order of a stable sort, equal effects in the
+// order of the studies (as metafor's order()), whatever their variances.
+TEST(TrimFill, EqualEffectsKeepTheOrderOfTheStudies) {
+  for (double side : {1.0, -1.0}) {
+    std::vector<double> yi, vi;
+    std::uint64_t state = 7;
+    for (int i = 0; i < 60; ++i) {
+      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+      const double v = 0.01 + 0.002 * i + 0.0001 * static_cast<double>(state >> 60);
+      // Larger effects of the less precise studies.
+      const double y = std::round(8 * (0.3 + 3 * v) + static_cast<double>(state >> 62) - 1.5) / 8;
+      yi.push_back(side * y);
+      vi.push_back(v);
+    }
+    const meta::TrimFill result = meta::trimfill(meta::fitModel(yi, vi, nullptr, {}));
+    ASSERT_EQ(result.status, meta::QuestionStatus::ok);
+    std::vector<std::size_t> order(yi.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    const double sign = result.side == meta::Side::right ? -1 : 1;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return sign * yi[a] < sign * yi[b]; });
+    ASSERT_GE(result.k0, 2u);
+    for (std::size_t j = 0; j < result.k0; ++j) {
+      std::size_t study = order[yi.size() - result.k0 + j];
+      EXPECT_EQ(result.filledVi[j], vi[study]) << side << " " << j;
+    }
+  }
+}
+
 // The definition: rank every |yi - beta| by a stable sort (ties in order of
 // position), sum the ranks of the studies above beta.
 double rankSumBySorting(const std::vector<double>& yi, double beta) {
