@@ -179,8 +179,8 @@ std::string helpText(Language language) {
     text += line + '\n';
   }
   text += en ? "  (without a label column, the first text column; "
-               "rows with empty needed cells are left out and listed)\n"
-             : "  (沒有研究名稱欄時取第一個文字欄;所需欄位空白的列不列入分析並列出)\n";
+               "rows whose needed cells are empty or NA are left out and listed)\n"
+             : "  (沒有研究名稱欄時取第一個文字欄;所需欄位空白或為 NA 的列不列入分析並列出)\n";
   text += en ? "\nExample:\n"
                "  zelvant analyze trials.csv --measure RR --method DL -o results.json\n"
                "  zelvant analyze means.xlsx --columns m1i=Mean_T,m2i=Mean_C --label Author\n"

@@ -280,20 +280,22 @@ QuestionsAsked askQuestions(const sheet::Table& table, std::span<const std::size
     std::iota(order.begin(), order.end(), std::size_t{0});
     {
       questions.sortBy = std::string(table.header(*columns.sortBy));
-      // Numbers in increasing order when every non-empty cell is one, else
-      // texts in byte order; empty cells last; ties in the file's order.
+      // Numbers in increasing order when every cell with a value is one,
+      // else texts in byte order; missing cells (empty, NA) last; ties in the
+      // file's order.
       std::vector<std::optional<double>> numbers(k);
       bool numeric = true;
       for (std::size_t i = 0; i < k; ++i) {
         const std::string_view cell = table.cell(rows[i], *columns.sortBy);
-        if (cell.empty()) continue;
+        if (sheet::isMissing(cell)) continue;
         numbers[i] = sheet::parseNumber(cell, decimal);
         numeric = numeric && numbers[i].has_value();
       }
       std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         const std::string_view x = table.cell(rows[a], *columns.sortBy);
         const std::string_view y = table.cell(rows[b], *columns.sortBy);
-        if (x.empty() || y.empty()) return !x.empty() && y.empty();
+        const bool xMissing = sheet::isMissing(x), yMissing = sheet::isMissing(y);
+        if (xMissing || yMissing) return !xMissing && yMissing;
         return numeric ? *numbers[a] < *numbers[b] : x < y;
       });
     }

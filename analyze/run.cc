@@ -157,6 +157,14 @@ std::vector<double>* columnOf(meta::StudyData& data, Role role) {
   return nullptr;
 }
 
+// A missing cell as the list of a row left out names it: by its header,
+// with the mark it holds when it is not empty ("yi (NA)").
+std::string missingCell(std::string_view header, std::string_view cell) {
+  std::string text(header);
+  if (!cell.empty()) text += " (" + std::string(cell) + ")";
+  return text;
+}
+
 // The label column when neither --label nor a label header gives one: the
 // first column whose first non-empty cell is not a number and that has no role.
 std::optional<std::size_t> firstTextColumn(const sheet::Table& table, const RoleColumns& roles,
@@ -169,7 +177,7 @@ std::optional<std::size_t> firstTextColumn(const sheet::Table& table, const Role
     if (used) continue;
     for (std::size_t row = 0; row < table.rowCount(); ++row) {
       const std::string_view cell = table.cell(row, c);
-      if (cell.empty()) continue;
+      if (sheet::isMissing(cell)) continue;
       if (!sheet::parseNumber(cell, decimal)) return c;
       break;
     }
@@ -583,8 +591,8 @@ Outcome runWith(const std::function<sheet::ReadResult(const sheet::ReadOptions&)
       const Role role = set->roles[i];
       const std::size_t column = roles.of(role);
       const std::string_view cell = table.cell(row, column);
-      if (cell.empty()) {
-        omitted.headers.emplace_back(table.header(column));
+      if (sheet::isMissing(cell)) {
+        omitted.headers.push_back(missingCell(table.header(column), cell));
         continue;
       }
       const std::optional<double> value = sheet::parseNumber(cell, decimal);
@@ -628,9 +636,9 @@ Outcome runWith(const std::function<sheet::ReadResult(const sheet::ReadOptions&)
     for (const std::size_t column : requiredColumns) {
       bool listed = false;
       for (const Role role : set->roles) listed = listed || roles.of(role) == column;
-      if (table.cell(row, column).empty() && !listed) {
-        omitted.headers.emplace_back(table.header(column));
-      }
+      const std::string_view cell = table.cell(row, column);
+      if (sheet::isMissing(cell) && !listed)
+        omitted.headers.push_back(missingCell(table.header(column), cell));
     }
     const std::string_view label = labelColumn ? table.cell(row, *labelColumn) : "";
     if (!omitted.headers.empty()) {

@@ -30,4 +30,9 @@ std::optional<double> parseNumber(std::string_view cell, char decimal) {
   return negative ? -value : value;
 }
 
+bool isMissing(std::string_view cell) {
+  return cell.empty() || cell == "NA" || cell == "NaN" || cell == "#N/A" || cell == "N/A" ||
+         cell == "n/a";
+}
+
 }  // namespace sheet

@@ -12,4 +12,9 @@ namespace sheet {
 // double.
 std::optional<double> parseNumber(std::string_view cell, char decimal = '.');
 
+// A cell that holds no value: empty, or a mark that a statistics package or
+// a spreadsheet writes for a missing value ("NA" and "NaN" of R, "#N/A" of
+// a spreadsheet's error cell, "N/A" and "n/a" typed by hand).
+bool isMissing(std::string_view cell);
+
 }  // namespace sheet

@@ -287,10 +287,10 @@ TEST(AnalyzeQuestions, BadInputNamesWhatToFix) {
   };
   const std::vector<Case> cases = {
       {"text in a numeric moderator",
-       header + rows + "E,0.4,0.05,n/a,x,10\n",
+       header + rows + "E,0.4,0.05,unknown,x,10\n",
        with([](auto& o) { o.moderators = "dose"; }),
        1,
-       {"line 6", "column \"dose\"", "\"n/a\"", "is not a number"}},
+       {"line 6", "column \"dose\"", "\"unknown\"", "is not a number"}},
       {"a moderator that is another's multiple",
        header + rows,
        with([](auto& o) { o.moderators = "dose,twice"; }),

@@ -233,6 +233,39 @@ TEST(RunOmittedRows, ListedWithLineLabelAndCells) {
       << text.output;
 }
 
+TEST(RunOmittedRows, MarksOfAMissingValueCountAsEmpty) {
+  // R's NA and NaN, a spreadsheet's #N/A, N/A typed by hand: each row is
+  // left out and listed with its mark; the other studies are analysed.
+  Options options;
+  options.lang = Language::en;
+  options.by = "arm";
+  const json result = runJson(
+      "study,yi,vi,arm\nA,0.1,0.04,x\nB,NA,0.05,x\nC,0.2,#N/A,y\nD,0.3,0.02,N/A\n"
+      "E,NaN,,y\nF,0.25,0.03,y\nG,0.15,0.06,x\n",
+      options);
+  EXPECT_EQ(result["k"], 3);
+  const std::vector<std::pair<int, std::string>> expected{{3, "empty cells: yi (NA)"},
+                                                          {4, "empty cells: vi (#N/A)"},
+                                                          {5, "empty cells: arm (N/A)"},
+                                                          {6, "empty cells: yi (NaN), vi"}};
+  ASSERT_EQ(result["omitted"].size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(result["omitted"][i]["row"], expected[i].first);
+    EXPECT_EQ(result["omitted"][i]["reason"], expected[i].second);
+  }
+  ASSERT_EQ(result["subgroups"].size(), 2u);  // x and y: no group "N/A"
+
+  // An error of a formula is no missing value: it stops the run naming the cell.
+  Options english;
+  english.lang = Language::en;
+  const Outcome outcome = run("study,yi,vi\nA,0.1,0.04\nB,#DIV/0!,0.05\n", "data.csv", english);
+  EXPECT_EQ(outcome.exitStatus, 1);
+  ASSERT_FALSE(outcome.messages.empty());
+  EXPECT_NE(outcome.messages[0].find("line 3, column \"yi\": \"#DIV/0!\" is not a number"),
+            std::string::npos)
+      << outcome.messages[0];
+}
+
 TEST(RunOmittedRows, CellsThatGiveNoEffectSizeAreLeftOutAndListed) {
   // r = 1 has no Fisher z; the other three studies are analysed.
   const json result = runJson("study,r,n\nA,0.3,40\nB,1,30\nC,0.5,50\nD,0.2,20\n");

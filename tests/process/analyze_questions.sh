@@ -53,11 +53,11 @@ for words in "組間差異檢定" "小型研究效應" "修剪填補法"; do
 done
 
 # Bad input: its status and a word of its message; the older output stays.
-printf 'study,yi,vi,dose,arm\nA,0.1,0.02,1,x\nB,0.3,0.04,2,y\nC,-0.2,0.05,n/a,x\nD,0.2,0.03,4,y\n' \
+printf 'study,yi,vi,dose,arm\nA,0.1,0.02,1,x\nB,0.3,0.04,2,y\nC,-0.2,0.05,unknown,x\nD,0.2,0.03,4,y\n' \
   >bad.csv
 cases=(
   "--by Group|1|--by names no column: no column headed \"Group\""
-  "--moderators dose|1|line 4, column \"dose\": \"n/a\" is not a number"
+  "--moderators dose|1|line 4, column \"dose\": \"unknown\" is not a number"
   "--moderators arm,arm|1|cannot be estimated"
   "--sort-by dose|2|--sort-by orders the cumulative analysis"
   "--method MH --influence|2|use another --method"

@@ -50,4 +50,15 @@ TEST(ParseNumber, RefusesAnythingElse) {
   }
 }
 
+TEST(IsMissing, EmptyCellsAndTheMarksOfAMissingValue) {
+  for (std::string_view cell : {"", "NA", "NaN", "#N/A", "N/A", "n/a"}) {
+    EXPECT_TRUE(sheet::isMissing(cell)) << cell;
+  }
+  // A value, an error of a formula, or a mark this reader does not take.
+  for (std::string_view cell :
+       {"0", "-", ".", "na", "nan", "Na", "#DIV/0!", "#VALUE!", "NULL", "N.A.", "NA1", "none"}) {
+    EXPECT_FALSE(sheet::isMissing(cell)) << cell;
+  }
+}
+
 }  // namespace

@@ -123,6 +123,19 @@ TEST_F(Xlsx, CellReferencesPlaceCells) {
       (Rows{{"@3", "", "yi", "", "vi"}, {"@4", "7", "", "", "0.5"}, {"@5", "1", "2", "", ""}}));
 }
 
+TEST_F(Xlsx, AnErrorCellReadsAsItsText) {
+  // A formula's error (#N/A, #DIV/0!) is stored as a cell of type "e" with
+  // the error's text, which the analysis then reads as the spreadsheet shows it.
+  const std::string sheetXml = worksheet(
+      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>yi</t></is></c>"
+      "<c r=\"B1\" t=\"inlineStr\"><is><t>vi</t></is></c></row>"
+      "<row r=\"2\"><c r=\"A2\" t=\"e\"><f>NA()</f><v>#N/A</v></c>"
+      "<c r=\"B2\" t=\"e\"><v>#DIV/0!</v></c></row>");
+  const auto result = sheet::readXlsxParts("", sheetXml, {});
+  ASSERT_TRUE(result.ok()) << result.error.detail;
+  EXPECT_EQ(rowsOf(result.table), (Rows{{"@1", "yi", "vi"}, {"@2", "#N/A", "#DIV/0!"}}));
+}
+
 TEST_F(Xlsx, PrefixedElementsAndSharedRichText) {
   const std::string shared =
       "<x:sst xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
