@@ -768,6 +768,18 @@ Outcome runWith(const std::function<sheet::ReadResult(const sheet::ReadOptions&)
       outcome.messages.push_back(omittedMessage(row, fileName, lang));
     }
   }
+  // The Mantel-Haenszel and Peto's methods have the z test alone (as in the
+  // reference package): a --knapp-hartung asked for is said to be passed over.
+  if (options.knappHartung && (*method == Method::MH || *method == Method::PETO)) {
+    const bool mh = *method == Method::MH;
+    outcome.messages.push_back(lang == Language::en
+                                   ? std::string("--knapp-hartung does not apply to ") +
+                                         (mh ? "the Mantel-Haenszel method" : "Peto's method") +
+                                         ", which has the z test only: the z test is used"
+                                   : std::string("--knapp-hartung 不適用於") +
+                                         (mh ? " Mantel-Haenszel 法" : " Peto 法") +
+                                         ",此法只有 z 檢定: 使用 z 檢定");
+  }
   return outcome;
 }
 

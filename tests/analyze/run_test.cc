@@ -340,6 +340,31 @@ TEST(RunJson, KnappHartungIsATTestOnKMinusOneDf) {
   EXPECT_EQ(result["model"]["df"], 4);
 }
 
+TEST(RunJson, KnappHartungPassedOverByMantelHaenszelAndPetoIsSaid) {
+  // Their z test is used (metafor's rma.mh and rma.peto have no other), and
+  // a message says so in every format; the inverse-variance model takes it.
+  for (const char* method : {"MH", "PETO", "REML"}) {
+    for (const char* format : {"json", "text"}) {
+      Options options = withFormat(format);
+      options.lang = Language::en;
+      options.method = method;
+      options.measure = std::string(method) == "PETO" ? "PETO" : "OR";
+      options.knappHartung = true;
+      const Outcome outcome = run(kCounts, "data.csv", options);
+      ASSERT_EQ(outcome.exitStatus, 0) << method;
+      const bool passedOver = std::string(method) != "REML";
+      std::size_t notes = 0;
+      for (const std::string& message : outcome.messages) {
+        notes += message.find("--knapp-hartung does not apply") != std::string::npos;
+      }
+      EXPECT_EQ(notes, passedOver ? 1u : 0u) << method << " " << format;
+      if (std::string(format) == "json") {
+        EXPECT_EQ(json::parse(outcome.output)["test"], passedOver ? "z" : "t") << method;
+      }
+    }
+  }
+}
+
 TEST(RunJson, NumbersReadBackToTheSameDoubles) {
   // 0.1 + 0.2 is not 0.3: a number text of fewer digits would lose that.
   const json result = runJson("study,yi,vi\nA,0.30000000000000004,0.1\nB,0.1,0.2\n");
