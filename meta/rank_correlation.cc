@@ -1,11 +1,13 @@
 #include "meta/rank_correlation.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include "meta/distributions.h"
 #include "meta/refit.h"
+#include "meta/sort_keys.h"
 
 namespace meta {
 namespace {
@@ -24,42 +26,172 @@ struct Ties {
   }
 };
 
-template <typename Equal>
-Ties tiesOf(const std::vector<std::size_t>& order, Equal equal) {
-  Ties ties;
-  std::size_t run = 1;
-  for (std::size_t r = 1; r <= order.size(); ++r) {
-    if (r < order.size() && equal(order[r - 1], order[r])) {
-      ++run;
-    } else {
-      ties.add(static_cast<double>(run));
-      run = 1;
+// Sorts each block of kBlock values of v by insertion, which moves each value
+// past every earlier one that is larger: the pairs out of order (strictly)
+// within the blocks.
+constexpr std::size_t kBlock = 32;
+
+std::uint64_t sortBlocks(std::span<double> v) {
+  std::uint64_t moves = 0;
+  for (std::size_t lo = 0; lo < v.size(); lo += kBlock) {
+    const std::size_t hi = std::min(v.size(), lo + kBlock);
+    for (std::size_t i = lo + 1; i < hi; ++i) {
+      const double value = v[i];
+      std::size_t j = i;
+      for (; j > lo && value < v[j - 1]; --j) v[j] = v[j - 1];
+      v[j] = value;
+      moves += i - j;
     }
   }
-  return ties;
+  return moves;
 }
 
-// Sorts v[lo, hi) by value, counting the pairs out of order (strictly).
-double mergeCount(std::vector<double>& v, std::vector<double>& scratch, std::size_t lo,
-                  std::size_t hi) {
-  if (hi - lo < 2) return 0;
-  std::size_t mid = lo + (hi - lo) / 2;
-  double swaps = mergeCount(v, scratch, lo, mid) + mergeCount(v, scratch, mid, hi);
-  std::size_t a = lo, b = mid, out = lo;
-  while (a < mid && b < hi) {
-    if (v[b] < v[a]) {
-      swaps += static_cast<double>(mid - a);
-      scratch[out++] = v[b++];
-    } else {
-      scratch[out++] = v[a++];
+// The merge of two sorted runs runs in lanes side by side, each started
+// where a binary search puts it, so that the compares of one lane, which
+// wait for each other, overlap those of the others (as trim-and-fill's rank
+// sums do).
+constexpr std::size_t kLanes = 12;
+constexpr std::size_t kShortestLane = 64;
+
+// The steps of the merge of the sorted runs left and right (ties: left
+// first) before either side runs out: until the last of left is placed
+// (after the values of right below it) or the last of right (after those of
+// left not above it). Step d takes left[a] or right[d - a].
+std::size_t stepsBeforeEitherEnds(std::span<const double> left, std::span<const double> right) {
+  const auto rightBelowLast =
+      std::lower_bound(right.begin(), right.end(), left.back()) - right.begin();
+  const auto leftUpToLast = std::upper_bound(left.begin(), left.end(), right.back()) - left.begin();
+  return std::min(left.size() + static_cast<std::size_t>(rightBelowLast),
+                  right.size() + static_cast<std::size_t>(leftUpToLast));
+}
+
+// The pairs out of order between left and right once merged: each step adds
+// the a it stands at to a sum S; the steps that took from left stood at
+// a = 0, 1, ..., taken - 1, and each of the others found the values of left
+// from a on above its own. So they are (steps - taken) |left| +
+// taken (taken - 1) / 2, which this gives, less S; the side left over adds
+// none.
+std::uint64_t pairsBefore(std::size_t steps, std::size_t taken, std::size_t leftSize) {
+  return static_cast<std::uint64_t>(steps - taken) * leftSize +
+         static_cast<std::uint64_t>(taken) * (taken - 1) / 2;
+}
+
+// One step of a merge: out[d] from left[a] or right[d - a], S += a.
+inline void mergeStep(const double* left, const double* right, double* out, std::size_t d,
+                      std::size_t& a, std::uint64_t& sum) {
+  const double fromLeft = left[a], fromRight = right[d - a];
+  const bool takeRight = fromRight < fromLeft;
+  out[d] = takeRight ? fromRight : fromLeft;
+  sum += a;
+  a += takeRight ? 0 : 1;
+}
+
+// Copies what is left of either side after `steps` steps that took `taken`
+// values of left.
+void copyRest(std::span<const double> left, std::span<const double> right, double* out,
+              std::size_t steps, std::size_t taken) {
+  std::copy(left.begin() + static_cast<std::ptrdiff_t>(taken), left.end(), out + steps);
+  std::copy(right.begin() + static_cast<std::ptrdiff_t>(steps - taken), right.end(),
+            out + steps + (left.size() - taken));
+}
+
+// Merges the sorted runs left and right into out (ties: left first), and
+// gives the pairs out of order (strictly) between them: for each value of
+// right, those of left that are larger. A long merge runs in kLanes lanes.
+std::uint64_t mergeCount(std::span<const double> left, std::span<const double> right, double* out) {
+  const std::size_t nl = left.size(), nr = right.size();
+  if (nl == 0 || nr == 0) {
+    std::copy(left.begin(), left.end(), out);
+    std::copy(right.begin(), right.end(), out);
+    return 0;
+  }
+  const std::size_t steps = stepsBeforeEitherEnds(left, right);
+  // The values of left among the first d placed: left[j] is when it does not
+  // exceed right[d - 1 - j].
+  const auto leftBefore = [&](std::size_t d) {
+    std::size_t lo = d > nr ? d - nr : 0, hi = std::min(d, nl);
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (left[mid] <= right[d - 1 - mid]) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    return lo;
+  };
+  const std::size_t lanes = steps >= kLanes * kShortestLane ? kLanes : 1;
+  const std::size_t length = steps / lanes;
+  std::size_t a[kLanes] = {};
+  for (std::size_t l = 1; l < lanes; ++l) a[l] = leftBefore(l * length);
+  std::uint64_t sum = 0;
+  if (lanes == kLanes) {
+    for (std::size_t s = 0; s < length; ++s) {
+      for (std::size_t l = 0; l < kLanes; ++l) {
+        mergeStep(left.data(), right.data(), out, l * length + s, a[l], sum);
+      }
     }
   }
-  while (a < mid) scratch[out++] = v[a++];
-  while (b < hi) scratch[out++] = v[b++];
-  std::copy(scratch.begin() + static_cast<std::ptrdiff_t>(lo),
-            scratch.begin() + static_cast<std::ptrdiff_t>(hi),
-            v.begin() + static_cast<std::ptrdiff_t>(lo));
-  return swaps;
+  for (std::size_t d = lanes == kLanes ? kLanes * length : 0; d < steps; ++d) {
+    mergeStep(left.data(), right.data(), out, d, a[lanes - 1], sum);
+  }
+  const std::size_t taken = a[lanes - 1];
+  copyRest(left, right, out, steps, taken);
+  return pairsBefore(steps, taken, nl) - sum;
+}
+
+// The same for kLanes merges side by side, each of two runs of `width`: the
+// runs at src + l 2 width and after it into dst + l 2 width.
+std::uint64_t mergeCountSideBySide(const double* src, double* dst, std::size_t width) {
+  const std::size_t both = 2 * width;
+  std::size_t steps[kLanes] = {}, a[kLanes] = {};
+  std::size_t fewest = both;
+  for (std::size_t l = 0; l < kLanes; ++l) {
+    steps[l] = stepsBeforeEitherEnds(std::span<const double>(src + l * both, width),
+                                     std::span<const double>(src + l * both + width, width));
+    fewest = std::min(fewest, steps[l]);
+  }
+  std::uint64_t sum = 0;
+  for (std::size_t s = 0; s < fewest; ++s) {
+    for (std::size_t l = 0; l < kLanes; ++l) {
+      mergeStep(src + l * both, src + l * both + width, dst + l * both, s, a[l], sum);
+    }
+  }
+  std::uint64_t count = 0;
+  for (std::size_t l = 0; l < kLanes; ++l) {
+    for (std::size_t s = fewest; s < steps[l]; ++s) {
+      mergeStep(src + l * both, src + l * both + width, dst + l * both, s, a[l], sum);
+    }
+    copyRest(std::span<const double>(src + l * both, width),
+             std::span<const double>(src + l * both + width, width), dst + l * both, steps[l],
+             a[l]);
+    count += pairsBefore(steps[l], a[l], width);
+  }
+  return count - sum;
+}
+
+// Sorts v, giving the pairs out of order (strictly): blocks by insertion,
+// then merges of runs twice as long each round, between v and scratch; short
+// merges kLanes side by side, long ones each in kLanes lanes.
+std::uint64_t sortCount(std::vector<double>& v, std::vector<double>& scratch) {
+  const std::size_t n = v.size();
+  std::uint64_t count = sortBlocks(v);
+  scratch.resize(n);
+  for (std::size_t width = kBlock; width < n; width *= 2) {
+    std::size_t lo = 0;
+    if (2 * width < kLanes * kShortestLane) {
+      for (; lo + kLanes * 2 * width <= n; lo += kLanes * 2 * width) {
+        count += mergeCountSideBySide(v.data() + lo, scratch.data() + lo, width);
+      }
+    }
+    for (; lo < n; lo += 2 * width) {
+      const std::size_t mid = std::min(n, lo + width), hi = std::min(n, lo + 2 * width);
+      count += mergeCount(std::span<const double>(v.data() + lo, mid - lo),
+                          std::span<const double>(v.data() + mid, hi - mid), scratch.data() + lo);
+    }
+    v.swap(scratch);
+  }
+  return count;
 }
 
 }  // namespace
@@ -90,20 +222,41 @@ KendallTau kendall(std::span<const double> x, std::span<const double> y) {
   KendallTau out;
   std::size_t n = x.size();
   if (n < 2 || y.size() != n) return out;
-  std::vector<std::size_t> order(n);
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return x[a] < x[b] || (x[a] == x[b] && y[a] < y[b]);
-  });
-  Ties xTies = tiesOf(order, [&](std::size_t a, std::size_t b) { return x[a] == x[b]; });
-  Ties jointTies =
-      tiesOf(order, [&](std::size_t a, std::size_t b) { return x[a] == x[b] && y[a] == y[b]; });
-  std::vector<double> ys(n), scratch(n);
-  for (std::size_t r = 0; r < n; ++r) ys[r] = y[order[r]];
-  double swaps = mergeCount(ys, scratch, 0, n);
-  std::vector<std::size_t> sorted(n);
-  std::iota(sorted.begin(), sorted.end(), std::size_t{0});
-  Ties yTies = tiesOf(sorted, [&](std::size_t a, std::size_t b) { return ys[a] == ys[b]; });
+  // The pairs in increasing order of x, then of y: sorted by the keys of x
+  // in linear time, then each run of equal x by y.
+  struct Pair {
+    std::uint64_t key;
+    double y;
+  };
+  std::vector<Pair> pairs(n);
+  for (std::size_t i = 0; i < n; ++i) pairs[i] = {detail::sortKey(x[i]), y[i]};
+  detail::sortByKey(pairs);
+  Ties xTies, jointTies, yTies;
+  std::vector<double> ys(n), scratch;
+  for (std::size_t r = 0, end = 0; r < n; r = end) {
+    const double value = detail::fromSortKey(pairs[r].key);
+    end = r + 1;
+    while (end < n && detail::fromSortKey(pairs[end].key) == value) ++end;
+    xTies.add(static_cast<double>(end - r));
+    if (end - r > 1) {
+      std::sort(pairs.begin() + static_cast<std::ptrdiff_t>(r),
+                pairs.begin() + static_cast<std::ptrdiff_t>(end),
+                [](const Pair& p, const Pair& q) { return p.y < q.y; });
+    }
+    for (std::size_t t = r, tie = r; t < end; t = tie) {
+      tie = t + 1;
+      while (tie < end && pairs[tie].y == pairs[t].y) ++tie;
+      jointTies.add(static_cast<double>(tie - t));
+    }
+  }
+  for (std::size_t r = 0; r < n; ++r) ys[r] = pairs[r].y;
+  pairs = {};
+  const double swaps = static_cast<double>(sortCount(ys, scratch));
+  for (std::size_t r = 0, end = 0; r < n; r = end) {
+    end = r + 1;
+    while (end < n && ys[end] == ys[r]) ++end;
+    yTies.add(static_cast<double>(end - r));
+  }
 
   auto nd = static_cast<double>(n);
   double t0 = nd * (nd - 1) / 2;

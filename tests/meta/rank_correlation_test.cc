@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <numeric>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/reference_questions.h"
 
@@ -55,6 +60,22 @@ TEST(RankTest, ExactDistributionCountsThePermutations) {
   }
 }
 
+// Kendall's tau-b by its definition: the concordant less the discordant
+// pairs over the root of the pairs untied in x times those untied in y.
+double tauByPairs(const std::vector<double>& x, const std::vector<double>& y) {
+  double s = 0, xPairs = 0, yPairs = 0;
+  for (std::size_t a = 0; a < x.size(); ++a) {
+    for (std::size_t b = a + 1; b < x.size(); ++b) {
+      double dx = (x[a] > x[b]) - (x[a] < x[b]);
+      double dy = (y[a] > y[b]) - (y[a] < y[b]);
+      s += dx * dy;
+      xPairs += dx * dx;
+      yPairs += dy * dy;
+    }
+  }
+  return s / std::sqrt(xPairs * yPairs);
+}
+
 // Kendall's tau-b with ties in x, in y and in both, against the pair count
 // of its definition.
 TEST(RankTest, TauCountsConcordantPairsWithTies) {
@@ -70,18 +91,51 @@ TEST(RankTest, TauCountsConcordantPairsWithTies) {
       {"ties in both and joint", {1, 1, 1, 2, 2, 3, 3, 3}, {2, 2, 1, 3, 3, 1, 2, 2}},
   };
   for (const Case& set : cases) {
-    double s = 0, xPairs = 0, yPairs = 0;
-    for (std::size_t a = 0; a < set.x.size(); ++a) {
-      for (std::size_t b = a + 1; b < set.x.size(); ++b) {
-        double dx = (set.x[a] > set.x[b]) - (set.x[a] < set.x[b]);
-        double dy = (set.y[a] > set.y[b]) - (set.y[a] < set.y[b]);
-        s += dx * dy;
-        xPairs += dx * dx;
-        yPairs += dy * dy;
-      }
-    }
-    EXPECT_NEAR(meta::kendall(set.x, set.y).tau, s / std::sqrt(xPairs * yPairs), 1e-15) << set.name;
+    EXPECT_NEAR(meta::kendall(set.x, set.y).tau, tauByPairs(set.x, set.y), 1e-15) << set.name;
   }
+}
+
+// Thousands of pairs (the merges of the count then run side by side and in
+// lanes, the last runs shorter): without ties, with ties in x, in y and in
+// both (-0 beside +0 among them), in order, reversed and constant in y.
+TEST(RankTest, TauOfManyPairsCountsConcordantPairs) {
+  std::uint64_t state = 25;
+  const auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return state >> 33;
+  };
+  // A value from a grid of `levels` (ties) or without ties (levels 0).
+  const auto draw = [&](int levels) {
+    const double value = levels > 0 ? static_cast<double>(next() % levels) - levels / 2
+                                    : static_cast<double>(next()) / 4096;
+    return value == 0 && next() % 2 == 0 ? -0.0 : value;
+  };
+  for (std::size_t n : {800u, 3001u}) {
+    for (auto [xLevels, yLevels] : {std::pair{0, 0}, {0, 9}, {40, 0}, {6, 5}, {300, 300}}) {
+      std::vector<double> x(n), y(n);
+      for (std::size_t i = 0; i < n; ++i) {
+        x[i] = draw(xLevels);
+        y[i] = draw(yLevels);
+      }
+      const std::string what = "n " + std::to_string(n) + " levels " + std::to_string(xLevels) +
+                               "/" + std::to_string(yLevels);
+      EXPECT_EQ(meta::kendall(x, y).tau, tauByPairs(x, y)) << what;
+      std::vector<double> sorted = y;
+      std::sort(sorted.begin(), sorted.end());
+      std::vector<double> inOrder(n);
+      std::vector<std::size_t> byX(n);
+      std::iota(byX.begin(), byX.end(), std::size_t{0});
+      std::stable_sort(byX.begin(), byX.end(),
+                       [&](std::size_t a, std::size_t b) { return x[a] < x[b]; });
+      for (std::size_t r = 0; r < n; ++r) inOrder[byX[r]] = sorted[r];
+      EXPECT_EQ(meta::kendall(x, inOrder).tau, tauByPairs(x, inOrder)) << what << " in order";
+      for (std::size_t r = 0; r < n; ++r) inOrder[byX[r]] = sorted[n - 1 - r];
+      EXPECT_EQ(meta::kendall(x, inOrder).tau, tauByPairs(x, inOrder)) << what << " reversed";
+    }
+  }
+  std::vector<double> x(1000), constant(1000, 0.5);
+  for (double& value : x) value = draw(0);
+  EXPECT_TRUE(std::isnan(meta::kendall(x, constant).tau));
 }
 
 TEST(RankTest, NotAvailableForFewerThanThreeStudiesOrAConstantVariance) {
