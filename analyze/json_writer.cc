@@ -5,10 +5,19 @@
 #include <utility>
 
 #include "analyze/question_writers.h"
+#include "analyze/row_text.h"
 #include "analyze/study_values.h"
 #include "text/json.h"
 
 namespace analyze {
+namespace {
+
+// A label of plain text up to this long goes into the row as it is: the row
+// then holds it, its key and the row's numbers.
+constexpr std::size_t kPlainLabelRoom = 512;
+static_assert(kPlainLabelRoom + 16 * text::kShortestDoubleLength + 256 <= RowText::kRoom);
+
+}  // namespace
 
 void writeJson(const Result& result, OutputSink& sink) {
   const meta::Fit& fit = result.fit;
@@ -53,35 +62,48 @@ void writeJson(const Result& result, OutputSink& sink) {
   key("studies");
   out += '[';
   const StudyValues values(result);
+  RowText row;
   for (std::size_t i = 0; i < result.k(); ++i) {
-    out += i ? ",\n    " : "\n    ";
-    out += "{\"study\": ";
-    text::appendJsonString(out, result.labels[i]);
-    out += ", \"row\": ";
-    out += std::to_string(result.lines[i]);
+    if (i) row.put(",");
+    row.put("\n    {\"study\": ");
+    const std::string_view label = result.labels[i];
+    if (label.size() <= kPlainLabelRoom && text::isPlainJsonText(label)) {
+      row.put('"');
+      row.put(label);
+      row.put('"');
+    } else {
+      row.appendTo(out);
+      text::appendJsonString(out, label);
+    }
+    row.put(", \"row\": ");
+    row.whole(result.lines[i]);
+    const double yi = values.yi(i);
     const double lower = values.ciLower(i);
     const double upper = values.ciUpper(i);
-    const std::pair<std::string_view, double> fields[] = {
-        {", \"yi\": ", values.yi(i)},   {", \"vi\": ", values.vi(i)},
-        {", \"sei\": ", values.sei(i)}, {", \"ci_lb\": ", lower},
-        {", \"ci_ub\": ", upper},       {", \"weight\": ", values.weightPercent(i)}};
-    for (const auto& [name, value] : fields) {
-      out += name;
-      appendJsonNumber(out, value);
-    }
-    out += ", \"transformed\": ";
+    row.put(", \"yi\": ");
+    row.number(yi, "null");
+    row.put(", \"vi\": ");
+    row.number(values.vi(i), "null");
+    row.put(", \"sei\": ");
+    row.number(values.sei(i), "null");
+    row.put(", \"ci_lb\": ");
+    row.number(lower, "null");
+    row.put(", \"ci_ub\": ");
+    row.number(upper, "null");
+    row.put(", \"weight\": ");
+    row.number(values.weightPercent(i), "null");
     if (transformed) {
-      out += "{\"yi\": ";
-      appendJsonNumber(out, natural(result.measure, values.yi(i)));
-      out += ", \"ci_lb\": ";
-      appendJsonNumber(out, natural(result.measure, lower));
-      out += ", \"ci_ub\": ";
-      appendJsonNumber(out, natural(result.measure, upper));
-      out += '}';
+      row.put(", \"transformed\": {\"yi\": ");
+      row.number(natural(result.measure, yi), "null");
+      row.put(", \"ci_lb\": ");
+      row.number(natural(result.measure, lower), "null");
+      row.put(", \"ci_ub\": ");
+      row.number(natural(result.measure, upper), "null");
+      row.put("}}");
     } else {
-      out += "null";
+      row.put(", \"transformed\": null}");
     }
-    out += '}';
+    row.appendTo(out);
     sink.step();
   }
   out += result.k() == 0 ? "]" : "\n  ]";

@@ -11,13 +11,15 @@ std::string jsonString(std::string_view text) {
   return out;
 }
 
+bool isPlainJsonText(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return c >= 0x20 && c <= 0x7e && c != '"' && c != '\\'; });
+}
+
 void appendJsonString(std::string& out, std::string_view text) {
-  // Printable ASCII but the quote and the backslash stands as it is (what
-  // the library's dump writes for it); anything else goes through the library.
-  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-    return c >= 0x20 && c <= 0x7e && c != '"' && c != '\\';
-  });
-  if (plain) {
+  // Plain text stands as it is (what the library's dump writes for it);
+  // anything else goes through the library.
+  if (isPlainJsonText(text)) {
     out += '"';
     out += text;
     out += '"';

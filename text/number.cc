@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -27,8 +28,7 @@ constexpr auto kDigitPairs = [] {
 
 // The decimal digits of n, the most significant first, at `at`; returns the
 // end. Two digits a division, written from the last.
-template <typename Unsigned>
-char* writeDigits(char* at, Unsigned n) {
+char* writeDigits(char* at, Unsigned128 n) {
   char buffer[40];
   char* const end = buffer + sizeof buffer;
   char* first = end;
@@ -47,6 +47,90 @@ char* writeDigits(char* at, Unsigned n) {
     *--first = static_cast<char>('0' + static_cast<int>(n));
   }
   return std::copy(first, end, at);
+}
+
+// The count of decimal digits of n (at least one).
+int digitCount(std::uint64_t n) {
+  static constexpr std::uint64_t kPowers[] = {1,
+                                              10,
+                                              100,
+                                              1000,
+                                              10000,
+                                              100000,
+                                              1000000,
+                                              10000000,
+                                              100000000,
+                                              1000000000,
+                                              10000000000,
+                                              100000000000,
+                                              1000000000000,
+                                              10000000000000,
+                                              100000000000000,
+                                              1000000000000000,
+                                              10000000000000000,
+                                              100000000000000000,
+                                              1000000000000000000,
+                                              10000000000000000000u};
+  // log10(2) is near 1233 / 4096: a first guess from the bits, one below or right.
+  const int guess = static_cast<int>(std::bit_width(n | 1)) * 1233 >> 12;
+  return guess + (n >= kPowers[guess] ? 1 : 0);
+}
+
+// Two digits of n < 100 at `at`.
+void writePair(char* at, std::uint32_t n) { std::memcpy(at, &kDigitPairs[2 * n], 2); }
+
+// The eight digits of n < 10^8 (leading zeros included) as the bytes of a
+// word, the first digit in the lowest byte: each 32-bit half divided by 100,
+// each 16-bit quarter by 10, in one multiplication each.
+static_assert(std::endian::native == std::endian::little, "digits stored lowest byte first");
+std::uint64_t eightDigits(std::uint32_t n) {
+  const std::uint64_t halves = (n / 10000) | (std::uint64_t{n % 10000} << 32);
+  const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007f0000007f;
+  const std::uint64_t quarters = ((halves - 100 * hundreds) << 16) + hundreds;
+  std::uint64_t tens = ((quarters * 103) >> 10) & 0x000f000f000f000f;
+  tens += (quarters - 10 * tens) << 8;
+  return tens | 0x3030303030303030;
+}
+
+void store(char* at, std::uint64_t word) { std::memcpy(at, &word, sizeof word); }
+
+// A significand's digits, the first `count` of seventeen: one digit, then
+// eight and eight in words (zeros after the last).
+struct Digits {
+  char first;
+  std::uint64_t middle, last;
+};
+
+Digits digitsOf(std::uint64_t significand, int count) {
+  static constexpr std::uint64_t kScale[] = {1,
+                                             10,
+                                             100,
+                                             1000,
+                                             10000,
+                                             100000,
+                                             1000000,
+                                             10000000,
+                                             100000000,
+                                             1000000000,
+                                             10000000000,
+                                             100000000000,
+                                             1000000000000,
+                                             10000000000000,
+                                             100000000000000,
+                                             1000000000000000,
+                                             10000000000000000};
+  const std::uint64_t n = significand * kScale[17 - count];  // seventeen digits
+  const std::uint64_t high = n / 100000000;
+  return {static_cast<char>('0' + high / 100000000),
+          eightDigits(static_cast<std::uint32_t>(high % 100000000)),
+          eightDigits(static_cast<std::uint32_t>(n % 100000000))};
+}
+
+// The seventeen characters of `digits` at `at`.
+void storeDigits(char* at, const Digits& digits) {
+  at[0] = digits.first;
+  store(at + 1, digits.middle);
+  store(at + 9, digits.last);
 }
 
 // A double's bits (std::bit_cast, which the browser build's C++ library lacks).
@@ -68,7 +152,8 @@ Unsigned128 wholeValue(double magnitude) {
 
 char* writeShortestDouble(char* at, double value) {
   const auto bits = bitsOf(value);
-  if (bits >> 63) *at++ = '-';
+  *at = '-';  // kept by a negative value (no branch on the sign)
+  at += bits >> 63;
   constexpr std::uint64_t kExponentBits = 0x7ff0000000000000;
   if ((bits & kExponentBits) == kExponentBits) {  // an infinity or a NaN
     at = std::copy_n((bits & 0x000fffffffffffff) == 0 ? "inf" : "nan", 3, at);
@@ -82,10 +167,9 @@ char* writeShortestDouble(char* at, double value) {
   // magnitude = significand · 10^exponent with the fewest digits that read
   // back to it (the closest of them to the value).
   const auto decimal = jkj::dragonbox::to_decimal(magnitude, jkj::dragonbox::policy::sign::ignore);
-  char digits[24];
-  const int count = static_cast<int>(writeDigits(digits, decimal.significand) - digits);
-  const int exponent = decimal.exponent;   // of the last digit
-  const int first = exponent + count - 1;  // of the first digit
+  const int count = digitCount(decimal.significand);  // at most 17
+  const int exponent = decimal.exponent;              // of the last digit
+  const int first = exponent + count - 1;             // of the first digit
 
   // The fixed form when it is no longer than d.ddde±XX.
   const int scientificLength = count + (count > 1 ? 1 : 0) + 2 + (std::abs(first) >= 100 ? 3 : 2);
@@ -97,35 +181,52 @@ char* writeShortestDouble(char* at, double value) {
   } else {
     fixedLength = 1 - first + count;  // "0.", the zeros, the digits
   }
+  if (fixedLength <= scientificLength && exponent >= 0) {
+    // A whole number: its exact digits, not the shortest ones followed by
+    // zeros (123456789012345683968, not 123456789012345680000); below 10^22
+    // here, so within 128 bits.
+    return writeDigits(at, wholeValue(magnitude));
+  }
+  // The digits go straight to their places in words (a word may reach past
+  // the text's end; the room is kShortestDoubleLength).
+  const Digits digits = digitsOf(decimal.significand, count);
   if (fixedLength <= scientificLength) {
-    if (exponent >= 0) {
-      // A whole number: its exact digits, not the shortest ones followed by
-      // zeros (123456789012345683968, not 123456789012345680000); below 10^22
-      // here, so within 128 bits.
-      at = writeDigits(at, wholeValue(magnitude));
-    } else if (first >= 0) {  // the point among the digits
-      at = std::copy_n(digits, first + 1, at);
-      *at++ = '.';
-      at = std::copy(digits + first + 1, digits + count, at);
-    } else {
-      *at++ = '0';
-      *at++ = '.';
-      at = std::fill_n(at, -first - 1, '0');
-      at = std::copy_n(digits, count, at);
+    if (first > 0) {  // the point after 2 to 16 digits: those, then the rest
+      const int whole = first + 1;
+      storeDigits(at, digits);
+      at[whole] = '.';
+      char* const rest = at + whole + 1;
+      if (whole <= 8) {
+        const int shift = 8 * (whole - 1);
+        store(rest, (digits.middle >> shift) | (digits.last << (64 - shift)));
+        store(rest + 8, digits.last >> shift);
+      } else {
+        store(rest, digits.last >> (8 * (whole - 9)));
+      }
+      return at + count + 1;
     }
-    return at;
+    if (first < 0) {
+      // "0.", at most three zeros (the exponent form is shorter beyond), the digits.
+      std::memcpy(at, "0.000", 5);
+      at += 1 - first;
+      storeDigits(at, digits);
+      return at + count;
+    }
   }
-  *at++ = digits[0];
-  if (count > 1) {
-    *at++ = '.';
-    at = std::copy(digits + 1, digits + count, at);
-  }
+  // d.ddd: the fixed form with one digit before the point, or the exponent
+  // form's significand (no point after a single digit).
+  at[0] = digits.first;
+  at[1] = '.';
+  store(at + 2, digits.middle);
+  store(at + 10, digits.last);
+  at += count + (count > 1 ? 1 : 0);
+  if (fixedLength <= scientificLength) return at;
   *at++ = 'e';
   *at++ = first < 0 ? '-' : '+';
-  const int magnitudeOfFirst = std::abs(first);
-  if (magnitudeOfFirst < 10) *at++ = '0';
-  at = writeDigits(at, static_cast<unsigned>(magnitudeOfFirst));
-  return at;
+  const auto magnitudeOfFirst = static_cast<std::uint32_t>(std::abs(first));
+  if (magnitudeOfFirst >= 100) *at++ = static_cast<char>('0' + magnitudeOfFirst / 100);
+  writePair(at, magnitudeOfFirst % 100);
+  return at + 2;
 }
 
 std::string shortestDoubleText(double value) {

@@ -15,8 +15,9 @@ namespace text {
 // for a double is missing from the browser build's library).
 std::string shortestDoubleText(double value);
 
-// The same text written at `at` (room for kShortestDoubleLength characters),
-// for writers that put many numbers into one buffer; returns the end.
+// The same text written at `at` (room for kShortestDoubleLength characters,
+// which it may fill past the text's end), for writers that put many numbers
+// into one buffer; returns the end of the text.
 inline constexpr int kShortestDoubleLength = 32;
 char* writeShortestDouble(char* at, double value);
 

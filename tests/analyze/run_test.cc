@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -369,6 +370,37 @@ TEST(RunJson, NumbersReadBackToTheSameDoubles) {
   // 0.1 + 0.2 is not 0.3: a number text of fewer digits would lose that.
   const json result = runJson("study,yi,vi\nA,0.30000000000000004,0.1\nB,0.1,0.2\n");
   EXPECT_EQ(result["studies"][0]["yi"].get<double>(), 0.1 + 0.2);
+}
+
+TEST(RunJson, EveryLabelIsItsJsonString) {
+  // Plain labels beside ones that need escapes, text beyond ASCII and labels
+  // longer than a row's text usually holds, in both orders.
+  const std::string longPlain(600, 'x');
+  const std::string longEscaped = std::string(3000, 'y') + "\\";
+  const std::vector<std::string> labels = {
+      "Ames 1990", "say \"hi\"", "back\\slash", longPlain, "Berg", "陳 2003",
+      longEscaped, "tab\there",  "Chan",        "a\nb",    "Z"};
+  std::string csv = "study,yi,vi\n";
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    std::string quoted = "\"";
+    for (const char c : labels[i]) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    csv += quoted + "\"," + std::to_string(0.1 * static_cast<double>(i)) + ",0.04\n";
+  }
+  const Outcome outcome = run(csv, "labels.csv", withFormat("json"));
+  ASSERT_EQ(outcome.exitStatus, 0) << outcome.messages[0];
+  const json result = json::parse(outcome.output);
+  ASSERT_EQ(result["studies"].size(), labels.size());
+  std::size_t line = 2;  // a quoted line break moves the next row's line
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    EXPECT_EQ(result["studies"][i]["study"], labels[i]) << i;
+    EXPECT_EQ(result["studies"][i]["row"], line) << i;
+    line += 1 + static_cast<std::size_t>(std::count(labels[i].begin(), labels[i].end(), '\n'));
+    EXPECT_DOUBLE_EQ(result["studies"][i]["yi"].get<double>(), 0.1 * static_cast<double>(i));
+  }
+  // Escaped as the JSON library writes a string, one study a line.
+  EXPECT_NE(outcome.output.find("\n    {\"study\": \"say \\\"hi\\\"\", \"row\": 3, \"yi\": 0.1, "),
+            std::string::npos);
+  EXPECT_NE(outcome.output.find("{\"study\": \"tab\\there\", \"row\": 9, "), std::string::npos);
 }
 
 TEST(RunInput, EuropeanCsvGivesTheSameNumbers) {

@@ -154,8 +154,10 @@ TEST(ShortestDoubleText, EqualsToCharsAcrossTheDoubles) {
     std::memcpy(&value, &pattern, sizeof value);
     values.push_back(value);
   }
+  // The point at every place of significands of 1 to 17 digits.
   for (int e = -30; e <= 30; ++e) {
-    for (const double m : {1.0, 1.5, 9.999, 12345.0, 7.0 / 3.0})
+    for (const double m : {1.0, 1.5, 9.999, 12345.0, 7.0 / 3.0, 1.23456789, 1.234567891,
+                           1.2345678901234, 9.9999999999999})
       values.push_back(m * std::pow(10.0, e));
   }
   for (const double value : values) {
