@@ -243,10 +243,11 @@ KendallTau kendall(std::span<const double> x, std::span<const double> y) {
                 pairs.begin() + static_cast<std::ptrdiff_t>(end),
                 [](const Pair& p, const Pair& q) { return p.y < q.y; });
     }
-    for (std::size_t t = r, tie = r; t < end; t = tie) {
-      tie = t + 1;
+    for (std::size_t t = r; t < end;) {
+      std::size_t tie = t + 1;
       while (tie < end && pairs[tie].y == pairs[t].y) ++tie;
       jointTies.add(static_cast<double>(tie - t));
+      t = tie;
     }
   }
   for (std::size_t r = 0; r < n; ++r) ys[r] = pairs[r].y;

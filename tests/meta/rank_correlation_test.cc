@@ -106,7 +106,7 @@ TEST(RankTest, TauOfManyPairsCountsConcordantPairs) {
   };
   // A value from a grid of `levels` (ties) or without ties (levels 0).
   const auto draw = [&](int levels) {
-    const double value = levels > 0 ? static_cast<double>(next() % levels) - levels / 2
+    const double value = levels > 0 ? static_cast<double>(next() % levels) - 0.5 * levels
                                     : static_cast<double>(next()) / 4096;
     return value == 0 && next() % 2 == 0 ? -0.0 : value;
   };

@@ -149,7 +149,8 @@ TEST(TrimFill, RankSumOfManyStudiesEqualsTheSortedRanks) {
       std::vector<double> yi(k);
       for (double& y : yi) {
         // A grid of few values gives ties; grid 0 none (almost surely).
-        y = grid > 0 ? static_cast<double>(next() % (2 * grid)) / 16 - grid / 16.0
+        y = grid > 0 ? static_cast<double>(next() % static_cast<std::uint64_t>(2 * grid)) / 16 -
+                           grid / 16.0
                      : static_cast<double>(next()) / 1e9 - 2;
       }
       std::sort(yi.begin(), yi.end());
