@@ -51,7 +51,7 @@ std::uint64_t sortBlocks(std::span<double> v) {
 // wait for each other, overlap those of the others (as trim-and-fill's rank
 // sums do).
 constexpr std::size_t kLanes = 12;
-constexpr std::size_t kShortestLane = 64;
+constexpr std::size_t kShortestLane = 32;
 
 // The steps of the merge of the sorted runs left and right (ties: left
 // first) before either side runs out: until the last of left is placed
@@ -95,19 +95,14 @@ void copyRest(std::span<const double> left, std::span<const double> right, doubl
             out + steps + (left.size() - taken));
 }
 
-// Merges the sorted runs left and right into out (ties: left first), and
-// gives the pairs out of order (strictly) between them: for each value of
-// right, those of left that are larger. A long merge runs in kLanes lanes.
-std::uint64_t mergeCount(std::span<const double> left, std::span<const double> right, double* out) {
+// The first `steps` steps of the merge of left and right into out in Lanes
+// lanes of equal length (the last takes the rest), each started at the
+// values of left among the first d placed (left[j] is when it does not
+// exceed right[d - 1 - j]). Adds to S; gives the values of left taken.
+template <std::size_t Lanes>
+std::size_t mergeInLanes(std::span<const double> left, std::span<const double> right, double* out,
+                         std::size_t steps, std::uint64_t& sum) {
   const std::size_t nl = left.size(), nr = right.size();
-  if (nl == 0 || nr == 0) {
-    std::copy(left.begin(), left.end(), out);
-    std::copy(right.begin(), right.end(), out);
-    return 0;
-  }
-  const std::size_t steps = stepsBeforeEitherEnds(left, right);
-  // The values of left among the first d placed: left[j] is when it does not
-  // exceed right[d - 1 - j].
   const auto leftBefore = [&](std::size_t d) {
     std::size_t lo = d > nr ? d - nr : 0, hi = std::min(d, nl);
     while (lo < hi) {
@@ -120,24 +115,38 @@ std::uint64_t mergeCount(std::span<const double> left, std::span<const double> r
     }
     return lo;
   };
-  const std::size_t lanes = steps >= kLanes * kShortestLane ? kLanes : 1;
-  const std::size_t length = steps / lanes;
-  std::size_t a[kLanes] = {};
-  for (std::size_t l = 1; l < lanes; ++l) a[l] = leftBefore(l * length);
-  std::uint64_t sum = 0;
-  if (lanes == kLanes) {
-    for (std::size_t s = 0; s < length; ++s) {
-      for (std::size_t l = 0; l < kLanes; ++l) {
-        mergeStep(left.data(), right.data(), out, l * length + s, a[l], sum);
-      }
+  const std::size_t length = steps / Lanes;
+  std::size_t a[Lanes] = {};
+  for (std::size_t l = 1; l < Lanes; ++l) a[l] = leftBefore(l * length);
+  for (std::size_t s = 0; s < length; ++s) {
+    for (std::size_t l = 0; l < Lanes; ++l) {
+      mergeStep(left.data(), right.data(), out, l * length + s, a[l], sum);
     }
   }
-  for (std::size_t d = lanes == kLanes ? kLanes * length : 0; d < steps; ++d) {
-    mergeStep(left.data(), right.data(), out, d, a[lanes - 1], sum);
+  for (std::size_t d = Lanes * length; d < steps; ++d) {
+    mergeStep(left.data(), right.data(), out, d, a[Lanes - 1], sum);
   }
-  const std::size_t taken = a[lanes - 1];
+  return a[Lanes - 1];
+}
+
+// Merges the sorted runs left and right into out (ties: left first), and
+// gives the pairs out of order (strictly) between them: for each value of
+// right, those of left that are larger. A long merge runs in kLanes lanes, a
+// shorter one in four.
+std::uint64_t mergeCount(std::span<const double> left, std::span<const double> right, double* out) {
+  if (left.empty() || right.empty()) {
+    std::copy(left.begin(), left.end(), out);
+    std::copy(right.begin(), right.end(), out);
+    return 0;
+  }
+  const std::size_t steps = stepsBeforeEitherEnds(left, right);
+  std::uint64_t sum = 0;
+  const std::size_t taken =
+      steps >= kLanes * kShortestLane ? mergeInLanes<kLanes>(left, right, out, steps, sum)
+      : steps >= 4 * kShortestLane    ? mergeInLanes<4>(left, right, out, steps, sum)
+                                      : mergeInLanes<1>(left, right, out, steps, sum);
   copyRest(left, right, out, steps, taken);
-  return pairsBefore(steps, taken, nl) - sum;
+  return pairsBefore(steps, taken, left.size()) - sum;
 }
 
 // The same for kLanes merges side by side, each of two runs of `width`: the
