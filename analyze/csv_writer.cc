@@ -4,12 +4,17 @@
 #include <utility>
 #include <vector>
 
+#include "analyze/row_text.h"
 #include "analyze/study_values.h"
 #include "text/csv.h"
 #include "text/number.h"
 
 namespace analyze {
 namespace {
+
+// A label of plain text up to this long goes into the row as it is.
+constexpr std::size_t kPlainLabelRoom = 512;
+static_assert(kPlainLabelRoom + 16 * text::kShortestDoubleLength + 64 <= RowText::kRoom);
 
 void appendCsvNumber(std::string& out, double value) {
   if (std::isfinite(value)) {
@@ -29,24 +34,32 @@ void writeStudiesCsv(const Result& result, OutputSink& sink) {
   out += transformed ? ",transformed_yi,transformed_ci_lb,transformed_ci_ub\n" : "\n";
   sink.reserve(result.k() * (transformed ? 200 : 140));
   const StudyValues values(result);
+  RowText row;
   for (std::size_t i = 0; i < result.k(); ++i) {
-    out += text::csvField(result.labels[i]);
-    out += ',';
-    out += std::to_string(result.lines[i]);
+    const std::string_view label = result.labels[i];
+    if (label.size() <= kPlainLabelRoom && text::isPlainCsvText(label)) {
+      row.put(label);
+    } else {
+      out += text::csvField(label);
+    }
+    row.put(',');
+    row.whole(result.lines[i]);
+    const double yi = values.yi(i);
     const double lower = values.ciLower(i);
     const double upper = values.ciUpper(i);
     for (const double value :
-         {values.yi(i), values.vi(i), values.sei(i), lower, upper, values.weightPercent(i)}) {
-      out += ',';
-      appendCsvNumber(out, value);
+         {yi, values.vi(i), values.sei(i), lower, upper, values.weightPercent(i)}) {
+      row.put(',');
+      row.number(value, "NA");
     }
     if (transformed) {
-      for (const double value : {values.yi(i), lower, upper}) {
-        out += ',';
-        appendCsvNumber(out, natural(result.measure, value));
+      for (const double value : {yi, lower, upper}) {
+        row.put(',');
+        row.number(natural(result.measure, value), "NA");
       }
     }
-    out += '\n';
+    row.put('\n');
+    row.appendTo(out);
     sink.step();
   }
 }

@@ -1,5 +1,7 @@
 #include "text/csv.h"
 
+#include <algorithm>
+
 #include "text/utf8.h"
 
 namespace text {
@@ -17,6 +19,12 @@ std::string csvField(std::string_view text) {
   }
   out += '"';
   return out;
+}
+
+bool isPlainCsvText(std::string_view text) {
+  if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) return false;
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return c >= 0x20 && c <= 0x7e && c != ',' && c != '"'; });
 }
 
 }  // namespace text

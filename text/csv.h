@@ -12,6 +12,9 @@ namespace text {
 // UTF-8 text: a byte that does not start a well-formed UTF-8 sequence (a file
 // name in another encoding) is replaced by U+FFFD, as in JSON and HTML.
 std::string csvField(std::string_view text);
+// Whether csvField(text) is `text` itself: printable ASCII with no comma or
+// quote and no blank at either end.
+bool isPlainCsvText(std::string_view text);
 
 }  // namespace text
 

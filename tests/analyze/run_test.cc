@@ -372,20 +372,37 @@ TEST(RunJson, NumbersReadBackToTheSameDoubles) {
   EXPECT_EQ(result["studies"][0]["yi"].get<double>(), 0.1 + 0.2);
 }
 
-TEST(RunJson, EveryLabelIsItsJsonString) {
-  // Plain labels beside ones that need escapes, text beyond ASCII and labels
-  // longer than a row's text usually holds, in both orders.
-  const std::string longPlain(600, 'x');
-  const std::string longEscaped = std::string(3000, 'y') + "\\";
-  const std::vector<std::string> labels = {
-      "Ames 1990", "say \"hi\"", "back\\slash", longPlain, "Berg", "陳 2003",
-      longEscaped, "tab\there",  "Chan",        "a\nb",    "Z"};
+// Plain labels beside ones that need escapes or quotes, text beyond ASCII
+// and labels longer than a row's text usually holds, in both orders.
+std::vector<std::string> awkwardLabels() {
+  return {"Ames 1990",
+          "say \"hi\"",
+          "back\\slash",
+          std::string(600, 'x'),
+          "Berg",
+          "陳 2003",
+          std::string(3000, 'y') + "\\",
+          "tab\there",
+          "Chan",
+          "a\nb",
+          "Diaz, Ortiz",
+          "Z"};
+}
+
+// A table of one study a label, each label a quoted cell.
+std::string labelledStudies(const std::vector<std::string>& labels) {
   std::string csv = "study,yi,vi\n";
   for (std::size_t i = 0; i < labels.size(); ++i) {
     std::string quoted = "\"";
     for (const char c : labels[i]) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     csv += quoted + "\"," + std::to_string(0.1 * static_cast<double>(i)) + ",0.04\n";
   }
+  return csv;
+}
+
+TEST(RunJson, EveryLabelIsItsJsonString) {
+  const std::vector<std::string> labels = awkwardLabels();
+  const std::string csv = labelledStudies(labels);
   const Outcome outcome = run(csv, "labels.csv", withFormat("json"));
   ASSERT_EQ(outcome.exitStatus, 0) << outcome.messages[0];
   const json result = json::parse(outcome.output);
@@ -486,6 +503,24 @@ TEST(RunCsv, StudiesAndModelTablesReadBackAsTables) {
 // does not break its row, and a long CJK name is cut after whole characters
 // with the rows' columns lined up in the terminal's columns (two for each
 // wide character).
+TEST(RunCsv, EveryLabelReadsBackAsItsCell) {
+  const std::vector<std::string> labels = awkwardLabels();
+  const Outcome studies = run(labelledStudies(labels), "labels.csv", withFormat("csv"));
+  ASSERT_EQ(studies.exitStatus, 0) << studies.messages[0];
+  const sheet::ReadResult table = sheet::readTable(studies.output, "studies.csv", {});
+  ASSERT_TRUE(table.ok());
+  ASSERT_EQ(table.table.rowCount(), labels.size());
+  for (std::size_t r = 0; r < labels.size(); ++r) {
+    EXPECT_EQ(table.table.cell(r, 0), labels[r]) << r;
+    EXPECT_DOUBLE_EQ(sheet::parseNumber(table.table.cell(r, 2)).value_or(-1),
+                     0.1 * static_cast<double>(r))
+        << r;
+  }
+  // A field quoted only when it must be.
+  EXPECT_NE(studies.output.find("\nAmes 1990,2,0,0.04,"), std::string::npos);
+  EXPECT_NE(studies.output.find("\n\"Diaz, Ortiz\",13,"), std::string::npos);
+}
+
 TEST(RunText, LabelsAreSafeAndLinedUpOnATerminal) {
   const std::string wide =
       "王小明李大華陳美玲張志強林淑芬黃建國吳佩珊";  // 21 characters, 42 columns
