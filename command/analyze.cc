@@ -15,6 +15,7 @@
 #include "platform/big5.h"
 #include "platform/command_environment.h"
 #include "platform/file_system.h"
+#include "platform/memory.h"
 #include "platform/system_console.h"
 
 namespace zelvant {
@@ -225,6 +226,8 @@ int AnalyzeSubcommand::run(CommandSession& session) {
   if (!parsed.standardError.empty()) messages.write(parsed.standardError);
   if (!parsed.run) return parsed.exitStatus;
 
+  // The analysis frees and asks again for vectors the size of the table.
+  keepFreedMemory();
   const Language language = parsed.options.lang;
   const std::string& output = parsed.output;
   if (!output.empty() && output != "-" && session.files().sameFile(parsed.dataFile, output)) {
