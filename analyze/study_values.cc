@@ -12,13 +12,6 @@ StudyValues::StudyValues(const Result& result)
       quantile_(meta::criticalValue(result.level, std::nan(""))),
       weights_(meta::weightPercent(result.fit)) {}
 
-double StudyValues::sei(std::size_t i) const { return std::sqrt(vi(i)); }
-double StudyValues::ciLower(std::size_t i) const { return yi(i) - quantile_ * sei(i); }
-double StudyValues::ciUpper(std::size_t i) const { return yi(i) + quantile_ * sei(i); }
-double StudyValues::weightPercent(std::size_t i) const {
-  return i < weights_.size() ? weights_[i] : std::nan("");
-}
-
 bool hasNaturalScale(meta::Measure measure) { return meta::hasTransform(measure); }
 
 double natural(meta::Measure measure, double value) { return meta::transform(measure, value); }

@@ -5,6 +5,7 @@
 #define ZELVANT_ANALYZE_STUDY_VALUES_H_
 
 #include <array>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -21,10 +22,11 @@ class StudyValues {
   // NaN when the fit holds no value for study i (a failed fit).
   double yi(std::size_t i) const { return i < fit_.yi.size() ? fit_.yi[i] : kMissing; }
   double vi(std::size_t i) const { return i < fit_.vi.size() ? fit_.vi[i] : kMissing; }
-  double sei(std::size_t i) const;
-  double ciLower(std::size_t i) const;
-  double ciUpper(std::size_t i) const;
-  double weightPercent(std::size_t i) const;  // NaN when the fit has no weights
+  double sei(std::size_t i) const { return std::sqrt(vi(i)); }
+  double ciLower(std::size_t i) const { return yi(i) - quantile_ * sei(i); }
+  double ciUpper(std::size_t i) const { return yi(i) + quantile_ * sei(i); }
+  // NaN when the fit has no weights.
+  double weightPercent(std::size_t i) const { return i < weights_.size() ? weights_[i] : kMissing; }
 
  private:
   static constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
