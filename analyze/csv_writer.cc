@@ -44,19 +44,25 @@ void writeStudiesCsv(const Result& result, OutputSink& sink) {
     }
     row.put(',');
     row.whole(result.lines[i]);
+    // The row's numbers, their digits found first, all of them.
     const double yi = values.yi(i);
     const double lower = values.ciLower(i);
     const double upper = values.ciUpper(i);
-    for (const double value :
-         {yi, values.vi(i), values.sei(i), lower, upper, values.weightPercent(i)}) {
+    const double numbers[] = {yi,
+                              values.vi(i),
+                              values.sei(i),
+                              lower,
+                              upper,
+                              values.weightPercent(i),
+                              transformed ? natural(result.measure, yi) : 0,
+                              transformed ? natural(result.measure, lower) : 0,
+                              transformed ? natural(result.measure, upper) : 0};
+    const std::size_t count = transformed ? 9 : 6;
+    text::ShortestDigits digits[9];
+    for (std::size_t j = 0; j < count; ++j) digits[j] = text::shortestDigits(numbers[j]);
+    for (std::size_t j = 0; j < count; ++j) {
       row.put(',');
-      row.number(value, "NA");
-    }
-    if (transformed) {
-      for (const double value : {yi, lower, upper}) {
-        row.put(',');
-        row.number(natural(result.measure, value), "NA");
-      }
+      row.number(numbers[j], digits[j], "NA");
     }
     row.put('\n');
     row.appendTo(out);

@@ -8,6 +8,7 @@
 #include "analyze/row_text.h"
 #include "analyze/study_values.h"
 #include "text/json.h"
+#include "text/number.h"
 
 namespace analyze {
 namespace {
@@ -77,28 +78,41 @@ void writeJson(const Result& result, OutputSink& sink) {
     }
     row.put(", \"row\": ");
     row.whole(result.lines[i]);
+    // The row's numbers, their digits found first, all of them.
     const double yi = values.yi(i);
     const double lower = values.ciLower(i);
     const double upper = values.ciUpper(i);
+    const double numbers[] = {yi,
+                              values.vi(i),
+                              values.sei(i),
+                              lower,
+                              upper,
+                              values.weightPercent(i),
+                              transformed ? natural(result.measure, yi) : 0,
+                              transformed ? natural(result.measure, lower) : 0,
+                              transformed ? natural(result.measure, upper) : 0};
+    const std::size_t count = transformed ? 9 : 6;
+    text::ShortestDigits digits[9];
+    for (std::size_t j = 0; j < count; ++j) digits[j] = text::shortestDigits(numbers[j]);
     row.put(", \"yi\": ");
-    row.number(yi, "null");
+    row.number(numbers[0], digits[0], "null");
     row.put(", \"vi\": ");
-    row.number(values.vi(i), "null");
+    row.number(numbers[1], digits[1], "null");
     row.put(", \"sei\": ");
-    row.number(values.sei(i), "null");
+    row.number(numbers[2], digits[2], "null");
     row.put(", \"ci_lb\": ");
-    row.number(lower, "null");
+    row.number(numbers[3], digits[3], "null");
     row.put(", \"ci_ub\": ");
-    row.number(upper, "null");
+    row.number(numbers[4], digits[4], "null");
     row.put(", \"weight\": ");
-    row.number(values.weightPercent(i), "null");
+    row.number(numbers[5], digits[5], "null");
     if (transformed) {
       row.put(", \"transformed\": {\"yi\": ");
-      row.number(natural(result.measure, yi), "null");
+      row.number(numbers[6], digits[6], "null");
       row.put(", \"ci_lb\": ");
-      row.number(natural(result.measure, lower), "null");
+      row.number(numbers[7], digits[7], "null");
       row.put(", \"ci_ub\": ");
-      row.number(natural(result.measure, upper), "null");
+      row.number(numbers[8], digits[8], "null");
       row.put("}}");
     } else {
       row.put(", \"transformed\": null}");

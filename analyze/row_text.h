@@ -45,6 +45,16 @@ class RowText {
       put(missing);
     }
   }
+  // The same from the digits text::shortestDigits found for it (a row finds
+  // those of all its numbers first).
+  template <std::size_t N>
+  void number(double value, const text::ShortestDigits& digits, const char (&missing)[N]) {
+    if (std::isfinite(value)) {
+      at_ = text::writeShortestDouble(at_, value, digits);
+    } else {
+      put(missing);
+    }
+  }
   void whole(std::uint64_t value) { at_ = std::to_chars(at_, end(), value).ptr; }
 
   std::size_t room() const { return static_cast<std::size_t>(end() - at_); }

@@ -80,16 +80,18 @@ int digitCount(std::uint64_t n) {
 void writePair(char* at, std::uint32_t n) { std::memcpy(at, &kDigitPairs[2 * n], 2); }
 
 // The eight digits of n < 10^8 (leading zeros included) as the bytes of a
-// word, the first digit in the lowest byte: each 32-bit half divided by 100,
-// each 16-bit quarter by 10, in one multiplication each.
+// word, the first digit in the lowest byte: four pairs from the table.
 static_assert(std::endian::native == std::endian::little, "digits stored lowest byte first");
+std::uint64_t pairAt(std::uint32_t n) {
+  std::uint16_t pair;
+  std::memcpy(&pair, &kDigitPairs[2 * n], sizeof pair);
+  return pair;
+}
 std::uint64_t eightDigits(std::uint32_t n) {
-  const std::uint64_t halves = (n / 10000) | (std::uint64_t{n % 10000} << 32);
-  const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007f0000007f;
-  const std::uint64_t quarters = ((halves - 100 * hundreds) << 16) + hundreds;
-  std::uint64_t tens = ((quarters * 103) >> 10) & 0x000f000f000f000f;
-  tens += (quarters - 10 * tens) << 8;
-  return tens | 0x3030303030303030;
+  const std::uint32_t high = n / 10000;
+  const std::uint32_t low = n % 10000;
+  return pairAt(high / 100) | pairAt(high % 100) << 16 | pairAt(low / 100) << 32 |
+         pairAt(low % 100) << 48;
 }
 
 void store(char* at, std::uint64_t word) { std::memcpy(at, &word, sizeof word); }
@@ -150,7 +152,20 @@ Unsigned128 wholeValue(double magnitude) {
 
 }  // namespace
 
+ShortestDigits shortestDigits(double value) {
+  const double magnitude = std::fabs(value);
+  if (!std::isfinite(magnitude) || magnitude == 0) return {};
+  // magnitude = significand · 10^exponent with the fewest digits that read
+  // back to it (the closest of them to the value).
+  const auto decimal = jkj::dragonbox::to_decimal(magnitude, jkj::dragonbox::policy::sign::ignore);
+  return {decimal.significand, decimal.exponent};
+}
+
 char* writeShortestDouble(char* at, double value) {
+  return writeShortestDouble(at, value, shortestDigits(value));
+}
+
+char* writeShortestDouble(char* at, double value, const ShortestDigits& decimal) {
   const auto bits = bitsOf(value);
   *at = '-';  // kept by a negative value (no branch on the sign)
   at += bits >> 63;
@@ -164,9 +179,6 @@ char* writeShortestDouble(char* at, double value) {
     *at++ = '0';
     return at;
   }
-  // magnitude = significand · 10^exponent with the fewest digits that read
-  // back to it (the closest of them to the value).
-  const auto decimal = jkj::dragonbox::to_decimal(magnitude, jkj::dragonbox::policy::sign::ignore);
   const int count = digitCount(decimal.significand);  // at most 17
   const int exponent = decimal.exponent;              // of the last digit
   const int first = exponent + count - 1;             // of the first digit

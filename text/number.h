@@ -3,6 +3,7 @@
 #ifndef ZELVANT_TEXT_NUMBER_H_
 #define ZELVANT_TEXT_NUMBER_H_
 
+#include <cstdint>
 #include <string>
 
 namespace text {
@@ -20,6 +21,18 @@ std::string shortestDoubleText(double value);
 // into one buffer; returns the end of the text.
 inline constexpr int kShortestDoubleLength = 32;
 char* writeShortestDouble(char* at, double value);
+
+// The digits of that text, found apart from writing it: significand ·
+// 10^exponent, the fewest digits that read back to |value| (none for a zero,
+// an infinity or a NaN). A writer that finds those of several numbers before
+// it writes any lets the searches overlap.
+struct ShortestDigits {
+  std::uint64_t significand = 0;
+  int exponent = 0;
+};
+ShortestDigits shortestDigits(double value);
+// The text of `value` from the digits shortestDigits(value) found.
+char* writeShortestDouble(char* at, double value, const ShortestDigits& digits);
 
 // A coordinate of a drawing in CSS pixels with two decimals and no trailing
 // zeros ("12.5", "-3", "0.25").
