@@ -111,7 +111,10 @@ class ReplacingFile final : public OutputFile {
 
   bool append(std::string_view bytes) override {
     if (fd_ < 0) return false;
-    if (writeAll(fd_, bytes)) return true;
+    if (writeAll(fd_, bytes)) {
+      startWriteback(bytes.size());
+      return true;
+    }
     drop();
     return false;
   }
@@ -145,6 +148,17 @@ class ReplacingFile final : public OutputFile {
     guard_->release();
   }
 
+  // The bytes just written start on their way to the disk beside the rest
+  // of the run (Linux), so that the fsync of commit() waits for little of a
+  // large output.
+  void startWriteback(std::size_t size) {
+#if defined(__linux__)
+    ::sync_file_range(fd_, static_cast<off_t>(written_), static_cast<off_t>(size),
+                      SYNC_FILE_RANGE_WRITE);
+#endif
+    written_ += size;
+  }
+
   // The new name itself is made durable too (where the file system allows).
   void syncDirectory() const {
     const int fd =
@@ -158,6 +172,7 @@ class ReplacingFile final : public OutputFile {
   std::string directory_;
   std::string temporary_;
   int fd_;
+  std::size_t written_ = 0;
   std::unique_ptr<RemoveOnEndingSignal> guard_;  // armed before the file exists
 };
 
