@@ -151,7 +151,7 @@ void writeJson(const Result& result, OutputSink& sink) {
   } else {
     out += "null";
   }
-  appendQuestionsJson(out, result);
+  appendQuestionsJson(sink, result);
   out += "\n}\n";
 }
 

@@ -15,7 +15,7 @@ void appendFields(std::string& out, std::initializer_list<Field> fields, bool fi
   for (const auto& [name, value] : fields) {
     if (!first) out += ", ";
     first = false;
-    out += text::jsonString(name);
+    text::appendJsonString(out, name);
     out += ": ";
     appendJsonNumber(out, value);
   }
@@ -23,7 +23,7 @@ void appendFields(std::string& out, std::initializer_list<Field> fields, bool fi
 
 void appendKey(std::string& out, std::string_view name) {
   out += ",\n  ";
-  out += text::jsonString(name);
+  text::appendJsonString(out, name);
   out += ": ";
 }
 
@@ -48,25 +48,29 @@ void appendPooled(std::string& out, const meta::Pooled& row, bool withPrediction
   appendFields(out, {{"QE", row.QE}, {"QE_p", row.QE_p}}, false);
 }
 
-// One study's row of a list of refits: {"study": label, ...}.
+// One study's row of a list of refits: {"study": label, ...}, each handed on
+// by the sink as the studies' rows are.
 template <typename Rows, typename Append>
-void appendStudyRows(std::string& out, const Result& result, const Rows& rows, Append append,
+void appendStudyRows(OutputSink& sink, const Result& result, const Rows& rows, Append append,
                      const std::vector<std::size_t>* order = nullptr) {
+  std::string& out = sink.text();
   out += '[';
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const std::size_t study = order ? (*order)[r] : r;
     out += r ? ",\n    " : "\n    ";
     out += "{\"study\": ";
-    out += text::jsonString(result.labels[study]);
+    text::appendJsonString(out, result.labels[study]);
     append(rows[r]);
     out += '}';
+    sink.step();
   }
   out += rows.empty() ? "]" : "\n  ]";
 }
 
 }  // namespace
 
-void appendQuestionsJson(std::string& out, const Result& result) {
+void appendQuestionsJson(OutputSink& sink, const Result& result) {
+  std::string& out = sink.text();
   const Questions& q = result.questions;
   const bool natural_ = hasNaturalScale(result.measure);
   const auto back = [&](double value) { return natural(result.measure, value); };
@@ -144,7 +148,7 @@ void appendQuestionsJson(std::string& out, const Result& result) {
 
   if (q.leaveOneOut) {
     appendKey(out, "leave_one_out");
-    appendStudyRows(out, result, q.leaveOneOut->rows, [&](const meta::Pooled& row) {
+    appendStudyRows(sink, result, q.leaveOneOut->rows, [&](const meta::Pooled& row) {
       appendPooled(out, row, false, result.fit.test);
     });
   }
@@ -168,6 +172,7 @@ void appendQuestionsJson(std::string& out, const Result& result) {
     out += j ? ", {" : "{";
     appendFields(out, {{"yi", tf.filledYi[j]}, {"vi", tf.filledVi[j]}});
     out += '}';
+    sink.step();
   }
   out += "]}";
   appendKey(out, "rank_test");
@@ -184,7 +189,7 @@ void appendQuestionsJson(std::string& out, const Result& result) {
 
   if (q.influence) {
     appendKey(out, "influence");
-    appendStudyRows(out, result, q.influence->rows, [&](const meta::InfluenceRow& row) {
+    appendStudyRows(sink, result, q.influence->rows, [&](const meta::InfluenceRow& row) {
       appendFields(out,
                    {{"rstudent", row.rstudent},
                     {"dffits", row.dffits},
@@ -202,7 +207,7 @@ void appendQuestionsJson(std::string& out, const Result& result) {
   if (q.cumulative) {
     appendKey(out, "cumulative");
     appendStudyRows(
-        out, result, q.cumulative->rows,
+        sink, result, q.cumulative->rows,
         [&](const meta::Pooled& row) { appendPooled(out, row, false, result.fit.test); },
         &q.cumulative->order);
   }

@@ -7,13 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "analyze/output_sink.h"
 #include "analyze/result.h"
 
 namespace analyze {
 
 // Appends ",\n  \"subgroups\": ..." and the other sections the run has to a
-// JSON object being written (its last value written, its brace not yet closed).
-void appendQuestionsJson(std::string& out, const Result& result);
+// JSON object being written into `sink` (its last value written, its brace
+// not yet closed); a section of a row a study is handed on as it is written.
+void appendQuestionsJson(OutputSink& sink, const Result& result);
 
 // The CSV table `table` names (isQuestionTable).
 std::string writeQuestionCsv(const Result& result, std::string_view table);
