@@ -49,13 +49,13 @@ void appendStudy(std::string& out, const Result& result, std::size_t study) {
 
 }  // namespace
 
-std::string writeQuestionCsv(const Result& result, std::string_view table) {
+void writeQuestionCsv(const Result& result, std::string_view table, OutputSink& sink) {
   const Questions& q = result.questions;
   const meta::Test test = result.fit.test;
-  std::string out;
+  std::string& out = sink.text();
   if (table == "subgroups" && q.subgroups) {
     const bool back = hasNaturalScale(result.measure);
-    out = "group,k" + pooledHeader(test, true);
+    out += "group,k" + pooledHeader(test, true);
     out += back ? ",transformed_estimate,transformed_ci_lb,transformed_ci_ub,transformed_pi_lb,"
                   "transformed_pi_ub\n"
                 : "\n";
@@ -73,7 +73,7 @@ std::string writeQuestionCsv(const Result& result, std::string_view table) {
     }
   } else if (table == "coefficients" && q.regression) {
     const meta::Fit& fit = q.regression->fit;
-    out = "term,estimate,se," + std::string(statName(fit.test)) + ",pval,ci_lb,ci_ub\n";
+    out += "term,estimate,se," + std::string(statName(fit.test)) + ",pval,ci_lb,ci_ub\n";
     for (std::size_t j = 0; j < q.regression->design.terms.size(); ++j) {
       const auto c = static_cast<Eigen::Index>(j);
       out += text::csvField(q.regression->design.terms[j]);
@@ -84,14 +84,15 @@ std::string writeQuestionCsv(const Result& result, std::string_view table) {
       out += '\n';
     }
   } else if (table == "leave_one_out" && q.leaveOneOut) {
-    out = "study,row" + pooledHeader(test, false) + "\n";
+    out += "study,row" + pooledHeader(test, false) + "\n";
     for (std::size_t i = 0; i < q.leaveOneOut->rows.size(); ++i) {
       appendStudy(out, result, i);
       appendPooled(out, q.leaveOneOut->rows[i], false);
       out += '\n';
+      sink.step();
     }
   } else if (table == "influence" && q.influence) {
-    out = "study,row,rstudent,dffits,cook_d,cov_r,tau2_del,QE_del,hat,weight,influential\n";
+    out += "study,row,rstudent,dffits,cook_d,cov_r,tau2_del,QE_del,hat,weight,influential\n";
     for (std::size_t i = 0; i < q.influence->rows.size(); ++i) {
       const meta::InfluenceRow& row = q.influence->rows[i];
       appendStudy(out, result, i);
@@ -100,16 +101,17 @@ std::string writeQuestionCsv(const Result& result, std::string_view table) {
         appendNumber(out, value);
       }
       out += row.influential ? ",TRUE\n" : ",FALSE\n";
+      sink.step();
     }
   } else if (table == "cumulative" && q.cumulative) {
-    out = "study,row" + pooledHeader(test, false) + "\n";
+    out += "study,row" + pooledHeader(test, false) + "\n";
     for (std::size_t r = 0; r < q.cumulative->rows.size(); ++r) {
       appendStudy(out, result, q.cumulative->order[r]);
       appendPooled(out, q.cumulative->rows[r], false);
       out += '\n';
+      sink.step();
     }
   }
-  return out;
 }
 
 }  // namespace analyze

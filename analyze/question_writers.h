@@ -17,8 +17,9 @@ namespace analyze {
 // not yet closed); a section of a row a study is handed on as it is written.
 void appendQuestionsJson(OutputSink& sink, const Result& result);
 
-// The CSV table `table` names (isQuestionTable).
-std::string writeQuestionCsv(const Result& result, std::string_view table);
+// The CSV table `table` names (isQuestionTable), into `sink` (a table of a
+// row a study handed on as it is written).
+void writeQuestionCsv(const Result& result, std::string_view table, OutputSink& sink);
 
 // The text summary's sections for the run's questions.
 void appendQuestionsText(std::string& out, const Result& result);

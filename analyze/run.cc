@@ -747,7 +747,7 @@ Outcome runWith(const std::function<sheet::ReadResult(const sheet::ReadOptions&)
   } else if (options.format == "csv" && options.table == "model") {
     sink.text() = writeModelCsv(result);
   } else if (options.format == "csv" && isQuestionTable(options.table)) {
-    sink.text() = writeQuestionCsv(result, options.table);
+    writeQuestionCsv(result, options.table, sink);
   } else if (options.format == "html") {
     sink.text() = writeHtml(result, options);
   } else if (options.format == "svg") {

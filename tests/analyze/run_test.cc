@@ -639,24 +639,28 @@ TEST(RunWrite, PiecesMakeTheSameBytesAsTheWholeText) {
 }
 
 TEST(RunWrite, SectionsOfARowAStudyAreHandedOnInPiecesToo) {
-  // Leave-one-out, influence and cumulative rows: several megabytes after
-  // the studies, handed on as they are written, not kept whole to the end.
-  Options options = withFormat("json");
-  options.leaveOneOut = options.influence = options.cumulative = true;
+  // Leave-one-out, influence and cumulative rows (several megabytes after the
+  // studies in the JSON, or a CSV table each) handed on as they are written,
+  // not kept whole to the end.
   const std::string csv = manyStudies(20000);
-  const Outcome whole = run(csv, "many.csv", options);
-  ASSERT_EQ(whole.exitStatus, 0);
-  std::string joined;
-  std::size_t largest = 0;
-  const Outcome streamed = run(csv, "many.csv", options, [&](std::string_view piece) {
-    joined += piece;
-    largest = std::max(largest, piece.size());
-    return true;
-  });
-  EXPECT_EQ(streamed.exitStatus, 0);
-  EXPECT_EQ(joined, whole.output);
-  EXPECT_GT(whole.output.size(), std::size_t{8} << 20);
-  EXPECT_LT(largest, std::size_t{3} << 19);  // about a megabyte each
+  for (const char* table : {"", "leave_one_out", "influence", "cumulative"}) {
+    Options options = withFormat(*table ? "csv" : "json");
+    options.table = *table ? table : "studies";
+    options.leaveOneOut = options.influence = options.cumulative = true;
+    const Outcome whole = run(csv, "many.csv", options);
+    ASSERT_EQ(whole.exitStatus, 0) << table;
+    std::string joined;
+    std::size_t largest = 0;
+    const Outcome streamed = run(csv, "many.csv", options, [&](std::string_view piece) {
+      joined += piece;
+      largest = std::max(largest, piece.size());
+      return true;
+    });
+    EXPECT_EQ(streamed.exitStatus, 0) << table;
+    EXPECT_EQ(joined, whole.output) << table;
+    EXPECT_GT(whole.output.size(), (*table ? std::size_t{3} : std::size_t{8}) << 20) << table;
+    EXPECT_LT(largest, std::size_t{3} << 19) << table;  // about a megabyte each
+  }
 }
 
 TEST(RunWrite, NothingIsWrittenOnBadInputAndAFailedWriteStops) {
