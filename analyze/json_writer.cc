@@ -26,10 +26,15 @@ void writeJson(const Result& result, OutputSink& sink) {
   const bool transformed = hasNaturalScale(result.measure);
   std::string& out = sink.text();
   // The size of the whole text, near enough that a million studies kept
-  // whole do not regrow it.
+  // whole do not regrow it: a row a study, and one more in each section of a
+  // row a study (leave-one-out, influence, cumulative: about 300 bytes).
   std::size_t labels = 0;
   for (const std::string_view label : result.labels) labels += label.size();
-  sink.reserve(1024 + result.omitted.size() * 96 + labels + result.k() * (transformed ? 300 : 230));
+  const Questions& questions = result.questions;
+  const std::size_t sections = (questions.leaveOneOut ? 1 : 0) + (questions.influence ? 1 : 0) +
+                               (questions.cumulative ? 1 : 0);
+  sink.reserve(1024 + result.omitted.size() * 96 + labels * (1 + sections) +
+               result.k() * ((transformed ? 300 : 230) + sections * 330));
   out += '{';
   const auto key = [&](std::string_view name, bool firstKey = false) {
     out += firstKey ? "\n  " : ",\n  ";
