@@ -1,10 +1,13 @@
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 
 #include "analyze/question_writers.h"
+#include "analyze/row_text.h"
 #include "analyze/study_values.h"
 #include "text/json.h"
+#include "text/number.h"
 
 namespace analyze {
 namespace {
@@ -32,36 +35,90 @@ std::string_view statName(meta::Test test) { return test == meta::Test::t ? "tva
 // The pooled row's fields after its label field. The statistic's key is the
 // run's ("tval" with Knapp-Hartung) in every row of a list, also in a row of
 // one study, which has only the z test: a reader finds one key in each row.
-void appendPooled(std::string& out, const meta::Pooled& row, bool withPrediction,
-                  meta::Test runTest) {
-  appendFields(out,
-               {{"estimate", row.estimate},
-                {"se", row.se},
-                {statName(runTest), row.stat},
-                {"pval", row.pval},
-                {"ci_lb", row.ci_lb},
-                {"ci_ub", row.ci_ub}},
-               false);
-  if (withPrediction) appendFields(out, {{"pi_lb", row.pi_lb}, {"pi_ub", row.pi_ub}}, false);
-  appendFields(out, {{"tau2", row.tau2}, {"I2", row.I2}}, false);
-  if (!withPrediction) appendFields(out, {{"H2", row.H2}}, false);
-  appendFields(out, {{"QE", row.QE}, {"QE_p", row.QE_p}}, false);
+struct PooledFields {
+  Field fields[13];
+  std::size_t count = 0;
+  void add(std::string_view name, double value) { fields[count++] = {name, value}; }
+};
+
+PooledFields pooledFields(const meta::Pooled& row, bool withPrediction, meta::Test runTest) {
+  PooledFields pooled;
+  pooled.add("estimate", row.estimate);
+  pooled.add("se", row.se);
+  pooled.add(statName(runTest), row.stat);
+  pooled.add("pval", row.pval);
+  pooled.add("ci_lb", row.ci_lb);
+  pooled.add("ci_ub", row.ci_ub);
+  if (withPrediction) {
+    pooled.add("pi_lb", row.pi_lb);
+    pooled.add("pi_ub", row.pi_ub);
+  }
+  pooled.add("tau2", row.tau2);
+  pooled.add("I2", row.I2);
+  if (!withPrediction) pooled.add("H2", row.H2);
+  pooled.add("QE", row.QE);
+  pooled.add("QE_p", row.QE_p);
+  return pooled;
 }
 
-// One study's row of a list of refits: {"study": label, ...}, each handed on
-// by the sink as the studies' rows are.
-template <typename Rows, typename Append>
-void appendStudyRows(OutputSink& sink, const Result& result, const Rows& rows, Append append,
+void appendPooled(std::string& out, const meta::Pooled& row, bool withPrediction,
+                  meta::Test runTest) {
+  const PooledFields pooled = pooledFields(row, withPrediction, runTest);
+  for (std::size_t i = 0; i < pooled.count; ++i) {
+    out += ", ";
+    text::appendJsonString(out, pooled.fields[i].first);
+    out += ": ";
+    appendJsonNumber(out, pooled.fields[i].second);
+  }
+}
+
+// ", \"name\": value" for each of a row's fields (plain ASCII names), the
+// digits of all their numbers found first.
+void putFields(RowText& row, const Field* fields, std::size_t count) {
+  text::ShortestDigits digits[16];
+  for (std::size_t i = 0; i < count; ++i) digits[i] = text::shortestDigits(fields[i].second);
+  for (std::size_t i = 0; i < count; ++i) {
+    row.put(", \"");
+    row.put(fields[i].first);
+    row.put("\": ");
+    row.number(fields[i].second, digits[i], "null");
+  }
+}
+
+void putPooled(RowText& row, const meta::Pooled& pooled, meta::Test runTest) {
+  const PooledFields fields = pooledFields(pooled, false, runTest);
+  putFields(row, fields.fields, fields.count);
+}
+
+// A label of plain text up to this long goes into the row as it is.
+constexpr std::size_t kPlainLabelRoom = 512;
+static_assert(kPlainLabelRoom + 16 * (24 + text::kShortestDoubleLength) + 64 <= RowText::kRoom);
+
+// One study's row of a list of refits: {"study": label, ...}, put together
+// as the studies' rows are (`put` adds the fields after the label) and
+// handed on by the sink as they are.
+template <typename Rows, typename Put>
+void appendStudyRows(OutputSink& sink, const Result& result, const Rows& rows, Put put,
                      const std::vector<std::size_t>* order = nullptr) {
   std::string& out = sink.text();
   out += '[';
+  RowText line;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const std::size_t study = order ? (*order)[r] : r;
-    out += r ? ",\n    " : "\n    ";
-    out += "{\"study\": ";
-    text::appendJsonString(out, result.labels[study]);
-    append(rows[r]);
-    out += '}';
+    if (r) line.put(",");
+    line.put("\n    {\"study\": ");
+    const std::string_view label = result.labels[study];
+    if (label.size() <= kPlainLabelRoom && text::isPlainJsonText(label)) {
+      line.put('"');
+      line.put(label);
+      line.put('"');
+    } else {
+      line.appendTo(out);
+      text::appendJsonString(out, label);
+    }
+    put(line, rows[r]);
+    line.put('}');
+    line.appendTo(out);
     sink.step();
   }
   out += rows.empty() ? "]" : "\n  ]";
@@ -148,8 +205,8 @@ void appendQuestionsJson(OutputSink& sink, const Result& result) {
 
   if (q.leaveOneOut) {
     appendKey(out, "leave_one_out");
-    appendStudyRows(sink, result, q.leaveOneOut->rows, [&](const meta::Pooled& row) {
-      appendPooled(out, row, false, result.fit.test);
+    appendStudyRows(sink, result, q.leaveOneOut->rows, [&](RowText& line, const meta::Pooled& row) {
+      putPooled(line, row, result.fit.test);
     });
   }
 
@@ -189,26 +246,26 @@ void appendQuestionsJson(OutputSink& sink, const Result& result) {
 
   if (q.influence) {
     appendKey(out, "influence");
-    appendStudyRows(sink, result, q.influence->rows, [&](const meta::InfluenceRow& row) {
-      appendFields(out,
-                   {{"rstudent", row.rstudent},
-                    {"dffits", row.dffits},
-                    {"cook_d", row.cook_d},
-                    {"cov_r", row.cov_r},
-                    {"tau2_del", row.tau2_del},
-                    {"QE_del", row.QE_del},
-                    {"hat", row.hat},
-                    {"weight", row.weight}},
-                   false);
-      out += row.influential ? ", \"influential\": true" : ", \"influential\": false";
-    });
+    appendStudyRows(sink, result, q.influence->rows,
+                    [&](RowText& line, const meta::InfluenceRow& row) {
+                      const Field fields[] = {{"rstudent", row.rstudent}, {"dffits", row.dffits},
+                                              {"cook_d", row.cook_d},     {"cov_r", row.cov_r},
+                                              {"tau2_del", row.tau2_del}, {"QE_del", row.QE_del},
+                                              {"hat", row.hat},           {"weight", row.weight}};
+                      putFields(line, fields, std::size(fields));
+                      if (row.influential) {
+                        line.put(", \"influential\": true");
+                      } else {
+                        line.put(", \"influential\": false");
+                      }
+                    });
   }
 
   if (q.cumulative) {
     appendKey(out, "cumulative");
     appendStudyRows(
         sink, result, q.cumulative->rows,
-        [&](const meta::Pooled& row) { appendPooled(out, row, false, result.fit.test); },
+        [&](RowText& line, const meta::Pooled& row) { putPooled(line, row, result.fit.test); },
         &q.cumulative->order);
   }
 }

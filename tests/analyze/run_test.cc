@@ -403,7 +403,9 @@ std::string labelledStudies(const std::vector<std::string>& labels) {
 TEST(RunJson, EveryLabelIsItsJsonString) {
   const std::vector<std::string> labels = awkwardLabels();
   const std::string csv = labelledStudies(labels);
-  const Outcome outcome = run(csv, "labels.csv", withFormat("json"));
+  Options options = withFormat("json");
+  options.leaveOneOut = options.influence = options.cumulative = true;
+  const Outcome outcome = run(csv, "labels.csv", options);
   ASSERT_EQ(outcome.exitStatus, 0) << outcome.messages[0];
   const json result = json::parse(outcome.output);
   ASSERT_EQ(result["studies"].size(), labels.size());
@@ -413,6 +415,9 @@ TEST(RunJson, EveryLabelIsItsJsonString) {
     EXPECT_EQ(result["studies"][i]["row"], line) << i;
     line += 1 + static_cast<std::size_t>(std::count(labels[i].begin(), labels[i].end(), '\n'));
     EXPECT_DOUBLE_EQ(result["studies"][i]["yi"].get<double>(), 0.1 * static_cast<double>(i));
+    for (const char* section : {"leave_one_out", "influence", "cumulative"}) {
+      EXPECT_EQ(result[section][i]["study"], labels[i]) << section << " " << i;
+    }
   }
   // Escaped as the JSON library writes a string, one study a line.
   EXPECT_NE(outcome.output.find("\n    {\"study\": \"say \\\"hi\\\"\", \"row\": 3, \"yi\": 0.1, "),
