@@ -1,7 +1,9 @@
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 
 #include "analyze/question_writers.h"
+#include "analyze/row_text.h"
 #include "analyze/study_values.h"
 #include "text/csv.h"
 #include "text/number.h"
@@ -21,17 +23,29 @@ void appendNumber(std::string& out, double value) {
 
 std::string_view statName(meta::Test test) { return test == meta::Test::t ? "tval" : "zval"; }
 
-void appendPooled(std::string& out, const meta::Pooled& row, bool subgroup) {
-  for (double value : {row.estimate, row.se, row.stat, row.pval, row.ci_lb, row.ci_ub}) {
-    appendNumber(out, value);
-  }
+// A pooled row's values in the order of its table's columns.
+struct PooledValues {
+  double values[12];
+  std::size_t count = 0;
+};
+
+PooledValues pooledValues(const meta::Pooled& row, bool subgroup) {
+  PooledValues pooled;
+  const auto add = [&](std::initializer_list<double> values) {
+    for (const double value : values) pooled.values[pooled.count++] = value;
+  };
+  add({row.estimate, row.se, row.stat, row.pval, row.ci_lb, row.ci_ub});
   if (subgroup) {
-    for (double value : {row.pi_lb, row.pi_ub, row.tau2, row.I2, row.QE, row.QE_p}) {
-      appendNumber(out, value);
-    }
+    add({row.pi_lb, row.pi_ub, row.tau2, row.I2, row.QE, row.QE_p});
   } else {
-    for (double value : {row.tau2, row.I2, row.H2, row.QE, row.QE_p}) appendNumber(out, value);
+    add({row.tau2, row.I2, row.H2, row.QE, row.QE_p});
   }
+  return pooled;
+}
+
+void appendPooled(std::string& out, const meta::Pooled& row, bool subgroup) {
+  const PooledValues pooled = pooledValues(row, subgroup);
+  for (std::size_t i = 0; i < pooled.count; ++i) appendNumber(out, pooled.values[i]);
 }
 
 std::string pooledHeader(meta::Test test, bool subgroup) {
@@ -40,11 +54,33 @@ std::string pooledHeader(meta::Test test, bool subgroup) {
   return header;
 }
 
-// The study's label and file line.
-void appendStudy(std::string& out, const Result& result, std::size_t study) {
-  out += text::csvField(result.labels[study]);
-  out += ',';
-  out += std::to_string(result.lines[study]);
+// A label of plain text up to this long goes into the row as it is.
+constexpr std::size_t kPlainLabelRoom = 512;
+static_assert(kPlainLabelRoom + 16 * (1 + text::kShortestDoubleLength) + 64 <= RowText::kRoom);
+
+// A study's line: its label and file line, then `values` (the digits of all
+// of them found first), then `end`, put together on the stack and appended
+// at once.
+template <std::size_t N>
+void appendStudy(std::string& out, const Result& result, std::size_t study, const double* values,
+                 std::size_t count, const char (&end)[N]) {
+  RowText line;
+  const std::string_view label = result.labels[study];
+  if (label.size() <= kPlainLabelRoom && text::isPlainCsvText(label)) {
+    line.put(label);
+  } else {
+    out += text::csvField(label);
+  }
+  line.put(',');
+  line.whole(result.lines[study]);
+  text::ShortestDigits digits[16];
+  for (std::size_t i = 0; i < count; ++i) digits[i] = text::shortestDigits(values[i]);
+  for (std::size_t i = 0; i < count; ++i) {
+    line.put(',');
+    line.number(values[i], digits[i], "NA");
+  }
+  line.put(end);
+  line.appendTo(out);
 }
 
 }  // namespace
@@ -86,29 +122,28 @@ void writeQuestionCsv(const Result& result, std::string_view table, OutputSink& 
   } else if (table == "leave_one_out" && q.leaveOneOut) {
     out += "study,row" + pooledHeader(test, false) + "\n";
     for (std::size_t i = 0; i < q.leaveOneOut->rows.size(); ++i) {
-      appendStudy(out, result, i);
-      appendPooled(out, q.leaveOneOut->rows[i], false);
-      out += '\n';
+      const PooledValues pooled = pooledValues(q.leaveOneOut->rows[i], false);
+      appendStudy(out, result, i, pooled.values, pooled.count, "\n");
       sink.step();
     }
   } else if (table == "influence" && q.influence) {
     out += "study,row,rstudent,dffits,cook_d,cov_r,tau2_del,QE_del,hat,weight,influential\n";
     for (std::size_t i = 0; i < q.influence->rows.size(); ++i) {
       const meta::InfluenceRow& row = q.influence->rows[i];
-      appendStudy(out, result, i);
-      for (double value : {row.rstudent, row.dffits, row.cook_d, row.cov_r, row.tau2_del,
-                           row.QE_del, row.hat, row.weight}) {
-        appendNumber(out, value);
+      const double values[] = {row.rstudent, row.dffits, row.cook_d, row.cov_r,
+                               row.tau2_del, row.QE_del, row.hat,    row.weight};
+      if (row.influential) {
+        appendStudy(out, result, i, values, std::size(values), ",TRUE\n");
+      } else {
+        appendStudy(out, result, i, values, std::size(values), ",FALSE\n");
       }
-      out += row.influential ? ",TRUE\n" : ",FALSE\n";
       sink.step();
     }
   } else if (table == "cumulative" && q.cumulative) {
     out += "study,row" + pooledHeader(test, false) + "\n";
     for (std::size_t r = 0; r < q.cumulative->rows.size(); ++r) {
-      appendStudy(out, result, q.cumulative->order[r]);
-      appendPooled(out, q.cumulative->rows[r], false);
-      out += '\n';
+      const PooledValues pooled = pooledValues(q.cumulative->rows[r], false);
+      appendStudy(out, result, q.cumulative->order[r], pooled.values, pooled.count, "\n");
       sink.step();
     }
   }

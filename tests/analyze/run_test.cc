@@ -510,20 +510,34 @@ TEST(RunCsv, StudiesAndModelTablesReadBackAsTables) {
 // wide character).
 TEST(RunCsv, EveryLabelReadsBackAsItsCell) {
   const std::vector<std::string> labels = awkwardLabels();
-  const Outcome studies = run(labelledStudies(labels), "labels.csv", withFormat("csv"));
-  ASSERT_EQ(studies.exitStatus, 0) << studies.messages[0];
-  const sheet::ReadResult table = sheet::readTable(studies.output, "studies.csv", {});
-  ASSERT_TRUE(table.ok());
-  ASSERT_EQ(table.table.rowCount(), labels.size());
-  for (std::size_t r = 0; r < labels.size(); ++r) {
-    EXPECT_EQ(table.table.cell(r, 0), labels[r]) << r;
-    EXPECT_DOUBLE_EQ(sheet::parseNumber(table.table.cell(r, 2)).value_or(-1),
-                     0.1 * static_cast<double>(r))
-        << r;
+  const std::string csv = labelledStudies(labels);
+  // The studies table, and the tables of a row a study of the questions.
+  for (const char* name : {"studies", "leave_one_out", "influence", "cumulative"}) {
+    Options options = withFormat("csv");
+    options.table = name;
+    options.leaveOneOut = options.influence = options.cumulative = true;
+    const Outcome outcome = run(csv, "labels.csv", options);
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.messages[0];
+    const sheet::ReadResult table = sheet::readTable(outcome.output, "table.csv", {});
+    ASSERT_TRUE(table.ok()) << name;
+    ASSERT_EQ(table.table.rowCount(), labels.size()) << name;
+    std::size_t line = 2;
+    for (std::size_t r = 0; r < labels.size(); ++r) {
+      EXPECT_EQ(table.table.cell(r, 0), labels[r]) << name << " " << r;
+      EXPECT_EQ(table.table.cell(r, 1), std::to_string(line)) << name << " " << r;
+      line += 1 + static_cast<std::size_t>(std::count(labels[r].begin(), labels[r].end(), '\n'));
+    }
+    // A field quoted only when it must be.
+    EXPECT_NE(outcome.output.find("\nAmes 1990,2,"), std::string::npos) << name;
+    EXPECT_NE(outcome.output.find("\n\"Diaz, Ortiz\",13,"), std::string::npos) << name;
+    if (std::string_view(name) == "studies") {
+      for (std::size_t r = 0; r < labels.size(); ++r) {
+        EXPECT_DOUBLE_EQ(sheet::parseNumber(table.table.cell(r, 2)).value_or(-1),
+                         0.1 * static_cast<double>(r))
+            << r;
+      }
+    }
   }
-  // A field quoted only when it must be.
-  EXPECT_NE(studies.output.find("\nAmes 1990,2,0,0.04,"), std::string::npos);
-  EXPECT_NE(studies.output.find("\n\"Diaz, Ortiz\",13,"), std::string::npos);
 }
 
 TEST(RunText, LabelsAreSafeAndLinedUpOnATerminal) {
