@@ -14,7 +14,8 @@ namespace {
 
 // A label of plain text up to this long goes into the row as it is.
 constexpr std::size_t kPlainLabelRoom = 512;
-static_assert(kPlainLabelRoom + 16 * text::kShortestDoubleLength + 64 <= RowText::kRoom);
+static_assert(kPlainLabelRoom + std::size_t{16} * text::kShortestDoubleLength + 64 <=
+              RowText::kRoom);
 
 void appendCsvNumber(std::string& out, double value) {
   if (std::isfinite(value)) {

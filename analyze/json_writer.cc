@@ -16,7 +16,8 @@ namespace {
 // A label of plain text up to this long goes into the row as it is: the row
 // then holds it, its key and the row's numbers.
 constexpr std::size_t kPlainLabelRoom = 512;
-static_assert(kPlainLabelRoom + 16 * text::kShortestDoubleLength + 256 <= RowText::kRoom);
+static_assert(kPlainLabelRoom + std::size_t{16} * text::kShortestDoubleLength + 256 <=
+              RowText::kRoom);
 
 }  // namespace
 

@@ -56,7 +56,8 @@ std::string pooledHeader(meta::Test test, bool subgroup) {
 
 // A label of plain text up to this long goes into the row as it is.
 constexpr std::size_t kPlainLabelRoom = 512;
-static_assert(kPlainLabelRoom + 16 * (1 + text::kShortestDoubleLength) + 64 <= RowText::kRoom);
+static_assert(kPlainLabelRoom + std::size_t{16} * (1 + text::kShortestDoubleLength) + 64 <=
+              RowText::kRoom);
 
 // A study's line: its label and file line, then `values` (the digits of all
 // of them found first), then `end`, put together on the stack and appended

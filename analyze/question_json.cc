@@ -92,7 +92,8 @@ void putPooled(RowText& row, const meta::Pooled& pooled, meta::Test runTest) {
 
 // A label of plain text up to this long goes into the row as it is.
 constexpr std::size_t kPlainLabelRoom = 512;
-static_assert(kPlainLabelRoom + 16 * (24 + text::kShortestDoubleLength) + 64 <= RowText::kRoom);
+static_assert(kPlainLabelRoom + std::size_t{16} * (24 + text::kShortestDoubleLength) + 64 <=
+              RowText::kRoom);
 
 // One study's row of a list of refits: {"study": label, ...}, put together
 // as the studies' rows are (`put` adds the fields after the label) and

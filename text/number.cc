@@ -77,14 +77,14 @@ int digitCount(std::uint64_t n) {
 }
 
 // Two digits of n < 100 at `at`.
-void writePair(char* at, std::uint32_t n) { std::memcpy(at, &kDigitPairs[2 * n], 2); }
+void writePair(char* at, std::uint32_t n) { std::memcpy(at, &kDigitPairs[std::size_t{2} * n], 2); }
 
 // The eight digits of n < 10^8 (leading zeros included) as the bytes of a
 // word, the first digit in the lowest byte: four pairs from the table.
 static_assert(std::endian::native == std::endian::little, "digits stored lowest byte first");
 std::uint64_t pairAt(std::uint32_t n) {
-  std::uint16_t pair;
-  std::memcpy(&pair, &kDigitPairs[2 * n], sizeof pair);
+  std::uint16_t pair = 0;
+  std::memcpy(&pair, &kDigitPairs[std::size_t{2} * n], sizeof pair);
   return pair;
 }
 std::uint64_t eightDigits(std::uint32_t n) {
@@ -219,7 +219,8 @@ char* writeShortestDouble(char* at, double value, const ShortestDigits& decimal)
     }
     if (first < 0) {
       // "0.", at most three zeros (the exponent form is shorter beyond), the digits.
-      std::memcpy(at, "0.000", 5);
+      std::fill_n(at, 5, '0');
+      at[1] = '.';
       at += 1 - first;
       storeDigits(at, digits);
       return at + count;

@@ -31,8 +31,8 @@ struct ShortestDigits {
   int exponent = 0;
 };
 ShortestDigits shortestDigits(double value);
-// The text of `value` from the digits shortestDigits(value) found.
-char* writeShortestDouble(char* at, double value, const ShortestDigits& digits);
+// The text of `value` from the digits shortestDigits(value) found (`decimal`).
+char* writeShortestDouble(char* at, double value, const ShortestDigits& decimal);
 
 // A coordinate of a drawing in CSS pixels with two decimals and no trailing
 // zeros ("12.5", "-3", "0.25").
