@@ -640,7 +640,9 @@ Outcome runWith(const std::function<sheet::ReadResult(const sheet::ReadOptions&)
       if (sheet::isMissing(cell) && !listed)
         omitted.headers.push_back(missingCell(table.header(column), cell));
     }
-    const std::string_view label = labelColumn ? table.cell(row, *labelColumn) : "";
+    // A label marked as missing ("NA") names no study, as an empty one.
+    std::string_view label = labelColumn ? table.cell(row, *labelColumn) : "";
+    if (sheet::isMissing(label)) label = {};
     if (!omitted.headers.empty()) {
       omitted.line = line;
       omitted.label = std::string(label);

@@ -227,7 +227,11 @@ int AnalyzeSubcommand::run(CommandSession& session) {
   if (!parsed.run) return parsed.exitStatus;
 
   // The analysis frees and asks again for vectors the size of the table.
-  keepFreedMemory();
+  // Only for the JSON and CSV writers, which hand their text on in pieces:
+  // the text, html and svg writers grow one string for the whole output,
+  // whose outgrown blocks the allocator would then keep as well (an html page
+  // of 10^6 studies peaked at 2.7 instead of 1.6 GB).
+  if (parsed.options.format == "json" || parsed.options.format == "csv") keepFreedMemory();
   const Language language = parsed.options.lang;
   const std::string& output = parsed.output;
   if (!output.empty() && output != "-" && session.files().sameFile(parsed.dataFile, output)) {

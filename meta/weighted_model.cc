@@ -32,8 +32,11 @@ constexpr std::size_t kLanes = 4;
 // The helpers below must be inlined into the pass (even unoptimized): the
 // pass is also built for AVX2 (below), and a call between code built for
 // AVX2 and code built without would pass these vectors differently, which
-// is GCC's note about them.
-#if defined(__GNUC__) && !defined(__clang__)
+// is the compilers' note about them.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wpsabi"
+#elif defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
@@ -184,7 +187,9 @@ ZELVANT_PASS_TARGETS Projection interceptOnly(std::span<const double> y, std::sp
   return out;
 }
 
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#elif defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
 

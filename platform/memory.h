@@ -8,8 +8,10 @@ namespace zelvant {
 // of being handed back to the system. A run that frees a vector the size of
 // its table and then asks for another (the analysis does so many times)
 // reuses the pages it has; handed back and asked for again, every page would
-// be new and filled by the system once more. The peak of the memory held
-// stays what the run needs at once.
+// be new and filled by the system once more. A block freed is no longer
+// handed back even when it is large, so a run that grows one string by
+// doubling keeps each block it outgrew: such a run's peak rises (it is not
+// for one).
 void keepFreedMemory();
 
 }  // namespace zelvant

@@ -267,6 +267,29 @@ TEST(RunOmittedRows, MarksOfAMissingValueCountAsEmpty) {
       << outcome.messages[0];
 }
 
+TEST(RunOmittedRows, MarksOfAMissingValueAreNoTextNoLabelAndSortLast) {
+  // A column of years whose first cell is NA is still a column of numbers:
+  // the authors' column gives the labels.
+  const json byAuthor = runJson("year,author,yi,vi\nNA,Lee,0.1,0.04\n2001,Kim,0.2,0.05\n");
+  EXPECT_EQ(byAuthor["studies"][0]["study"], "Lee");
+  // A label marked NA names no study: it is numbered, and a row left out has none.
+  const json numbered = runJson("study,yi,vi\nNA,0.1,0.04\nKim,0.3,0.02\nN/A,,0.03\n");
+  EXPECT_EQ(numbered["studies"][0]["study"], "Study 1");
+  EXPECT_EQ(numbered["studies"][1]["study"], "Kim");
+  ASSERT_EQ(numbered["omitted"].size(), 1u);
+  EXPECT_TRUE(numbered["omitted"][0]["study"].is_null());
+  // --sort-by: numbers in order, the NA and the empty cell last in the file's order.
+  Options cumulative;
+  cumulative.cumulative = true;
+  cumulative.sortBy = "dose";
+  const json sorted = runJson(
+      "study,yi,vi,dose\nA,0.1,0.04,3\nB,0.2,0.05,NA\nC,0.3,0.02,10\nD,0.25,0.03,\nE,0.15,0.06,2\n",
+      cumulative);
+  std::vector<std::string> order;
+  for (const auto& row : sorted["cumulative"]) order.push_back(row["study"]);
+  EXPECT_EQ(order, (std::vector<std::string>{"E", "A", "C", "B", "D"}));
+}
+
 TEST(RunOmittedRows, CellsThatGiveNoEffectSizeAreLeftOutAndListed) {
   // r = 1 has no Fisher z; the other three studies are analysed.
   const json result = runJson("study,r,n\nA,0.3,40\nB,1,30\nC,0.5,50\nD,0.2,20\n");

@@ -63,7 +63,9 @@ TEST(TrimFill, NotAvailableWithModeratorsOrFewerThanThreeStudies) {
 // in are the extreme ones in the order of a stable sort, equal effects in the
 // order of the studies (as metafor's order()), whatever their variances.
 TEST(TrimFill, EqualEffectsKeepTheOrderOfTheStudies) {
-  for (double side : {1.0, -1.0}) {
+  // Effects on a grid of eighths, ties among them; in the third case the
+  // largest are zeros, every other one -0, which ties with +0.
+  for (double side : {1.0, -1.0, 0.0}) {
     std::vector<double> yi, vi;
     std::uint64_t state = 7;
     for (int i = 0; i < 60; ++i) {
@@ -71,8 +73,15 @@ TEST(TrimFill, EqualEffectsKeepTheOrderOfTheStudies) {
       const double v = 0.01 + 0.002 * i + 0.0001 * static_cast<double>(state >> 60);
       // Larger effects of the less precise studies.
       const double y = std::round(8 * (0.3 + 3 * v) + static_cast<double>(state >> 62) - 1.5) / 8;
-      yi.push_back(side * y);
+      yi.push_back(side == 0 ? y : side * y);
       vi.push_back(v);
+    }
+    if (side == 0) {
+      const double top = *std::max_element(yi.begin(), yi.end());
+      for (std::size_t i = 0; i < yi.size(); ++i) {
+        yi[i] = std::min(0.0, yi[i] - top + 0.25);
+        if (yi[i] == 0 && i % 2 == 1) yi[i] = -0.0;
+      }
     }
     const meta::TrimFill result = meta::trimfill(meta::fitModel(yi, vi, nullptr, {}));
     ASSERT_EQ(result.status, meta::QuestionStatus::ok);
