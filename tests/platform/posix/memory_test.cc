@@ -12,12 +12,12 @@
 namespace zelvant {
 namespace {
 
+// The C library's allocator (a sanitizer's allocator stands in for it).
+#if defined(__GLIBC__) && !defined(ZELVANT_SANITIZE)
 using Block = std::unique_ptr<char, decltype(&std::free)>;
 
 Block allocate(std::size_t bytes) { return {static_cast<char*>(std::malloc(bytes)), &std::free}; }
 
-// The C library's allocator (a sanitizer's allocator stands in for it).
-#if defined(__GLIBC__) && !defined(ZELVANT_SANITIZE)
 TEST(KeepFreedMemory, ALargeBlockFreedStaysForTheNextOne) {
   keepFreedMemory();
   const std::size_t mapped = mallinfo2().hblkhd;
