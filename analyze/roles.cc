@@ -108,9 +108,10 @@ RoleDetection detectRoles(std::span<const std::string_view> headers, std::string
   RoleDetection detection;
   RoleColumns& roles = detection.roles;
   std::vector<bool> taken(headers.size(), false);
+  std::array<bool, kRoleCount> none{};  // ROLE= : no column for the role
   const auto assign = [&](Role role, std::size_t column) {
     auto& slot = roles.column[static_cast<std::size_t>(role)];
-    if (slot || taken[column]) return;
+    if (slot || taken[column] || none[static_cast<std::size_t>(role)]) return;
     slot = column;
     taken[column] = true;
   };
@@ -121,20 +122,26 @@ RoleDetection detectRoles(std::span<const std::string_view> headers, std::string
     return detection;
   };
 
-  // --columns ROLE=HEADER,... (a header may not contain a comma here).
+  // --columns ROLE=HEADER,... (a header may not contain a comma here); ROLE=
+  // with no header gives the role no column, not even one of its names.
   std::string_view rest = columnsOption;
   while (!trimmed(rest).empty()) {
     const std::size_t comma = rest.find(',');
     const std::string_view pair = rest.substr(0, comma);
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     const std::size_t equals = pair.find('=');
-    if (equals == std::string_view::npos || trimmed(pair.substr(0, equals)).empty() ||
-        trimmed(pair.substr(equals + 1)).empty()) {
+    if (equals == std::string_view::npos || trimmed(pair.substr(0, equals)).empty()) {
       return fail(RoleDetection::Problem::badColumnsOption, trimmed(pair));
     }
     const std::optional<Role> role = parseRole(pair.substr(0, equals));
     if (!role) return fail(RoleDetection::Problem::unknownRole, trimmed(pair.substr(0, equals)));
     const std::string_view header = trimmed(pair.substr(equals + 1));
+    if (header.empty()) {
+      roles.column[static_cast<std::size_t>(*role)].reset();
+      none[static_cast<std::size_t>(*role)] = true;
+      detection.noLabel = detection.noLabel || *role == Role::study;
+      continue;
+    }
     const std::optional<std::size_t> column = findHeader(headers, header);
     if (!column) return fail(RoleDetection::Problem::headerMissing, header);
     roles.column[static_cast<std::size_t>(*role)] = *column;

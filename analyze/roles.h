@@ -66,9 +66,11 @@ struct RoleDetection {
   Problem problem = Problem::none;
   std::string text;
   RoleColumns roles;
+  bool noLabel = false;  // --columns study= : the studies are numbered, no column labels them
 };
 
-// The roles of `headers`: --columns first, then --label, then each header by
+// The roles of `headers`: --columns first (ROLE= with no header gives the
+// role no column), then --label, then each header by
 // a role's own name, then by the names also accepted. "events1"/"events2" are
 // the counts ai/ci, or the rates' x1i/x2i when the file has time columns.
 RoleDetection detectRoles(std::span<const std::string_view> headers, std::string_view columnsOption,

@@ -562,7 +562,7 @@ Outcome runWith(const std::function<sheet::ReadResult(const sheet::ReadOptions&)
   std::optional<std::size_t> labelColumn;
   if (roles.has(Role::study)) {
     labelColumn = roles.of(Role::study);
-  } else {
+  } else if (!detection.noLabel) {
     labelColumn = firstTextColumn(table, roles, decimal);
   }
   const bool binaryTotals =

@@ -144,7 +144,11 @@
       const given = [];
       described.headers.forEach((header, c) => {
         const role = state.roles[c];
-        if (role && role !== described.roles[c] && role !== 'study') given.push(`${role}=${header}`);
+        const found = described.roles[c];
+        if (role && role !== found && role !== 'study') given.push(`${role}=${header}`);
+        // A role found that was set to none, and given to no other column:
+        // the role gets no column (ROLE= with no header).
+        if (!role && found && !state.roles.includes(found)) given.push(`${found}=`);
       });
       if (given.length) options.columns = given.join(',');
       const study = state.roles.indexOf('study');

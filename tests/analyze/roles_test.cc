@@ -82,6 +82,19 @@ TEST(RoleDetection, ColumnsAndLabelOptionsMapOtherHeaders) {
   // --columns wins over a header that has the role's own name.
   const std::vector<std::string_view> both = split("study,yi,vi,logOR");
   EXPECT_EQ(found(detectRoles(both, "yi=logOR", "").roles), "yi=3,vi=2,study=0");
+
+  // ROLE= gives the role no column, not even one of its names; study= no labels.
+  const std::vector<std::string_view> variances = split("study,yi,vi,sei");
+  const RoleDetection noVi = detectRoles(variances, "vi=", "");
+  ASSERT_EQ(noVi.problem, RoleDetection::Problem::none);
+  EXPECT_EQ(found(noVi.roles), "yi=1,sei=3,study=0");
+  EXPECT_FALSE(noVi.noLabel);
+  const RoleDetection noStudy = detectRoles(variances, " study = ,vi=", "");
+  EXPECT_EQ(found(noStudy.roles), "yi=1,sei=3");
+  EXPECT_TRUE(noStudy.noLabel);
+  // The role given a column after all, by a later pair or by --label.
+  EXPECT_EQ(found(detectRoles(variances, "vi=,vi=sei", "").roles), "yi=1,vi=3,study=0");
+  EXPECT_EQ(found(detectRoles(variances, "study=", "vi").roles), "yi=1,sei=3,study=2");
 }
 
 TEST(RoleDetection, ColumnsOptionProblemsNameTheBadPart) {

@@ -471,6 +471,17 @@ TEST(RunInput, BytesHandedOverGiveTheSameRunAsBytesLent) {
   }
 }
 
+TEST(RunInput, ARoleGivenNoColumnIsNotRead) {
+  // vi= : the standard errors give the variances; study= : numbered studies,
+  // although the first column is text.
+  Options options;
+  options.columns = "vi=,study=";
+  const json result = runJson("author,yi,vi,sei\nLee,0.1,0.5,0.3\nKim,0.2,0.5,0.2\n", options);
+  EXPECT_EQ(result["studies"][0]["vi"], 0.3 * 0.3);
+  EXPECT_EQ(result["studies"][1]["vi"], 0.2 * 0.2);
+  EXPECT_EQ(result["studies"][0]["study"], "Study 1");
+}
+
 TEST(RunInput, LabelsFromTheFirstTextColumnOrNumbered) {
   const json byText = runJson("year,trial,yi,vi\n1999,Alpha,0.1,0.02\n2001,Beta,0.2,0.03\n");
   EXPECT_EQ(byText["studies"][1]["study"], "Beta");

@@ -436,6 +436,26 @@ describe('the page', () => {
     assert.equal(await tab.evaluate(() => document.getElementById('messages').hidden), true);
   });
 
+  it('gives a role found no column when its menu is set to none', async () => {
+    // The variances' column set to none leaves yi without vi or sei: the
+    // command's message for --columns vi= is shown.
+    const dir = fs.mkdtempSync(path.join(profile, 'none-'));
+    const file = path.join(dir, 'no-variances.csv');
+    fs.writeFileSync(file, 'study,yi,vi\nA,0.1,0.01\nB,0.2,0.02\nC,0.3,0.03\n');
+    const command = runCommand(file, {lang: 'en', columns: 'vi='});
+    assert.equal(command.status, 1);
+    await chooseFile(file);
+    await reportFrame('no-variances.csv');
+    const headers = await tab.evaluate(() => [...document.querySelectorAll('#roles tbody tr')]
+      .map((r) => r.cells[0].textContent));
+    await tab.select(`#roles select[data-column="${headers.indexOf('vi')}"]`, '');
+    await until(() => !document.getElementById('messages').hidden);
+    const shown = await tab.evaluate(() => document.getElementById('messages').textContent);
+    const message = command.stderr.trim().replace(/^zelvant: /, '').replace(file, 'no-variances.csv');
+    assert.ok(shown.includes(message), `${shown}\nlacks\n${message}`);
+    fs.rmSync(dir, {recursive: true, force: true});
+  });
+
   it('analyses a file dropped on the page', async () => {
     const file = review('data/reviews/pritz1997.csv');
     await tab.evaluate((text) => {
