@@ -16,12 +16,12 @@ constexpr double kDigits = 1e-6;
 
 bool DeletionSums::applies(const Fit& fit) {
   return fit.ok() && fit.p == 1 && fit.intercept && fit.k >= 3 &&
-         (fit.method == Method::FE || fit.method == Method::DL) && fit.yi.size() == fit.k &&
-         fit.vi.size() == fit.k && positiveVariances(fit.vi);
+         (fit.method == Method::FE || fit.method == Method::DL || fit.method == Method::HS ||
+          fit.method == Method::HE) &&
+         fit.yi.size() == fit.k && fit.vi.size() == fit.k && positiveVariances(fit.vi);
 }
 
-DeletionSums::DeletionSums(const Fit& fit)
-    : dl_(fit.method == Method::DL), yi_(fit.yi), vi_(fit.vi) {
+DeletionSums::DeletionSums(const Fit& fit) : method_(fit.method), yi_(fit.yi), vi_(fit.vi) {
   std::size_t k = yi_.size();
   double sw = 0, swy = 0;
   for (std::size_t j = 0; j < k; ++j) {
@@ -36,7 +36,18 @@ DeletionSums::DeletionSums(const Fit& fit)
     ad_ += a * d;
     add_ += a * d * d;
   }
-  tau2_ = dl_ ? fit.tau2 : 0;
+  if (method_ == Method::HE) {
+    double sum = 0;
+    for (double y : yi_) sum += y;
+    plainCenter_ = sum / static_cast<double>(k);
+    for (std::size_t j = 0; j < k; ++j) {
+      const double d = yi_[j] - plainCenter_;
+      u1_ += d;
+      u2_ += d * d;
+      sv_ += vi_[j];
+    }
+  }
+  tau2_ = method_ == Method::FE ? 0 : fit.tau2;
   mu_ = fit.beta[0];
   for (std::size_t j = 0; j < k; ++j) wmax_ = std::max(wmax_, 1 / (vi_[j] + tau2_));
   for (std::size_t j = 0; j < k; ++j) {
@@ -82,7 +93,23 @@ Deleted DeletionSums::exact(std::size_t i) const {
   double c = s1 - s2 / s1;
   double df = static_cast<double>(out.k) - 1;
   out.vt = df / c;
-  out.tau2 = dl_ ? std::max(0.0, (q - df) / c) : 0;
+  out.tau2 = 0;
+  if (method_ == Method::DL) out.tau2 = std::max(0.0, (q - df) / c);
+  if (method_ == Method::HS) out.tau2 = std::max(0.0, (q - static_cast<double>(out.k)) / s1);
+  if (method_ == Method::HE) {
+    double plain = 0, sv = 0;
+    for (std::size_t j = 0; j < k; ++j) {
+      if (j == i) continue;
+      plain += yi_[j];
+      sv += vi_[j];
+    }
+    plain /= static_cast<double>(out.k);
+    double rss = 0;
+    for (std::size_t j = 0; j < k; ++j) {
+      if (j != i) rss += (yi_[j] - plain) * (yi_[j] - plain);
+    }
+    out.tau2 = std::max(0.0, (rss - (sv - sv / static_cast<double>(out.k))) / df);
+  }
   double w = 0, wy = 0;
   for (std::size_t j = 0; j < k; ++j) {
     if (j == i) continue;
@@ -100,6 +127,32 @@ Deleted DeletionSums::exact(std::size_t i) const {
   }
   out.residualSquares = squares;
   return out;
+}
+
+bool DeletionSums::tau2Of(std::size_t i, double q, double s1, double c, double& tau2) const {
+  const double left = static_cast<double>(yi_.size() - 1);
+  switch (method_) {
+    case Method::DL:
+      tau2 = std::max(0.0, (q - (left - 1)) / c);
+      return true;
+    case Method::HS:
+      tau2 = std::max(0.0, (q - left) / s1);
+      return true;
+    case Method::HE: {
+      // The plain residual sum of squares of the studies left, and the trace
+      // of P V for unit weights: sum v - sum v / (k - 1).
+      const double d = yi_[i] - plainCenter_;
+      const double sd = u1_ - d, sdd = u2_ - d * d;
+      const double rss = sdd - sd * sd / left;
+      if (!(rss > kDigits * sdd)) return false;
+      const double sv = sv_ - vi_[i];
+      tau2 = std::max(0.0, (rss - (sv - sv / left)) / (left - 1));
+      return true;
+    }
+    default:
+      tau2 = 0;
+      return true;
+  }
 }
 
 Deleted DeletionSums::without(std::size_t i) const {
@@ -129,7 +182,7 @@ Deleted DeletionSums::without(std::size_t i) const {
   double c = s1 - s2 / s1;
   double df = static_cast<double>(out.k) - 1;
   out.vt = df / c;
-  out.tau2 = dl_ ? std::max(0.0, (out.QE - df) / c) : 0;
+  if (!tau2Of(i, out.QE, s1, c, out.tau2)) return exact(i);
 
   double t = out.tau2;
   double r = (t - tau2_) * wmax_;

@@ -1,10 +1,12 @@
-// The intercept-only common-effect and DerSimonian-Laird models without each
-// study in turn, in O(k) for all k studies together (the leave-one-out and
-// influence analyses of those models).
+// The intercept-only common-effect, DerSimonian-Laird, Hunter-Schmidt and
+// Hedges models without each study in turn, in O(k) for all k studies
+// together (the leave-one-out and influence analyses of those models).
 //
 // Without study i the common-effect sums and Cochran's Q are the full sums
 // less study i's terms (centred on the full estimate, so that Q does not lose
-// its digits to cancellation), which gives the DerSimonian-Laird tau2_i. The
+// its digits to cancellation), which gives the DerSimonian-Laird and the
+// Hunter-Schmidt tau2_i; the plain sums of the effects and variances, less
+// study i's terms (centred on the plain mean), give Hedges' tau2_i. The
 // random-effects weights 1 / (v_j + tau2_i) change with tau2_i, so their sums
 // are kept as power series around the full tau2:
 //   sum_j 1/(v_j + t) = sum_n (-(t - tau2))^n sum_j w_j^(n+1),  w_j = 1/(v_j + tau2),
@@ -38,7 +40,7 @@ struct Deleted {
 
 class DeletionSums {
  public:
-  // REQUIRES: fit is intercept-only, fitted by FE or DL, with k >= 3.
+  // REQUIRES: fit is intercept-only, fitted by FE, DL, HS or HE, with k >= 3.
   explicit DeletionSums(const Fit& fit);
   Deleted without(std::size_t i) const;
 
@@ -54,11 +56,15 @@ class DeletionSums {
   Sums direct(double t, std::size_t skip) const;
   // Everything summed anew around the estimates of the studies left.
   Deleted exact(std::size_t i) const;
-  bool dl_;
+  // tau2 of the studies left from their sums (0 for FE); false when a sum
+  // would keep too few digits.
+  bool tau2Of(std::size_t i, double q, double s1, double c, double& tau2) const;
+  Method method_;
   const std::vector<double>& yi_;
   const std::vector<double>& vi_;
   double center_ = 0;  // the full common-effect estimate
   double a1_ = 0, a2_ = 0, ad_ = 0, add_ = 0;
+  double plainCenter_ = 0, u1_ = 0, u2_ = 0, sv_ = 0;  // Hedges: sum d, d^2, v; d = y - mean
   double tau2_ = 0, mu_ = 0, wmax_ = 0;
   std::array<double, kTerms> p_{}, pd_{}, pdd_{};
 };

@@ -41,8 +41,8 @@ TEST(LeaveOneOut, AgreesWithTheReferenceOnEveryModel) {
   }
 }
 
-// The rows come from running sums and power series of the weights (FE and
-// DL directly; ML, REML and EB in each step of their Fisher scoring); they
+// The rows come from running sums and power series of the weights (FE, DL,
+// HS and HE directly; ML, REML and EB in each step of their Fisher scoring); they
 // must be those of k refits, also where the sums are hard: a study that
 // carries nearly all the weight, studies whose removal takes tau2 to 0 or
 // moves it far, two identical studies, a deletion after which ML's scoring
@@ -74,8 +74,9 @@ TEST(LeaveOneOut, RunningSumsGiveTheRefitsOfHardData) {
       {"three studies, two alike", {0.5, 0.5, -0.3}, {0.1, 0.1, 0.2}},
   };
   for (const Data& set : data) {
-    for (meta::Method method : {meta::Method::DL, meta::Method::FE, meta::Method::ML,
-                                meta::Method::REML, meta::Method::EB}) {
+    for (meta::Method method :
+         {meta::Method::DL, meta::Method::FE, meta::Method::HS, meta::Method::HE, meta::Method::ML,
+          meta::Method::REML, meta::Method::EB}) {
       for (bool knha : {false, true}) {
         meta::FitOptions options;
         options.method = method;
@@ -91,8 +92,9 @@ TEST(LeaveOneOut, RunningSumsGiveTheRefitsOfHardData) {
           // Fisher scoring carries the rounding of its sums through its steps:
           // where one study has 10^6 times the others' weight, tau2's last
           // digits after five steps differ with the order of summation.
-          const double tolerance =
-              method == meta::Method::DL || method == meta::Method::FE ? 1e-9 : 1e-7;
+          const bool closedForm = method == meta::Method::DL || method == meta::Method::FE ||
+                                  method == meta::Method::HS || method == meta::Method::HE;
+          const double tolerance = closedForm ? 1e-9 : 1e-7;
           std::string what = std::string(set.name) + " " + std::string(meta::name(method)) +
                              (knha ? " knha" : "") + " without " + std::to_string(i);
           for (auto [actual, reference, label] :

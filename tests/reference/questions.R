@@ -152,7 +152,7 @@ finish <- function(name) {
 bcg <- readReview("bcg.csv")
 es <- effects(bcg, "RR")
 putEffects("effects", es$yi, es$vi)
-for (method in c("REML", "DL", "FE", "ML", "PM")) {
+for (method in c("REML", "DL", "FE", "ML", "PM", "HS", "HE")) {
   for (test in if (method %in% c("REML", "DL")) c("z", "knha") else "z") {
     case <- paste0(method, "-", test)
     questions(case, es$yi, es$vi, method, test, bcg$year, exp)

@@ -134,6 +134,8 @@ const std::vector<ReferenceCase>& referenceModels() {
                                                     {"bcg", "FE-z"},
                                                     {"bcg", "ML-z"},
                                                     {"bcg", "PM-z"},
+                                                    {"bcg", "HS-z"},
+                                                    {"bcg", "HE-z"},
                                                     {"hackshaw1998", "REML-z"},
                                                     {"hackshaw1998", "REML-knha"},
                                                     {"hackshaw1998", "DL-z"},
