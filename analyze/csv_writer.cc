@@ -1,5 +1,6 @@
 #include "analyze/csv_writer.h"
 
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -46,18 +47,7 @@ void writeStudiesCsv(const Result& result, OutputSink& sink) {
     row.put(',');
     row.whole(result.lines[i]);
     // The row's numbers, their digits found first, all of them.
-    const double yi = values.yi(i);
-    const double lower = values.ciLower(i);
-    const double upper = values.ciUpper(i);
-    const double numbers[] = {yi,
-                              values.vi(i),
-                              values.sei(i),
-                              lower,
-                              upper,
-                              values.weightPercent(i),
-                              transformed ? natural(result.measure, yi) : 0,
-                              transformed ? natural(result.measure, lower) : 0,
-                              transformed ? natural(result.measure, upper) : 0};
+    const std::array<double, 9> numbers = values.row(i, transformed);
     const std::size_t count = transformed ? 9 : 6;
     text::ShortestDigits digits[9];
     for (std::size_t j = 0; j < count; ++j) digits[j] = text::shortestDigits(numbers[j]);

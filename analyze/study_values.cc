@@ -9,12 +9,24 @@ namespace analyze {
 
 StudyValues::StudyValues(const Result& result)
     : fit_(result.fit),
+      measure_(result.measure),
       quantile_(meta::criticalValue(result.level, std::nan(""))),
       weights_(meta::weightPercent(result.fit)) {}
 
 bool hasNaturalScale(meta::Measure measure) { return meta::hasTransform(measure); }
 
 double natural(meta::Measure measure, double value) { return meta::transform(measure, value); }
+
+std::array<double, 9> StudyValues::row(std::size_t i, bool natural) const {
+  const double effect = yi(i), lower = ciLower(i), upper = ciUpper(i);
+  std::array<double, 9> numbers{effect, vi(i), sei(i), lower, upper, weightPercent(i), 0, 0, 0};
+  if (natural) {
+    numbers[6] = analyze::natural(measure_, effect);
+    numbers[7] = analyze::natural(measure_, lower);
+    numbers[8] = analyze::natural(measure_, upper);
+  }
+  return numbers;
+}
 
 std::vector<NamedValue> modelValues(const Result& result) {
   const meta::Fit& fit = result.fit;

@@ -28,9 +28,15 @@ class StudyValues {
   // NaN when the fit has no weights.
   double weightPercent(std::size_t i) const { return i < weights_.size() ? weights_[i] : kMissing; }
 
+  // Study i's numbers in the order of the JSON's and the studies CSV's row:
+  // yi, vi, sei, ci_lb, ci_ub, weight, then with `natural` set its yi, ci_lb
+  // and ci_ub on the measure's natural scale (else 0: a row has six numbers).
+  std::array<double, 9> row(std::size_t i, bool natural) const;
+
  private:
   static constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
   const meta::Fit& fit_;
+  meta::Measure measure_;
   double quantile_;
   std::vector<double> weights_;
 };

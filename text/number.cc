@@ -49,31 +49,33 @@ char* writeDigits(char* at, Unsigned128 n) {
   return std::copy(first, end, at);
 }
 
+// 10^0 to 10^19.
+constexpr std::uint64_t kPowersOfTen[] = {1,
+                                          10,
+                                          100,
+                                          1000,
+                                          10000,
+                                          100000,
+                                          1000000,
+                                          10000000,
+                                          100000000,
+                                          1000000000,
+                                          10000000000,
+                                          100000000000,
+                                          1000000000000,
+                                          10000000000000,
+                                          100000000000000,
+                                          1000000000000000,
+                                          10000000000000000,
+                                          100000000000000000,
+                                          1000000000000000000,
+                                          10000000000000000000u};
+
 // The count of decimal digits of n (at least one).
 int digitCount(std::uint64_t n) {
-  static constexpr std::uint64_t kPowers[] = {1,
-                                              10,
-                                              100,
-                                              1000,
-                                              10000,
-                                              100000,
-                                              1000000,
-                                              10000000,
-                                              100000000,
-                                              1000000000,
-                                              10000000000,
-                                              100000000000,
-                                              1000000000000,
-                                              10000000000000,
-                                              100000000000000,
-                                              1000000000000000,
-                                              10000000000000000,
-                                              100000000000000000,
-                                              1000000000000000000,
-                                              10000000000000000000u};
   // log10(2) is near 1233 / 4096: a first guess from the bits, one below or right.
   const int guess = static_cast<int>(std::bit_width(n | 1)) * 1233 >> 12;
-  return guess + (n >= kPowers[guess] ? 1 : 0);
+  return guess + (n >= kPowersOfTen[guess] ? 1 : 0);
 }
 
 // Two digits of n < 100 at `at`.
@@ -104,24 +106,7 @@ struct Digits {
 };
 
 Digits digitsOf(std::uint64_t significand, int count) {
-  static constexpr std::uint64_t kScale[] = {1,
-                                             10,
-                                             100,
-                                             1000,
-                                             10000,
-                                             100000,
-                                             1000000,
-                                             10000000,
-                                             100000000,
-                                             1000000000,
-                                             10000000000,
-                                             100000000000,
-                                             1000000000000,
-                                             10000000000000,
-                                             100000000000000,
-                                             1000000000000000,
-                                             10000000000000000};
-  const std::uint64_t n = significand * kScale[17 - count];  // seventeen digits
+  const std::uint64_t n = significand * kPowersOfTen[17 - count];  // seventeen digits
   const std::uint64_t high = n / 100000000;
   return {static_cast<char>('0' + high / 100000000),
           eightDigits(static_cast<std::uint32_t>(high % 100000000)),
